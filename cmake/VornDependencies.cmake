@@ -1,0 +1,22 @@
+# Libraries from Debian's packages (scripts/install-deps.sh installs them).
+find_package(PkgConfig REQUIRED)
+find_package(Cups REQUIRED)
+find_package(ZLIB REQUIRED)
+find_package(LibXml2 REQUIRED)
+find_package(CURL REQUIRED)
+pkg_check_modules(PLIST REQUIRED IMPORTED_TARGET libplist-2.0)
+pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
+find_package(ICU REQUIRED COMPONENTS uc i18n)
+find_package(Threads REQUIRED)
+
+if(NOT VORN_CORE_ONLY)
+  find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets UiTools Test)
+endif()
+
+if(VORN_TESTS)
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+endif()
+if(VORN_BENCHMARKS AND NOT VORN_CORE_ONLY)
+  find_package(benchmark REQUIRED)
+endif()

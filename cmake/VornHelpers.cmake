@@ -1,0 +1,168 @@
+# Small helpers that keep every target of the project shaped alike.
+
+# vorn_add_library(NAME [QT] SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
+# A shared library in build/lib, installed to lib/. Shared, so the process-wide
+# objects (notification centre, log sink, principal bundle) exist once even
+# when bundles are loaded with dlopen.
+function(vorn_add_library name)
+  cmake_parse_arguments(ARG "QT" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+  if(NOT ARG_SOURCES)
+    message(STATUS "${name}: no sources yet, not built")
+    return()
+  endif()
+  add_library(${name} SHARED ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
+  if(ARG_QT)
+    set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  endif()
+  set_target_properties(${name} PROPERTIES
+    BUILD_WITH_INSTALL_RPATH ON
+    INSTALL_RPATH "$ORIGIN")
+  install(TARGETS ${name} LIBRARY DESTINATION lib)
+endfunction()
+
+# vorn_add_program(NAME [QT] SOURCES ... LIBS ...)
+# A program in build/bin, installed to bin/.
+function(vorn_add_program name)
+  cmake_parse_arguments(ARG "QT" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  if(ARG_QT)
+    set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  endif()
+  set_target_properties(${name} PROPERTIES
+    BUILD_WITH_INSTALL_RPATH ON
+    INSTALL_RPATH "$ORIGIN/../lib")
+  install(TARGETS ${name} RUNTIME DESTINATION bin)
+endfunction()
+
+# vorn_add_bundle(NAME EXTENSION ext PARENT dir INSTALL_PARENT dir
+#                 [QT] SOURCES ... LIBS ... INFO_PLIST file)
+# A loadable bundle folder: <PARENT>/<NAME>.<ext>/Contents/{Info.plist,Linux/<NAME>,Resources,PlugIns}.
+# Sets <NAME>_BUNDLE_DIR and <NAME>_BUNDLE_INSTALL_DIR in the caller's scope.
+function(vorn_add_bundle name)
+  cmake_parse_arguments(ARG "QT" "EXTENSION;PARENT;INSTALL_PARENT;INFO_PLIST" "SOURCES;LIBS" ${ARGN})
+  set(bundle_dir ${ARG_PARENT}/${name}.${ARG_EXTENSION})
+  set(bundle_install_dir ${ARG_INSTALL_PARENT}/${name}.${ARG_EXTENSION})
+  add_library(${name} MODULE ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  if(ARG_QT)
+    set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  endif()
+  # The library reaches the project's shared libraries relative to itself,
+  # the same way in the build tree and under an installation prefix.
+  file(RELATIVE_PATH to_lib ${bundle_dir}/Contents/Linux ${CMAKE_BINARY_DIR}/lib)
+  set_target_properties(${name} PROPERTIES
+    PREFIX ""
+    SUFFIX ""
+    OUTPUT_NAME ${name}
+    LIBRARY_OUTPUT_DIRECTORY ${bundle_dir}/Contents/Linux
+    BUILD_WITH_INSTALL_RPATH ON
+    INSTALL_RPATH "$ORIGIN/${to_lib}"
+    CXX_VISIBILITY_PRESET hidden)
+  file(MAKE_DIRECTORY ${bundle_dir}/Contents/Resources ${bundle_dir}/Contents/PlugIns)
+  if(ARG_INFO_PLIST)
+    configure_file(${ARG_INFO_PLIST} ${bundle_dir}/Contents/Info.plist @ONLY)
+  endif()
+  install(TARGETS ${name} LIBRARY DESTINATION ${bundle_install_dir}/Contents/Linux)
+  install(FILES ${bundle_dir}/Contents/Info.plist DESTINATION ${bundle_install_dir}/Contents)
+  install(DIRECTORY DESTINATION ${bundle_install_dir}/Contents/PlugIns)
+  set(${name}_BUNDLE_DIR ${bundle_dir} PARENT_SCOPE)
+  set(${name}_BUNDLE_INSTALL_DIR ${bundle_install_dir} PARENT_SCOPE)
+  set_property(GLOBAL PROPERTY ${name}_BUNDLE_DIR ${bundle_dir})
+  set_property(GLOBAL PROPERTY ${name}_BUNDLE_INSTALL_DIR ${bundle_install_dir})
+endfunction()
+
+# vorn_bundle_resources(BUNDLE name [SUBDIR sub] FILES ...)
+# Copies files into the bundle's Contents/Resources[/sub] at build time and installs them.
+function(vorn_bundle_resources)
+  cmake_parse_arguments(ARG "" "BUNDLE;SUBDIR" "FILES" ${ARGN})
+  get_property(bundle_dir GLOBAL PROPERTY ${ARG_BUNDLE}_BUNDLE_DIR)
+  get_property(install_dir GLOBAL PROPERTY ${ARG_BUNDLE}_BUNDLE_INSTALL_DIR)
+  set(dest ${bundle_dir}/Contents/Resources)
+  set(install_dest ${install_dir}/Contents/Resources)
+  if(ARG_SUBDIR)
+    set(dest ${dest}/${ARG_SUBDIR})
+    set(install_dest ${install_dest}/${ARG_SUBDIR})
+  endif()
+  set(outputs)
+  foreach(file ${ARG_FILES})
+    get_filename_component(fname ${file} NAME)
+    get_filename_component(abs ${file} ABSOLUTE)
+    add_custom_command(OUTPUT ${dest}/${fname}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${dest}
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${abs} ${dest}/${fname}
+      DEPENDS ${abs} VERBATIM)
+    list(APPEND outputs ${dest}/${fname})
+  endforeach()
+  string(MAKE_C_IDENTIFIER "${ARG_BUNDLE}_res_${ARG_SUBDIR}_${ARG_FILES}" tgt)
+  string(MD5 tgt_hash "${tgt}")
+  add_custom_target(${ARG_BUNDLE}_res_${tgt_hash} ALL DEPENDS ${outputs})
+  add_dependencies(${ARG_BUNDLE} ${ARG_BUNDLE}_res_${tgt_hash})
+  install(FILES ${ARG_FILES} DESTINATION ${install_dest})
+endfunction()
+
+# vorn_add_test(NAME [QT] SOURCES ... LIBS ... [ENVIRONMENT ...] [LABELS ...])
+# A GoogleTest program in build/tests; every TEST becomes a CTest case.
+function(vorn_add_test name)
+  cmake_parse_arguments(ARG "QT" "TIMEOUT" "SOURCES;LIBS;ENVIRONMENT;LABELS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
+  if(NOT ARG_QT)
+    target_link_libraries(${name} PRIVATE GTest::gtest_main)
+  else()
+    set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  endif()
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
+  target_compile_definitions(${name} PRIVATE
+    VORN_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    VORN_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
+    VORN_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  set_target_properties(${name} PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+    BUILD_WITH_INSTALL_RPATH ON
+    INSTALL_RPATH "${CMAKE_BINARY_DIR}/lib")
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
+  endif()
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    TEST_PREFIX "${name}."
+    PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;${ARG_ENVIRONMENT}"
+      TIMEOUT ${ARG_TIMEOUT}
+      LABELS "${ARG_LABELS}")
+endfunction()
+
+# vorn_add_benchmark(NAME SOURCES ... LIBS ...)
+# A Google Benchmark program in build/benchmarks; not part of the test run.
+function(vorn_add_benchmark name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/benchmarks)
+  target_compile_definitions(${name} PRIVATE
+    VORN_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    VORN_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
+    VORN_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  set_target_properties(${name} PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/benchmarks
+    BUILD_WITH_INSTALL_RPATH ON
+    INSTALL_RPATH "${CMAKE_BINARY_DIR}/lib")
+endfunction()
+
+# vorn_add_fuzzer(NAME SOURCES ... LIBS ...) -- libFuzzer target, clang only.
+function(vorn_add_fuzzer name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src)
+  set_target_properties(${name} PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz
+    BUILD_WITH_INSTALL_RPATH ON
+    INSTALL_RPATH "${CMAKE_BINARY_DIR}/lib")
+endfunction()

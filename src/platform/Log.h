@@ -1,0 +1,24 @@
+// The one log sink of the system: "###" lines on standard error by default,
+// syslog when VORN_LOG=syslog, or a function installed by a test.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace vorn {
+
+class Log {
+public:
+    using Sink = std::function<void(std::string_view line)>;
+
+    // Writes one line; a line without the "###" mark gets it.
+    static void write(std::string_view line);
+    // printf-style convenience for the system's fixed message formats.
+    static void writef(const char *format, ...) __attribute__((format(printf, 1, 2)));
+
+    // Replaces the sink; an empty function restores the default. Answers the previous sink.
+    static Sink setSink(Sink sink);
+};
+
+} // namespace vorn

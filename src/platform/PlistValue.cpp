@@ -1,0 +1,369 @@
+#include "PlistValue.h"
+
+#include <plist/plist.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <system_error>
+
+#include <unistd.h>
+
+namespace vorn {
+
+namespace {
+
+// libplist counts dates from 2001-01-01, the property-list epoch.
+constexpr double kPlistEpochOffset = 978307200.0;
+// Property lists deeper than this are refused rather than walked recursively.
+constexpr int kMaxDepth = 512;
+
+PlistValue convertNode(plist_t node, int depth, bool *tooDeep)
+{
+    if (!node)
+        return {};
+    if (depth > kMaxDepth) {
+        *tooDeep = true;
+        return {};
+    }
+    switch (plist_get_node_type(node)) {
+    case PLIST_BOOLEAN: {
+        uint8_t b = 0;
+        plist_get_bool_val(node, &b);
+        return PlistValue(b != 0);
+    }
+    case PLIST_UINT: {
+        uint64_t v = 0;
+        plist_get_uint_val(node, &v);
+        return PlistValue(static_cast<std::int64_t>(v));
+    }
+    case PLIST_REAL: {
+        double v = 0;
+        plist_get_real_val(node, &v);
+        return PlistValue(v);
+    }
+    case PLIST_STRING: {
+        uint64_t length = 0;
+        const char *p = plist_get_string_ptr(node, &length);
+        return PlistValue(std::string(p ? p : "", p ? length : 0));
+    }
+    case PLIST_KEY: {
+        char *key = nullptr;
+        plist_get_key_val(node, &key);
+        std::string s = key ? key : "";
+        std::free(key);
+        return PlistValue(std::move(s));
+    }
+    case PLIST_UID: {
+        uint64_t v = 0;
+        plist_get_uid_val(node, &v);
+        return PlistValue(static_cast<std::int64_t>(v));
+    }
+    case PLIST_DATE: {
+        int32_t sec = 0, usec = 0;
+        plist_get_date_val(node, &sec, &usec);
+        return PlistValue(PlistDate{kPlistEpochOffset + sec + usec / 1e6});
+    }
+    case PLIST_DATA: {
+        uint64_t length = 0;
+        const char *p = plist_get_data_ptr(node, &length);
+        PlistData data;
+        if (p && length)
+            data.assign(reinterpret_cast<const uint8_t *>(p), reinterpret_cast<const uint8_t *>(p) + length);
+        return PlistValue(std::move(data));
+    }
+    case PLIST_ARRAY: {
+        PlistArray array;
+        const uint32_t n = plist_array_get_size(node);
+        array.reserve(n);
+        for (uint32_t i = 0; i < n; ++i)
+            array.push_back(convertNode(plist_array_get_item(node, i), depth + 1, tooDeep));
+        return PlistValue(std::move(array));
+    }
+    case PLIST_DICT: {
+        PlistDict dict;
+        plist_dict_iter it = nullptr;
+        plist_dict_new_iter(node, &it);
+        for (;;) {
+            char *key = nullptr;
+            plist_t value = nullptr;
+            plist_dict_next_item(node, it, &key, &value);
+            if (!value) {
+                std::free(key);
+                break;
+            }
+            dict.set(key ? key : "", convertNode(value, depth + 1, tooDeep));
+            std::free(key);
+        }
+        std::free(it);
+        return PlistValue(std::move(dict));
+    }
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+void PlistFree::operator()(void *node) const
+{
+    if (node)
+        plist_free(node);
+}
+
+// ---- PlistDict ------------------------------------------------------------
+
+PlistDict::PlistDict() = default;
+PlistDict::PlistDict(const PlistDict &other) = default;
+PlistDict::PlistDict(PlistDict &&other) noexcept = default;
+PlistDict &PlistDict::operator=(const PlistDict &other) = default;
+PlistDict &PlistDict::operator=(PlistDict &&other) noexcept = default;
+PlistDict::~PlistDict() = default;
+
+bool PlistDict::contains(std::string_view key) const
+{
+    return find(key) != nullptr;
+}
+
+const PlistValue *PlistDict::find(std::string_view key) const
+{
+    auto it = m_index.find(std::string(key));
+    return it == m_index.end() ? nullptr : &m_entries[it->second].second;
+}
+
+PlistValue *PlistDict::find(std::string_view key)
+{
+    auto it = m_index.find(std::string(key));
+    return it == m_index.end() ? nullptr : &m_entries[it->second].second;
+}
+
+void PlistDict::set(std::string key, PlistValue value)
+{
+    if (auto it = m_index.find(key); it != m_index.end()) {
+        m_entries[it->second].second = std::move(value);
+        return;
+    }
+    m_index.emplace(key, m_entries.size());
+    m_entries.emplace_back(std::move(key), std::move(value));
+}
+
+bool PlistDict::remove(std::string_view key)
+{
+    auto it = m_index.find(std::string(key));
+    if (it == m_index.end())
+        return false;
+    m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(it->second));
+    reindex();
+    return true;
+}
+
+void PlistDict::clear()
+{
+    m_entries.clear();
+    m_index.clear();
+}
+
+std::vector<std::string> PlistDict::keys() const
+{
+    std::vector<std::string> result;
+    result.reserve(m_entries.size());
+    for (const auto &entry : m_entries)
+        result.push_back(entry.first);
+    return result;
+}
+
+bool PlistDict::operator==(const PlistDict &other) const
+{
+    if (size() != other.size())
+        return false;
+    for (const auto &[key, value] : m_entries) {
+        const PlistValue *theirs = other.find(key);
+        if (!theirs || !(*theirs == value))
+            return false;
+    }
+    return true;
+}
+
+void PlistDict::reindex()
+{
+    m_index.clear();
+    for (std::size_t i = 0; i < m_entries.size(); ++i)
+        m_index.emplace(m_entries[i].first, i);
+}
+
+// ---- PlistValue -----------------------------------------------------------
+
+std::optional<double> PlistValue::toDouble() const
+{
+    if (auto i = asInteger())
+        return static_cast<double>(*i);
+    if (auto r = asReal())
+        return *r;
+    return std::nullopt;
+}
+
+std::string PlistValue::stringOr(std::string_view fallback) const
+{
+    if (auto s = asString())
+        return *s;
+    return std::string(fallback);
+}
+
+const PlistValue *PlistValue::get(std::string_view key) const
+{
+    auto dict = asDictionary();
+    return dict ? dict->find(key) : nullptr;
+}
+
+plist_t PlistValue::toPlist() const
+{
+    switch (type()) {
+    case Type::None:
+        return nullptr;
+    case Type::Boolean:
+        return plist_new_bool(*asBoolean() ? 1 : 0);
+    case Type::Integer:
+        return plist_new_uint(static_cast<uint64_t>(*asInteger()));
+    case Type::Real:
+        return plist_new_real(*asReal());
+    case Type::String:
+        return plist_new_string(asString()->c_str());
+    case Type::Date: {
+        const double t = asDate()->secondsSince1970 - kPlistEpochOffset;
+        const double whole = std::floor(t);
+        return plist_new_date(static_cast<int32_t>(whole), static_cast<int32_t>(std::lround((t - whole) * 1e6)));
+    }
+    case Type::Data: {
+        const auto &d = *asData();
+        return plist_new_data(reinterpret_cast<const char *>(d.data()), d.size());
+    }
+    case Type::Array: {
+        plist_t node = plist_new_array();
+        for (const auto &item : *asArray()) {
+            if (plist_t child = item.toPlist())
+                plist_array_append_item(node, child);
+        }
+        return node;
+    }
+    case Type::Dictionary: {
+        plist_t node = plist_new_dict();
+        for (const auto &[key, value] : *asDictionary()) {
+            if (plist_t child = value.toPlist())
+                plist_dict_set_item(node, key.c_str(), child);
+        }
+        return node;
+    }
+    }
+    return nullptr;
+}
+
+PlistValue PlistValue::fromPlist(plist_t node)
+{
+    bool tooDeep = false;
+    PlistValue value = convertNode(node, 0, &tooDeep);
+    return tooDeep ? PlistValue() : value;
+}
+
+std::optional<PlistValue> PlistValue::fromMemory(std::string_view bytes, std::string *error)
+{
+    auto fail = [error](const char *reason) -> std::optional<PlistValue> {
+        if (error)
+            *error = reason;
+        return std::nullopt;
+    };
+    if (bytes.empty())
+        return fail("empty property list");
+    if (bytes.size() > std::numeric_limits<uint32_t>::max())
+        return fail("property list too large");
+    plist_t node = nullptr;
+    const auto length = static_cast<uint32_t>(bytes.size());
+    if (plist_is_binary(bytes.data(), length))
+        plist_from_bin(bytes.data(), length, &node);
+    else
+        plist_from_xml(bytes.data(), length, &node);
+    if (!node)
+        return fail("not a valid property list");
+    PlistPtr owner(node);
+    bool tooDeep = false;
+    PlistValue value = convertNode(node, 0, &tooDeep);
+    if (tooDeep)
+        return fail("property list nested too deeply");
+    return value;
+}
+
+std::optional<PlistValue> PlistValue::fromFile(const std::filesystem::path &path, std::string *error)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        if (error)
+            *error = "cannot open " + path.string();
+        return std::nullopt;
+    }
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    std::string reason;
+    auto value = fromMemory(buffer.str(), &reason);
+    if (!value && error)
+        *error = path.string() + ": " + reason;
+    return value;
+}
+
+std::string PlistValue::serialize(Format format) const
+{
+    PlistPtr node(toPlist());
+    if (!node)
+        return {};
+    char *out = nullptr;
+    uint32_t length = 0;
+    std::string result;
+    if (format == Format::Binary) {
+        plist_to_bin(node.get(), &out, &length);
+        if (out)
+            result.assign(out, length);
+        plist_to_bin_free(out);
+    } else {
+        plist_to_xml(node.get(), &out, &length);
+        if (out)
+            result.assign(out, length);
+        plist_to_xml_free(out);
+    }
+    return result;
+}
+
+bool PlistValue::writeToFile(const std::filesystem::path &path, Format format, std::string *error) const
+{
+    const std::string bytes = serialize(format);
+    if (bytes.empty()) {
+        if (error)
+            *error = "nothing to write";
+        return false;
+    }
+    std::filesystem::path temp = path;
+    temp += ".tmp" + std::to_string(::getpid());
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.flush();
+        if (!out) {
+            std::error_code ec;
+            std::filesystem::remove(temp, ec);
+            if (error)
+                *error = "cannot write " + path.string();
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, path, ec);
+    if (ec) {
+        std::filesystem::remove(temp, ec);
+        if (error)
+            *error = "cannot replace " + path.string();
+        return false;
+    }
+    return true;
+}
+
+} // namespace vorn
