@@ -9,6 +9,7 @@ packages=(
   zlib1g-dev libplist-dev libxml2-dev libcurl4-openssl-dev libsodium-dev libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 clang libclang-rt-14-dev
+  openprinting-ppds
 )
 
 missing=()
