@@ -26,6 +26,10 @@ public:
 inline constexpr const char *kPrincipalFactorySymbol = "VornBundleCreatePrincipal";
 using PrincipalFactory = PrincipalObject *(*)(const char *principalClass);
 
+// Bundles build with hidden visibility; this exports the factory:
+//   VORN_BUNDLE_EXPORT vorn::PrincipalObject *VornBundleCreatePrincipal(const char *principalClass);
+#define VORN_BUNDLE_EXPORT extern "C" __attribute__((visibility("default")))
+
 class Bundle {
 public:
     // Opens the bundle at path. nullopt/nullptr with a reason when the folder or
