@@ -1,0 +1,47 @@
+// Executable of the test bundles: the factory makes a conforming principal,
+// a non-conforming one, none, or throws, by the class name in Info.plist.
+#include "TestGreeter.h"
+
+#include <cstring>
+#include <stdexcept>
+
+namespace {
+
+int anchor;
+
+class Greeter final : public TestGreeter {
+public:
+    std::string greeting() const override { return "hello from the bundle"; }
+
+    std::filesystem::path ownBundlePath() const override
+    {
+        auto bundle = vorn::Bundle::bundleContainingAddress(&anchor);
+        return bundle ? bundle->bundlePath() : std::filesystem::path();
+    }
+
+    std::string localizedGreeting() const override
+    {
+        auto bundle = vorn::Bundle::bundleContainingAddress(&anchor);
+        return bundle ? bundle->localizedString("Greeting") : std::string();
+    }
+};
+
+class Plain final : public vorn::PrincipalObject {};
+
+} // namespace
+
+VORN_BUNDLE_EXPORT vorn::PrincipalObject *VornBundleCreatePrincipal(const char *principalClass)
+{
+    if (std::strcmp(principalClass, "TestGreeterPrincipal") == 0)
+        return new Greeter;
+    if (std::strcmp(principalClass, "PlainPrincipal") == 0)
+        return new Plain;
+    if (std::strcmp(principalClass, "ThrowingPrincipal") == 0)
+        throw std::runtime_error("cannot make it");
+    return nullptr;
+}
+
+VORN_BUNDLE_EXPORT int TestBundleAnswer()
+{
+    return 42;
+}
