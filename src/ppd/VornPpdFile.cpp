@@ -1,0 +1,249 @@
+#include "ppd/VornPpdFile.h"
+
+#include <cups/ppd.h>
+
+#include <cstring>
+#include <system_error>
+
+// The PPD interface of libcups is deprecated but is the only reader of PPD files.
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+
+namespace vorn {
+
+namespace {
+
+constexpr std::size_t kMaxKeywordBytes = 40;
+
+// Keyword as libcups takes it: ASCII, NUL-free, at most 40 bytes.
+std::optional<std::string> asciiKeyword(std::string_view keyword)
+{
+    if (keyword.empty() || keyword.size() > kMaxKeywordBytes)
+        return std::nullopt;
+    for (char c : keyword)
+        if (c == '\0' || static_cast<unsigned char>(c) >= 0x80)
+            return std::nullopt;
+    return std::string(keyword);
+}
+
+// libcups 2.4 converts the texts of most encodings to UTF-8 while it loads a
+// PPD and then reports "UTF-8" as the language encoding. It leaves the texts
+// of "None" and unknown encodings in their raw bytes; for those the PPD's own
+// *LanguageEncoding still tells how to read them.
+bool libcupsConvertsToUtf8(std::string_view languageEncoding)
+{
+    static const char *const converted[]
+        = { "UTF-8", "ISOLatin1", "ISOLatin2", "ISOLatin5", "JIS83-RKSJ", "MacStandard", "WindowsANSI" };
+    for (const char *name : converted)
+        if (languageEncoding == name)
+            return true;
+    return false;
+}
+
+PpdStringEncoding encodingOf(ppd_file_t *ppd)
+{
+    std::string_view languageEncoding = ppd->lang_encoding ? ppd->lang_encoding : "";
+    const std::string_view languageVersion = ppd->lang_version ? ppd->lang_version : "";
+    if (languageEncoding == "UTF-8") {
+        const ppd_attr_t *declared = ppdFindAttr(ppd, "LanguageEncoding", nullptr);
+        if (declared && declared->value && !libcupsConvertsToUtf8(declared->value))
+            languageEncoding = declared->value;
+    }
+    return PpdTextDecoder::encodingFor(languageEncoding, languageVersion);
+}
+
+} // namespace
+
+VornPpdFile::VornPpdFile() : m_decoder(std::make_unique<PpdTextDecoder>()) {}
+
+VornPpdFile::~VornPpdFile()
+{
+    if (m_ppdFile && m_isOpendBySelf)
+        ppdClose(m_ppdFile);
+}
+
+std::unique_ptr<VornPpdFile> VornPpdFile::initWithContentsOfFile(const std::filesystem::path &path)
+{
+    std::unique_ptr<VornPpdFile> file(new VornPpdFile());
+    if (!file->openFile(path))
+        return nullptr;
+    return file;
+}
+
+std::unique_ptr<VornPpdFile> VornPpdFile::initWithPpdFile(ppd_file_t *ppd)
+{
+    std::unique_ptr<VornPpdFile> file(new VornPpdFile());
+    file->attach(ppd, false);
+    return file;
+}
+
+std::string VornPpdFile::lastOpenError()
+{
+    int line = 0;
+    const ppd_status_t status = ppdLastError(&line);
+    std::string reason = ppdErrorString(status);
+    if (status != PPD_OK && status != PPD_FILE_OPEN_ERROR && line > 0)
+        reason += " on line " + std::to_string(line);
+    return reason;
+}
+
+bool VornPpdFile::openFile(const std::filesystem::path &path)
+{
+    std::error_code error;
+    if (path.empty() || !std::filesystem::is_regular_file(path, error))
+        return false;
+    ppd_file_t *ppd = ppdOpenFile(path.c_str());
+    if (!ppd)
+        return false;
+    attach(ppd, true);
+    return true;
+}
+
+void VornPpdFile::attach(ppd_file_t *ppd, bool owned)
+{
+    m_ppdFile = ppd;
+    m_isOpendBySelf = owned && ppd;
+    if (ppd)
+        m_decoder = std::make_unique<PpdTextDecoder>(encodingOf(ppd));
+}
+
+std::optional<std::string> VornPpdFile::decode(std::string_view bytes) const { return m_decoder->decode(bytes); }
+
+ppd_option_t *VornPpdFile::findOption(std::string_view mainKeyword) const
+{
+    if (!m_ppdFile)
+        return nullptr;
+    const auto keyword = asciiKeyword(mainKeyword);
+    if (!keyword)
+        return nullptr;
+    return ppdFindOption(m_ppdFile, keyword->c_str());
+}
+
+bool VornPpdFile::isExists(std::string_view mainKeyword) const { return findOption(mainKeyword) != nullptr; }
+
+bool VornPpdFile::isExists(std::string_view mainKeyword, std::string_view optionKeyword) const
+{
+    const ppd_option_t *option = findOption(mainKeyword);
+    const auto choice = asciiKeyword(optionKeyword);
+    if (!option || !choice)
+        return false;
+    for (int i = 0; i < option->num_choices; ++i)
+        if (*choice == option->choices[i].choice)
+            return true;
+    return false;
+}
+
+std::optional<std::vector<std::string>> VornPpdFile::optionKeywords(std::string_view mainKeyword) const
+{
+    const ppd_option_t *option = findOption(mainKeyword);
+    if (!option)
+        return std::nullopt;
+    std::vector<std::string> keywords;
+    keywords.reserve(option->num_choices);
+    for (int i = 0; i < option->num_choices; ++i)
+        keywords.push_back(decode(option->choices[i].choice).value_or("xxx"));
+    return keywords;
+}
+
+std::optional<std::vector<std::string>> VornPpdFile::optionAliases(std::string_view mainKeyword) const
+{
+    const ppd_option_t *option = findOption(mainKeyword);
+    if (!option)
+        return std::nullopt;
+    std::vector<std::string> aliases;
+    aliases.reserve(option->num_choices);
+    for (int i = 0; i < option->num_choices; ++i) {
+        const ppd_choice_t &choice = option->choices[i];
+        // A text that does not decode shows its keyword, as optionKeywords does.
+        auto text = decode(choice.text);
+        aliases.push_back(text ? std::move(*text) : decode(choice.choice).value_or("xxx"));
+    }
+    return aliases;
+}
+
+std::optional<std::string> VornPpdFile::optionAlias(std::string_view mainKeyword,
+                                                    std::string_view optionKeyword) const
+{
+    const ppd_option_t *option = findOption(mainKeyword);
+    const auto keyword = asciiKeyword(optionKeyword);
+    if (!option || !keyword)
+        return std::nullopt;
+    for (int i = 0; i < option->num_choices; ++i)
+        if (*keyword == option->choices[i].choice)
+            return decode(option->choices[i].text);
+    return std::nullopt;
+}
+
+std::optional<std::string> VornPpdFile::mainAlias(std::string_view mainKeyword) const
+{
+    const ppd_option_t *option = findOption(mainKeyword);
+    if (!option)
+        return std::nullopt;
+    return decode(option->text);
+}
+
+int VornPpdFile::uiType(std::string_view mainKeyword) const
+{
+    const ppd_option_t *option = findOption(mainKeyword);
+    return option ? static_cast<int>(option->ui) : 0;
+}
+
+PlistValue VornPpdFile::findMarkedChoice(std::string_view mainKeyword) const
+{
+    const ppd_option_t *option = findOption(mainKeyword);
+    if (!option)
+        return {};
+    const ppd_choice_t *marked = ppdFindMarkedChoice(m_ppdFile, option->keyword);
+    if (!marked)
+        return {};
+    if (option->ui == PPD_UI_BOOLEAN)
+        return PlistValue(std::strcmp(marked->choice, "True") == 0);
+    auto keyword = decode(marked->choice);
+    return keyword ? PlistValue(std::move(*keyword)) : PlistValue();
+}
+
+std::vector<std::string> VornPpdFile::mainKeywords() const
+{
+    std::vector<std::string> keywords;
+    if (!m_ppdFile)
+        return keywords;
+    auto addGroup = [&](const ppd_group_t &group) {
+        for (int i = 0; i < group.num_options; ++i)
+            if (auto keyword = decode(group.options[i].keyword))
+                keywords.push_back(std::move(*keyword));
+    };
+    for (int g = 0; g < m_ppdFile->num_groups; ++g) {
+        const ppd_group_t &group = m_ppdFile->groups[g];
+        addGroup(group);
+        for (int s = 0; s < group.num_subgroups; ++s)
+            addGroup(group.subgroups[s]);
+    }
+    return keywords;
+}
+
+std::optional<std::string> VornPpdFile::defaultChoice(std::string_view mainKeyword) const
+{
+    const ppd_option_t *option = findOption(mainKeyword);
+    if (!option || !option->defchoice[0])
+        return std::nullopt;
+    return decode(option->defchoice);
+}
+
+void VornPpdFile::markDefaults()
+{
+    if (m_ppdFile)
+        ppdMarkDefaults(m_ppdFile);
+}
+
+bool VornPpdFile::markOption(std::string_view mainKeyword, std::string_view optionKeyword)
+{
+    if (!isExists(mainKeyword, optionKeyword))
+        return false;
+    const ppd_option_t *option = findOption(mainKeyword);
+    const std::string choice(optionKeyword);
+    ppdMarkOption(m_ppdFile, option->keyword, choice.c_str());
+    return true;
+}
+
+int VornPpdFile::conflicts() const { return m_ppdFile ? ppdConflicts(m_ppdFile) : 0; }
+
+} // namespace vorn

@@ -1,0 +1,18 @@
+// The kind of PPD wrapper the panel and the pane manager create; it behaves
+// exactly as its base.
+#pragma once
+
+#include "ppd/VornPpdFile.h"
+
+namespace vorn {
+
+class VornPpdFileExt : public VornPpdFile {
+public:
+    static std::unique_ptr<VornPpdFileExt> initWithContentsOfFile(const std::filesystem::path &path);
+    static std::unique_ptr<VornPpdFileExt> initWithPpdFile(ppd_file_t *ppd);
+
+private:
+    VornPpdFileExt() = default;
+};
+
+} // namespace vorn
