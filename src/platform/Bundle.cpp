@@ -126,6 +126,9 @@ struct Bundle::Private {
     PlistDict info;
 
     mutable std::mutex mutex;
+    // Held across dlopen, whose initialisers may use this very bundle (its
+    // strings, its path) from the same thread: so never the mutex above.
+    std::recursive_mutex loadMutex;
     // The library is never closed: objects made from it may live anywhere,
     // and unloading Qt-using code is not safe.
     void *handle = nullptr;
@@ -291,8 +294,8 @@ std::string Bundle::localizedString(std::string_view key, std::string_view value
 
 bool Bundle::load(std::string *error)
 {
-    std::lock_guard lock(d->mutex);
-    if (d->handle)
+    std::lock_guard loadLock(d->loadMutex);
+    if (isLoaded())
         return true;
     const std::string *name = d->infoString(kExecutableKey);
     if (!name || name->empty()) {
@@ -317,7 +320,10 @@ bool Bundle::load(std::string *error)
         setError(error, "cannot load " + executable.string() + ": " + (reason ? reason : "unknown error"));
         return false;
     }
-    d->handle = handle;
+    {
+        std::lock_guard lock(d->mutex);
+        d->handle = handle;
+    }
     // A loaded bundle lives as long as its code: for the rest of the process.
     if (auto self = d->self.lock()) {
         std::lock_guard registryLock(registryMutex());

@@ -33,7 +33,8 @@ using PrincipalFactory = PrincipalObject *(*)(const char *principalClass);
 class Bundle {
 public:
     // Opens the bundle at path. nullopt/nullptr with a reason when the folder or
-    // its Info.plist cannot be read.
+    // its Info.plist cannot be read. While a bundle object lives, opening the
+    // same folder again answers that same object.
     static std::shared_ptr<Bundle> open(const std::filesystem::path &path, std::string *error = nullptr);
 
     ~Bundle();
@@ -60,7 +61,9 @@ public:
                                 std::string_view table = "Localizable") const;
 
     // Loads the executable (dlopen, RTLD_LOCAL) once. False with a reason when
-    // the bundle has none or it cannot be loaded.
+    // the bundle has none or it cannot be loaded. The library is never
+    // unloaded, and a loaded bundle stays open for the life of the process,
+    // so objects made by its code may live anywhere.
     bool load(std::string *error = nullptr);
     bool isLoaded() const;
     // Makes the principal object (NSPrincipalClass) through the factory.

@@ -1,6 +1,7 @@
 #include "platform/Bundle.h"
 
 #include "platform/Log.h"
+#include "platform/NotificationCenter.h"
 #include "ScopedLanguage.h"
 #include "TestGreeter.h"
 
@@ -233,6 +234,16 @@ TEST(Bundle, LoadsAndMakesAConformingPrincipal)
     EXPECT_EQ(greeter->ownBundlePath(), bundle->bundlePath());
     ScopedLanguage language("ja");
     EXPECT_EQ(greeter->localizedGreeting(), "Good day");
+    EXPECT_EQ(greeter->greetingAtLoad(), "Good day");
+
+    // The bundle's code posts into the one centre of the process.
+    const void *sender = nullptr;
+    int observer = 0;
+    vorn::NotificationCenter::defaultCenter().addObserver(
+        &observer, "FromBundle", nullptr, [&](const vorn::Notification &n) { sender = n.object; });
+    greeter->announce("FromBundle");
+    vorn::NotificationCenter::defaultCenter().removeObserver(&observer);
+    EXPECT_EQ(sender, greeter.get());
 
     // Addresses outside any bundle.
     int local = 0;

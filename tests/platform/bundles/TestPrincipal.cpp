@@ -2,12 +2,23 @@
 // a non-conforming one, none, or throws, by the class name in Info.plist.
 #include "TestGreeter.h"
 
+#include "platform/NotificationCenter.h"
+
 #include <cstring>
 #include <stdexcept>
 
 namespace {
 
 int anchor;
+
+std::string ownGreeting()
+{
+    auto bundle = vorn::Bundle::bundleContainingAddress(&anchor);
+    return bundle ? bundle->localizedString("Greeting") : std::string();
+}
+
+// Runs inside dlopen, while the loader is still busy with this bundle.
+const std::string greetingAtLoadTime = ownGreeting();
 
 class Greeter final : public TestGreeter {
 public:
@@ -19,10 +30,13 @@ public:
         return bundle ? bundle->bundlePath() : std::filesystem::path();
     }
 
-    std::string localizedGreeting() const override
+    std::string localizedGreeting() const override { return ownGreeting(); }
+
+    std::string greetingAtLoad() const override { return greetingAtLoadTime; }
+
+    void announce(const std::string &name) const override
     {
-        auto bundle = vorn::Bundle::bundleContainingAddress(&anchor);
-        return bundle ? bundle->localizedString("Greeting") : std::string();
+        vorn::NotificationCenter::defaultCenter().post(name, this);
     }
 };
 
