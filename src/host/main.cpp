@@ -1,0 +1,235 @@
+// vorn-print: the print dialog host. Opens the print dialog (or, with --batch,
+// runs the same steps without a window) for a CUPS queue or a PPD file and
+// submits the document with the job options the panels left.
+#include "host/CommandLine.h"
+#include "host/CupsPrintHost.h"
+#include "host/CupsQueuePrinter.h"
+#include "host/ExtensionLoader.h"
+#include "host/PrintDialog.h"
+#include "host/VirtualPrinter.h"
+#include "platform/AlertSeam.h"
+#include "platform/qt/QtAlertSeam.h"
+
+#include <QApplication>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <system_error>
+
+namespace fs = std::filesystem;
+using namespace vorn;
+
+namespace {
+
+enum ExitStatus { kDone = 0, kUsage = 1, kNoPrinter = 2, kRefused = 3, kNotSubmitted = 4 };
+
+constexpr const char *kSamplePressBundle = "com.tavric.print.VornPDE";
+
+int fail(int status, const std::string &reason)
+{
+    std::cerr << "vorn-print: " << reason << "\n";
+    return status;
+}
+
+fs::path programFolder(const char *argv0)
+{
+    std::error_code ec;
+    fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    if (ec)
+        self = fs::absolute(argv0, ec);
+    return self.parent_path();
+}
+
+// The sample press PPD that the extension bundle carries in its resources.
+fs::path samplePressPPD(const ExtensionLoader &extensions)
+{
+    std::shared_ptr<Bundle> bundle = extensions.bundleWithIdentifier(kSamplePressBundle);
+    if (!bundle)
+        return {};
+    std::error_code ec;
+    std::vector<fs::path> ppds;
+    for (fs::directory_iterator it(bundle->resourcePath(), ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().extension() == ".ppd")
+            ppds.push_back(it->path());
+    std::sort(ppds.begin(), ppds.end());
+    return ppds.empty() ? fs::path() : ppds.front();
+}
+
+std::unique_ptr<CupsPrintHost> openPrinter(const CommandLine &line, const ExtensionLoader &extensions,
+                                           std::string *error)
+{
+    std::unique_ptr<HostPpd> ppd;
+    if (line.queue) {
+        auto printer = CupsQueuePrinter::open(*line.queue, &ppd, error);
+        if (!printer)
+            return nullptr;
+        return std::make_unique<CupsPrintHost>(std::move(printer), std::move(ppd));
+    }
+    fs::path ppdPath = line.ppd ? *line.ppd : samplePressPPD(extensions);
+    if (ppdPath.empty()) {
+        *error = "the sample press PPD was not found beside the extension; give -d QUEUE or --ppd PPD";
+        return nullptr;
+    }
+    ppd = HostPpd::open(ppdPath, error);
+    if (!ppd)
+        return nullptr;
+    const fs::path output = line.output ? *line.output : defaultJobFolder();
+    auto printer = std::make_unique<VirtualPrinter>(ppdPath.stem().string(), line.deviceURI, output);
+    return std::make_unique<CupsPrintHost>(std::move(printer), std::move(ppd));
+}
+
+void printInfo(const std::vector<std::unique_ptr<PDEPanel>> &panels)
+{
+    for (const auto &panel : panels) {
+        std::cout << "panel: " << panel->panelName() << "\n";
+        std::cout << "kind: " << panel->panelKind() << "\n";
+        std::string keys;
+        if (auto supported = panel->supportedPPDOptionKeys()) {
+            for (const PlistValue &key : *supported) {
+                if (!key.isString())
+                    continue;
+                if (!keys.empty())
+                    keys += ",";
+                keys += *key.asString();
+            }
+        }
+        std::cout << "ppd-keys: " << keys << "\n";
+        std::cout << "print-server: " << panel->printServerHostName().value_or("none") << "\n";
+    }
+}
+
+void installBatchAlerts(bool answerYes)
+{
+    auto seam = std::make_shared<ScriptedAlertSeam>(answerYes ? 0 : 1);
+    seam->setListener([](const AlertRequest &request, int index) {
+        std::string line = "vorn-print: alert: " + request.title;
+        if (!request.message.empty())
+            line += " - " + request.message;
+        const std::vector<std::string> buttons = request.buttons.empty() ? std::vector<std::string>{"OK"}
+                                                                         : request.buttons;
+        line += " [answered " + buttons[static_cast<std::size_t>(index)] + "]";
+        std::cerr << line << "\n";
+    });
+    AlertSeam::install(seam);
+}
+
+// The job goes out, or its options are shown with --dry-run.
+int submitJob(CupsPrintHost &host, const CommandLine &line, const fs::path &document)
+{
+    if (line.dryRun) {
+        std::cout << host.jobOptions().toText() << std::flush;
+        return kDone;
+    }
+    const Submission submission = host.submit(document, document.filename().string());
+    if (!submission.ok)
+        return fail(kNotSubmitted, submission.error);
+    std::cout << "vorn-print: " << document.filename().string() << " sent to " << host.printer().name()
+              << ": " << submission.where << "\n";
+    return kDone;
+}
+
+int runBatch(CupsPrintHost &host, const CommandLine &line, const fs::path &document,
+             const std::vector<std::unique_ptr<PDEPanel>> &panels)
+{
+    for (const auto &panel : panels) {
+        if (!panel->saveValues())
+            return fail(kRefused, "the settings of panel \"" + panel->panelName() + "\" were refused");
+    }
+    return submitJob(host, line, document);
+}
+
+int runWindow(CupsPrintHost &host, const CommandLine &line, const fs::path &document,
+              const std::vector<std::unique_ptr<PDEPanel>> &panels)
+{
+    std::vector<PDEPanel *> views;
+    for (const auto &panel : panels)
+        views.push_back(panel.get());
+    int status = kDone;
+    auto print = [&]() {
+        status = submitJob(host, line, document);
+        if (status != kDone)
+            AlertSeam::current().runModal({"The job could not be printed.", "", {}, AlertStyle::Critical});
+        return true;
+    };
+    PrintDialog dialog(host, QString::fromStdString(document.string()), views, print);
+    if (dialog.exec() != QDialog::Accepted) {
+        std::cerr << "vorn-print: cancelled, nothing printed\n";
+        return kDone;
+    }
+    return status;
+}
+
+bool readableDocument(const fs::path &document, std::string *error)
+{
+    std::error_code ec;
+    if (!fs::is_regular_file(document, ec)) {
+        *error = "cannot print \"" + document.string() + "\": " + (fs::exists(document, ec) ? "not a file" : "no such file");
+        return false;
+    }
+    if (!std::ifstream(document).good()) {
+        *error = "cannot print \"" + document.string() + "\": cannot be read";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    std::string error;
+    const std::optional<CommandLine> parsed = CommandLine::parse({argv + 1, argv + argc}, &error);
+    if (!parsed)
+        return fail(kUsage, error + " (see vorn-print --help)");
+    CommandLine line = *parsed;
+    if (line.help) {
+        std::cout << CommandLine::usage();
+        return kDone;
+    }
+    const bool windowless = line.batch || line.info;
+    if (windowless && std::getenv("QT_QPA_PLATFORM") == nullptr)
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (!windowless && !std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        return fail(kUsage, "no display to open the print dialog on; use --batch");
+
+    const fs::path folder = programFolder(argv[0]);
+    const fs::path document = line.file ? *line.file : folder / ".." / "share" / "vorn-print" / "sample.pdf";
+    if (!line.info && !readableDocument(document, &error))
+        return fail(kUsage, error);
+
+    QApplication app(argc, argv);
+    if (windowless)
+        installBatchAlerts(line.answerYes);
+    else
+        AlertSeam::install(std::make_shared<QtAlertSeam>());
+
+    ExtensionLoader extensions;
+    for (const fs::path &pluginFolder : ExtensionLoader::searchFolders(line.pluginFolders, folder))
+        extensions.loadFolder(pluginFolder);
+
+    std::unique_ptr<CupsPrintHost> host = openPrinter(line, extensions, &error);
+    if (!host)
+        return fail(kNoPrinter, error);
+    if (line.copies)
+        host->setCopies(*line.copies);
+    if (line.collate)
+        host->printSettings()->setCollate(*line.collate);
+    for (const auto &[name, value] : line.options) {
+        if (!host->applyOption(name, value, &error))
+            return fail(kUsage, error);
+    }
+
+    std::vector<std::unique_ptr<PDEPanel>> panels = extensions.panelsForType(kPrinterModuleDialogType, host.get());
+    if (line.info) {
+        printInfo(panels);
+        return kDone;
+    }
+    for (const auto &panel : panels)
+        panel->restoreValues();
+    if (windowless)
+        return runBatch(*host, line, document, panels);
+    return runWindow(*host, line, document, panels);
+}
