@@ -18,30 +18,30 @@ namespace vorn {
 
 namespace {
 
-constexpr const char *kExecutableKey = "CFBundleExecutable";
-constexpr const char *kPrincipalClassKey = "NSPrincipalClass";
-constexpr const char *kIdentifierKey = "CFBundleIdentifier";
+constexpr const char* kExecutableKey = "CFBundleExecutable";
+constexpr const char* kPrincipalClassKey = "NSPrincipalClass";
+constexpr const char* kIdentifierKey = "CFBundleIdentifier";
 
 // Older bundles name their localised folders in English words.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 9> kLegacyLanguageFolders{{
-    {"en", "English"},
-    {"ja", "Japanese"},
-    {"de", "German"},
-    {"fr", "French"},
-    {"it", "Italian"},
-    {"es", "Spanish"},
-    {"nl", "Dutch"},
-    {"ko", "Korean"},
-    {"pt", "Portuguese"},
-}};
+constexpr std::array<std::pair<std::string_view, std::string_view>, 9> kLegacyLanguageFolders { {
+    { "en", "English" },
+    { "ja", "Japanese" },
+    { "de", "German" },
+    { "fr", "French" },
+    { "it", "Italian" },
+    { "es", "Spanish" },
+    { "nl", "Dutch" },
+    { "ko", "Korean" },
+    { "pt", "Portuguese" },
+} };
 
-bool pathExists(const fs::path &path)
+bool pathExists(const fs::path& path)
 {
     std::error_code ec;
     return fs::exists(path, ec);
 }
 
-fs::path canonicalOrAbsolute(const fs::path &path)
+fs::path canonicalOrAbsolute(const fs::path& path)
 {
     std::error_code ec;
     fs::path result = fs::canonical(path, ec);
@@ -53,13 +53,13 @@ fs::path canonicalOrAbsolute(const fs::path &path)
 
 // Localised folders to try, best first: "<lang>.lproj", or the legacy name
 // when a bundle has no folder under the code.
-std::vector<fs::path> localizedFolders(const fs::path &base)
+std::vector<fs::path> localizedFolders(const fs::path& base)
 {
     std::vector<fs::path> folders;
-    for (const std::string &language : preferredLanguages()) {
+    for (const std::string& language : preferredLanguages()) {
         fs::path folder = base / (language + ".lproj");
         if (!pathExists(folder)) {
-            for (const auto &[code, legacy] : kLegacyLanguageFolders) {
+            for (const auto& [code, legacy] : kLegacyLanguageFolders) {
                 if (code == language) {
                     folder = base / (std::string(legacy) + ".lproj");
                     break;
@@ -74,7 +74,7 @@ std::vector<fs::path> localizedFolders(const fs::path &base)
 
 // A locale name ("ja_JP.UTF-8@euro", "C", "POSIX") as lproj names, most
 // specific first.
-void appendLocaleLanguages(std::string_view locale, std::vector<std::string> &languages)
+void appendLocaleLanguages(std::string_view locale, std::vector<std::string>& languages)
 {
     locale = locale.substr(0, locale.find_first_of(".@"));
     if (locale.empty())
@@ -93,7 +93,7 @@ void appendLocaleLanguages(std::string_view locale, std::vector<std::string> &la
         add(name.substr(0, underscore));
 }
 
-std::mutex &registryMutex()
+std::mutex& registryMutex()
 {
     static std::mutex mutex;
     return mutex;
@@ -101,19 +101,19 @@ std::mutex &registryMutex()
 
 // Opened bundles by canonical path. Weak, so an unused bundle goes away;
 // a loaded bundle is pinned in loadedBundles() because its code never leaves.
-std::map<fs::path, std::weak_ptr<Bundle>> &openBundles()
+std::map<fs::path, std::weak_ptr<Bundle>>& openBundles()
 {
-    static auto *bundles = new std::map<fs::path, std::weak_ptr<Bundle>>;
+    static auto* bundles = new std::map<fs::path, std::weak_ptr<Bundle>>;
     return *bundles;
 }
 
-std::vector<std::shared_ptr<Bundle>> &loadedBundles()
+std::vector<std::shared_ptr<Bundle>>& loadedBundles()
 {
-    static auto *bundles = new std::vector<std::shared_ptr<Bundle>>;
+    static auto* bundles = new std::vector<std::shared_ptr<Bundle>>;
     return *bundles;
 }
 
-void setError(std::string *error, std::string text)
+void setError(std::string* error, std::string text)
 {
     if (error)
         *error = std::move(text);
@@ -131,7 +131,7 @@ struct Bundle::Private {
     std::recursive_mutex loadMutex;
     // The library is never closed: objects made from it may live anywhere,
     // and unloading Qt-using code is not safe.
-    void *handle = nullptr;
+    void* handle = nullptr;
     std::weak_ptr<Bundle> self;
 
     // Strings tables by file, parsed once; nullopt for a broken file.
@@ -139,23 +139,23 @@ struct Bundle::Private {
     // Tables already reported as missing or broken.
     mutable std::set<std::string> reported;
 
-    const std::string *infoString(std::string_view key) const
+    const std::string* infoString(std::string_view key) const
     {
-        const PlistValue *value = info.find(key);
+        const PlistValue* value = info.find(key);
         return value ? value->asString() : nullptr;
     }
 
-    const PlistDict *table(const fs::path &file) const;
+    const PlistDict* table(const fs::path& file) const;
 };
 
-const PlistDict *Bundle::Private::table(const fs::path &file) const
+const PlistDict* Bundle::Private::table(const fs::path& file) const
 {
     auto it = tables.find(file);
     if (it == tables.end()) {
         std::string reason;
         std::optional<PlistDict> parsed;
         if (auto value = PlistValue::fromFile(file, &reason)) {
-            if (auto *dict = value->asDictionary())
+            if (auto* dict = value->asDictionary())
                 parsed = std::move(*dict);
             else
                 reason = file.string() + ": not a dictionary";
@@ -167,11 +167,14 @@ const PlistDict *Bundle::Private::table(const fs::path &file) const
     return it->second ? &*it->second : nullptr;
 }
 
-Bundle::Bundle(std::unique_ptr<Private> d) : d(std::move(d)) {}
+Bundle::Bundle(std::unique_ptr<Private> d)
+    : d(std::move(d))
+{
+}
 
 Bundle::~Bundle() = default;
 
-std::shared_ptr<Bundle> Bundle::open(const fs::path &path, std::string *error)
+std::shared_ptr<Bundle> Bundle::open(const fs::path& path, std::string* error)
 {
     std::error_code ec;
     if (path.empty() || !fs::is_directory(path, ec)) {
@@ -181,7 +184,7 @@ std::shared_ptr<Bundle> Bundle::open(const fs::path &path, std::string *error)
     const fs::path canonical = canonicalOrAbsolute(path);
 
     std::lock_guard lock(registryMutex());
-    auto &bundles = openBundles();
+    auto& bundles = openBundles();
     if (auto it = bundles.find(canonical); it != bundles.end()) {
         if (auto existing = it->second.lock())
             return existing;
@@ -213,27 +216,42 @@ std::shared_ptr<Bundle> Bundle::open(const fs::path &path, std::string *error)
     return bundle;
 }
 
-const fs::path &Bundle::bundlePath() const { return d->path; }
+const fs::path& Bundle::bundlePath() const
+{
+    return d->path;
+}
 
-fs::path Bundle::resourcePath() const { return d->path / "Contents" / "Resources"; }
+fs::path Bundle::resourcePath() const
+{
+    return d->path / "Contents" / "Resources";
+}
 
-fs::path Bundle::plugInsPath() const { return d->path / "Contents" / "PlugIns"; }
+fs::path Bundle::plugInsPath() const
+{
+    return d->path / "Contents" / "PlugIns";
+}
 
 fs::path Bundle::executablePath() const
 {
-    const std::string *name = d->infoString(kExecutableKey);
+    const std::string* name = d->infoString(kExecutableKey);
     if (!name || name->empty())
         return {};
     return d->path / "Contents" / "Linux" / *name;
 }
 
-const PlistDict &Bundle::infoDictionary() const { return d->info; }
+const PlistDict& Bundle::infoDictionary() const
+{
+    return d->info;
+}
 
-const PlistValue *Bundle::objectForInfoDictionaryKey(std::string_view key) const { return d->info.find(key); }
+const PlistValue* Bundle::objectForInfoDictionaryKey(std::string_view key) const
+{
+    return d->info.find(key);
+}
 
 std::string Bundle::bundleIdentifier() const
 {
-    const std::string *identifier = d->infoString(kIdentifierKey);
+    const std::string* identifier = d->infoString(kIdentifierKey);
     return identifier ? *identifier : std::string();
 }
 
@@ -242,8 +260,8 @@ fs::path Bundle::pathForResource(std::string_view name, std::string_view type) c
     return pathForResource(name, type, {});
 }
 
-fs::path Bundle::pathForResource(std::string_view name, std::string_view type,
-                                 std::string_view subdirectory) const
+fs::path Bundle::pathForResource(
+    std::string_view name, std::string_view type, std::string_view subdirectory) const
 {
     if (name.empty())
         return {};
@@ -253,7 +271,7 @@ fs::path Bundle::pathForResource(std::string_view name, std::string_view type,
     if (!type.empty())
         file.append(".").append(type);
     const fs::path resources = resourcePath();
-    for (const fs::path &folder : localizedFolders(resources)) {
+    for (const fs::path& folder : localizedFolders(resources)) {
         fs::path candidate = folder / subdirectory / file;
         if (pathExists(candidate))
             return candidate;
@@ -262,7 +280,8 @@ fs::path Bundle::pathForResource(std::string_view name, std::string_view type,
     return pathExists(candidate) ? candidate : fs::path();
 }
 
-std::string Bundle::localizedString(std::string_view key, std::string_view value, std::string_view table) const
+std::string Bundle::localizedString(
+    std::string_view key, std::string_view value, std::string_view table) const
 {
     if (table.empty())
         table = "Localizable";
@@ -272,18 +291,18 @@ std::string Bundle::localizedString(std::string_view key, std::string_view value
     // Every preferred language in turn, then the unlocalised table: a key a
     // translation lacks shows in the next language rather than as a raw key.
     std::vector<fs::path> candidates;
-    for (const fs::path &folder : localizedFolders(resources))
+    for (const fs::path& folder : localizedFolders(resources))
         candidates.push_back(folder / file);
     candidates.push_back(resources / file);
 
     std::lock_guard lock(d->mutex);
     bool found = false;
-    for (const fs::path &candidate : candidates) {
+    for (const fs::path& candidate : candidates) {
         if (!pathExists(candidate))
             continue;
         found = true;
-        if (const PlistDict *strings = d->table(candidate)) {
-            if (const PlistValue *text = strings->find(key); text && text->isString())
+        if (const PlistDict* strings = d->table(candidate)) {
+            if (const PlistValue* text = strings->find(key); text && text->isString())
                 return *text->asString();
         }
     }
@@ -292,12 +311,12 @@ std::string Bundle::localizedString(std::string_view key, std::string_view value
     return std::string(value.empty() ? key : value);
 }
 
-bool Bundle::load(std::string *error)
+bool Bundle::load(std::string* error)
 {
     std::lock_guard loadLock(d->loadMutex);
     if (isLoaded())
         return true;
-    const std::string *name = d->infoString(kExecutableKey);
+    const std::string* name = d->infoString(kExecutableKey);
     if (!name || name->empty()) {
         setError(error, "bundle has no CFBundleExecutable: " + d->path.string());
         return false;
@@ -314,9 +333,9 @@ bool Bundle::load(std::string *error)
         return false;
     }
     dlerror();
-    void *handle = dlopen(executable.c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* handle = dlopen(executable.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
-        const char *reason = dlerror();
+        const char* reason = dlerror();
         setError(error, "cannot load " + executable.string() + ": " + (reason ? reason : "unknown error"));
         return false;
     }
@@ -338,9 +357,9 @@ bool Bundle::isLoaded() const
     return d->handle != nullptr;
 }
 
-std::unique_ptr<PrincipalObject> Bundle::createPrincipalObject(std::string *error)
+std::unique_ptr<PrincipalObject> Bundle::createPrincipalObject(std::string* error)
 {
-    const std::string *principalClass = d->infoString(kPrincipalClassKey);
+    const std::string* principalClass = d->infoString(kPrincipalClassKey);
     if (!principalClass || principalClass->empty()) {
         setError(error, "bundle has no NSPrincipalClass: " + d->path.string());
         return nullptr;
@@ -349,14 +368,15 @@ std::unique_ptr<PrincipalObject> Bundle::createPrincipalObject(std::string *erro
         return nullptr;
     auto factory = reinterpret_cast<PrincipalFactory>(symbol(kPrincipalFactorySymbol));
     if (!factory) {
-        setError(error, std::string("bundle executable exports no ") + kPrincipalFactorySymbol + ": " +
-                            executablePath().string());
+        setError(error,
+            std::string("bundle executable exports no ") + kPrincipalFactorySymbol + ": "
+                + executablePath().string());
         return nullptr;
     }
-    PrincipalObject *object = nullptr;
+    PrincipalObject* object = nullptr;
     try {
         object = factory(principalClass->c_str());
-    } catch (const std::exception &e) {
+    } catch (const std::exception& e) {
         setError(error, "principal class " + *principalClass + " failed: " + e.what());
         return nullptr;
     } catch (...) {
@@ -370,7 +390,7 @@ std::unique_ptr<PrincipalObject> Bundle::createPrincipalObject(std::string *erro
     return std::unique_ptr<PrincipalObject>(object);
 }
 
-void *Bundle::symbol(const char *name) const
+void* Bundle::symbol(const char* name) const
 {
     if (!name)
         return nullptr;
@@ -378,9 +398,9 @@ void *Bundle::symbol(const char *name) const
     return d->handle ? dlsym(d->handle, name) : nullptr;
 }
 
-std::shared_ptr<Bundle> Bundle::bundleContainingAddress(const void *address)
+std::shared_ptr<Bundle> Bundle::bundleContainingAddress(const void* address)
 {
-    Dl_info info{};
+    Dl_info info {};
     if (!address || !dladdr(address, &info) || !info.dli_fname || !*info.dli_fname)
         return nullptr;
     const fs::path executable = canonicalOrAbsolute(info.dli_fname);
@@ -397,8 +417,8 @@ std::shared_ptr<Bundle> Bundle::bundleContainingAddress(const void *address)
 std::vector<std::string> preferredLanguages()
 {
     std::vector<std::string> languages;
-    for (const char *variable : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const char *value = std::getenv(variable);
+    for (const char* variable : { "LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG" }) {
+        const char* value = std::getenv(variable);
         if (!value || !*value)
             continue;
         std::string_view list(value);

@@ -12,10 +12,10 @@ struct ProcessBundles {
     std::shared_ptr<Bundle> principal;
 };
 
-ProcessBundles &processBundles()
+ProcessBundles& processBundles()
 {
     // Never destroyed: texts may still be asked for while statics go down.
-    static auto *bundles = new ProcessBundles;
+    static auto* bundles = new ProcessBundles;
     return *bundles;
 }
 
@@ -23,28 +23,28 @@ ProcessBundles &processBundles()
 
 void setLocalizationBundle(std::shared_ptr<Bundle> bundle)
 {
-    auto &bundles = processBundles();
+    auto& bundles = processBundles();
     std::lock_guard lock(bundles.mutex);
     bundles.localization = std::move(bundle);
 }
 
 std::shared_ptr<Bundle> localizationBundle()
 {
-    auto &bundles = processBundles();
+    auto& bundles = processBundles();
     std::lock_guard lock(bundles.mutex);
     return bundles.localization;
 }
 
 void setPrincipalBundle(std::shared_ptr<Bundle> bundle)
 {
-    auto &bundles = processBundles();
+    auto& bundles = processBundles();
     std::lock_guard lock(bundles.mutex);
     bundles.principal = std::move(bundle);
 }
 
 std::shared_ptr<Bundle> principalBundle()
 {
-    auto &bundles = processBundles();
+    auto& bundles = processBundles();
     std::lock_guard lock(bundles.mutex);
     return bundles.principal;
 }

@@ -10,14 +10,14 @@ namespace {
 
 struct Observation {
     NotificationCenter::Token token = 0;
-    const void *observer = nullptr;
+    const void* observer = nullptr;
     std::string name;
-    const void *object = nullptr;
+    const void* object = nullptr;
     NotificationCenter::Handler handler;
     // Set when removed, so a delivery already under way skips it.
-    std::atomic<bool> removed{false};
+    std::atomic<bool> removed { false };
 
-    bool matches(const Notification &notification) const
+    bool matches(const Notification& notification) const
     {
         return (name.empty() || name == notification.name) && (!object || object == notification.object);
     }
@@ -30,11 +30,10 @@ struct NotificationCenter::Private {
     std::vector<std::shared_ptr<Observation>> observations;
     Token nextToken = 1;
 
-    template <class Predicate>
-    void removeIf(Predicate predicate)
+    template <class Predicate> void removeIf(Predicate predicate)
     {
         std::lock_guard lock(mutex);
-        std::erase_if(observations, [&](const std::shared_ptr<Observation> &observation) {
+        std::erase_if(observations, [&](const std::shared_ptr<Observation>& observation) {
             if (!predicate(*observation))
                 return false;
             observation->removed = true;
@@ -43,18 +42,21 @@ struct NotificationCenter::Private {
     }
 };
 
-NotificationCenter::NotificationCenter() : d(std::make_shared<Private>()) {}
+NotificationCenter::NotificationCenter()
+    : d(std::make_shared<Private>())
+{
+}
 
-NotificationCenter &NotificationCenter::defaultCenter()
+NotificationCenter& NotificationCenter::defaultCenter()
 {
     // Never destroyed: handlers may capture objects of bundles whose code
     // stays loaded to the end, and exit must not run them down in any order.
-    static auto *center = new NotificationCenter;
+    static auto* center = new NotificationCenter;
     return *center;
 }
 
-NotificationCenter::Token NotificationCenter::addObserver(const void *observer, std::string name, const void *object,
-                                                          Handler handler)
+NotificationCenter::Token NotificationCenter::addObserver(
+    const void* observer, std::string name, const void* object, Handler handler)
 {
     auto observation = std::make_shared<Observation>();
     observation->observer = observer;
@@ -67,33 +69,33 @@ NotificationCenter::Token NotificationCenter::addObserver(const void *observer, 
     return observation->token;
 }
 
-void NotificationCenter::removeObserver(const void *observer)
+void NotificationCenter::removeObserver(const void* observer)
 {
     if (!observer)
         return;
-    d->removeIf([observer](const Observation &o) { return o.observer == observer; });
+    d->removeIf([observer](const Observation& o) { return o.observer == observer; });
 }
 
-void NotificationCenter::removeObserver(const void *observer, const std::string &name)
+void NotificationCenter::removeObserver(const void* observer, const std::string& name)
 {
     removeObserver(observer, name, nullptr);
 }
 
-void NotificationCenter::removeObserver(const void *observer, const std::string &name, const void *object)
+void NotificationCenter::removeObserver(const void* observer, const std::string& name, const void* object)
 {
     if (!observer)
         return;
-    d->removeIf([&](const Observation &o) {
+    d->removeIf([&](const Observation& o) {
         return o.observer == observer && (name.empty() || o.name == name) && (!object || o.object == object);
     });
 }
 
 void NotificationCenter::removeToken(Token token)
 {
-    d->removeIf([token](const Observation &o) { return o.token == token; });
+    d->removeIf([token](const Observation& o) { return o.token == token; });
 }
 
-void NotificationCenter::post(const Notification &notification)
+void NotificationCenter::post(const Notification& notification)
 {
     // Deliver to the observers registered now, in order; the list may change
     // under the handlers, so walk a snapshot and skip the ones removed since.
@@ -101,18 +103,18 @@ void NotificationCenter::post(const Notification &notification)
     {
         std::lock_guard lock(d->mutex);
         snapshot.reserve(d->observations.size());
-        for (const auto &observation : d->observations) {
+        for (const auto& observation : d->observations) {
             if (observation->matches(notification))
                 snapshot.push_back(observation);
         }
     }
-    for (const auto &observation : snapshot) {
+    for (const auto& observation : snapshot) {
         if (!observation->removed && observation->handler)
             observation->handler(notification);
     }
 }
 
-void NotificationCenter::post(const std::string &name, const void *object)
+void NotificationCenter::post(const std::string& name, const void* object)
 {
     Notification notification;
     notification.name = name;
@@ -120,7 +122,7 @@ void NotificationCenter::post(const std::string &name, const void *object)
     post(notification);
 }
 
-void NotificationCenter::post(const std::string &name, const void *object, const PlistDict &userInfo)
+void NotificationCenter::post(const std::string& name, const void* object, const PlistDict& userInfo)
 {
     Notification notification;
     notification.name = name;

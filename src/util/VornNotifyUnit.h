@@ -19,14 +19,17 @@ public:
     VornNotifyUnit() = delete;
 
     // selector is the handler the centre calls; an empty name observes every name.
-    static Token addObserver(const void *observer, Handler selector, const std::string &name);
-    static Token addObserver(const void *observer, Handler selector, const std::string &name, const void *object);
-    static void removeObserver(const void *observer);
-    static void removeObserver(const void *observer, const std::string &name);
+    static Token addObserver(const void* observer, Handler selector, const std::string& name);
+    static Token addObserver(
+        const void* observer, Handler selector, const std::string& name, const void* object);
+    static void removeObserver(const void* observer);
+    static void removeObserver(const void* observer, const std::string& name);
 
-    static void postNotificationName(const std::string &name);
-    static void postNotificationName(const std::string &name, const void *object);
-    static void postNotificationName(const std::string &name, const vorn::PlistDict &userInfo);
-    static void postNotificationName(const std::string &name, const void *object, const vorn::PlistDict &userInfo);
-    static void postNotificationName(const std::string &name, const vorn::PlistDict &userInfo, Options options);
+    static void postNotificationName(const std::string& name);
+    static void postNotificationName(const std::string& name, const void* object);
+    static void postNotificationName(const std::string& name, const vorn::PlistDict& userInfo);
+    static void postNotificationName(
+        const std::string& name, const void* object, const vorn::PlistDict& userInfo);
+    static void postNotificationName(
+        const std::string& name, const vorn::PlistDict& userInfo, Options options);
 };

@@ -20,7 +20,7 @@ namespace {
 const fs::path kData = fs::path(VORN_TEST_DATA_DIR) / "platform";
 const fs::path kBuilt = fs::path(VORN_TEST_BUNDLE_DIR);
 
-std::shared_ptr<Bundle> openOrFail(const fs::path &path)
+std::shared_ptr<Bundle> openOrFail(const fs::path& path)
 {
     std::string error;
     auto bundle = Bundle::open(path, &error);
@@ -28,7 +28,7 @@ std::shared_ptr<Bundle> openOrFail(const fs::path &path)
     return bundle;
 }
 
-std::string contents(const fs::path &path)
+std::string contents(const fs::path& path)
 {
     std::ifstream in(path);
     std::ostringstream text;
@@ -39,7 +39,10 @@ std::string contents(const fs::path &path)
 // Collects log lines for the life of the object.
 class LogCapture {
 public:
-    LogCapture() { m_previous = vorn::Log::setSink([this](std::string_view line) { lines.emplace_back(line); }); }
+    LogCapture()
+    {
+        m_previous = vorn::Log::setSink([this](std::string_view line) { lines.emplace_back(line); });
+    }
     ~LogCapture() { vorn::Log::setSink(m_previous); }
     std::vector<std::string> lines;
 
@@ -56,17 +59,17 @@ TEST(Bundle, PreferredLanguagesFromTheLocale)
         std::vector<std::string> expected;
     };
     const std::vector<Case> cases = {
-        {nullptr, nullptr, nullptr, "ja_JP.UTF-8", {"ja_JP", "ja", "en"}},
-        {"ja:de_AT@euro", nullptr, nullptr, "fr_FR.UTF-8", {"ja", "de_AT", "de", "en"}},
-        {"", nullptr, "ja_JP.eucJP", "de_DE", {"ja_JP", "ja", "en"}},
-        {nullptr, "C", "ja_JP", "ja_JP", {"en"}},
-        {nullptr, "POSIX", nullptr, nullptr, {"en"}},
-        {nullptr, nullptr, nullptr, "C.UTF-8", {"en"}},
-        {nullptr, nullptr, nullptr, nullptr, {"en"}},
-        {"en_GB:ja", nullptr, nullptr, nullptr, {"en_GB", "en", "ja"}},
-        {":", nullptr, nullptr, "ja", {"ja", "en"}},
+        { nullptr, nullptr, nullptr, "ja_JP.UTF-8", { "ja_JP", "ja", "en" } },
+        { "ja:de_AT@euro", nullptr, nullptr, "fr_FR.UTF-8", { "ja", "de_AT", "de", "en" } },
+        { "", nullptr, "ja_JP.eucJP", "de_DE", { "ja_JP", "ja", "en" } },
+        { nullptr, "C", "ja_JP", "ja_JP", { "en" } },
+        { nullptr, "POSIX", nullptr, nullptr, { "en" } },
+        { nullptr, nullptr, nullptr, "C.UTF-8", { "en" } },
+        { nullptr, nullptr, nullptr, nullptr, { "en" } },
+        { "en_GB:ja", nullptr, nullptr, nullptr, { "en_GB", "en", "ja" } },
+        { ":", nullptr, nullptr, "ja", { "ja", "en" } },
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         ScopedLanguage language(c.language, c.lang, c.lcAll, c.lcMessages);
         EXPECT_EQ(vorn::preferredLanguages(), c.expected)
             << (c.language ? c.language : "-") << " / " << (c.lcAll ? c.lcAll : "-") << " / "
@@ -104,14 +107,14 @@ TEST(Bundle, OpenFailsWithAReason)
         fs::path path;
         std::string reason;
     } cases[] = {
-        {kData / "Nowhere.bundle", "bundle folder not found"},
-        {kData / "Strings.bundle/Contents/Info.plist", "bundle folder not found"},
-        {"", "bundle folder not found"},
-        {empty, "no Contents/Info.plist"},
-        {kData / "BrokenInfo.bundle", "broken Info.plist"},
-        {kData / "ArrayInfo.bundle", "not a dictionary"},
+        { kData / "Nowhere.bundle", "bundle folder not found" },
+        { kData / "Strings.bundle/Contents/Info.plist", "bundle folder not found" },
+        { "", "bundle folder not found" },
+        { empty, "no Contents/Info.plist" },
+        { kData / "BrokenInfo.bundle", "broken Info.plist" },
+        { kData / "ArrayInfo.bundle", "not a dictionary" },
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         std::string error;
         EXPECT_FALSE(Bundle::open(c.path, &error)) << c.path;
         EXPECT_NE(error.find(c.reason), std::string::npos) << c.path << ": " << error;
@@ -126,23 +129,23 @@ TEST(Bundle, ResourcesPreferTheUsersLanguage)
     ASSERT_TRUE(bundle);
     const fs::path res = bundle->resourcePath();
     struct Case {
-        const char *lang;
+        const char* lang;
         const char *name, *type, *subdirectory;
         fs::path expected;
     } cases[] = {
-        {"ja_JP.UTF-8", "Panel", "ui", "", res / "ja.lproj/Panel.ui"},
-        {"en_US.UTF-8", "Panel", "ui", "", res / "Panel.ui"},
-        {"ja_JP.UTF-8", "Region", "txt", "", res / "ja_JP.lproj/Region.txt"},
-        {"ja.UTF-8", "Region", "txt", "", res / "ja.lproj/Region.txt"},
-        {"en_US.UTF-8", "Region", "txt", "", ""},
-        {"ja_JP.UTF-8", "Logo", "txt", "Images", res / "ja.lproj/Images/Logo.txt"},
-        {"C", "Logo", "txt", "Images", res / "Images/Logo.txt"},
-        {"C", "Logo", ".txt", "Images", res / "Images/Logo.txt"},
-        {"C", "Logo.txt", "", "Images", res / "Images/Logo.txt"},
-        {"C", "Panel", "nib", "", ""},
-        {"C", "", "ui", "", ""},
+        { "ja_JP.UTF-8", "Panel", "ui", "", res / "ja.lproj/Panel.ui" },
+        { "en_US.UTF-8", "Panel", "ui", "", res / "Panel.ui" },
+        { "ja_JP.UTF-8", "Region", "txt", "", res / "ja_JP.lproj/Region.txt" },
+        { "ja.UTF-8", "Region", "txt", "", res / "ja.lproj/Region.txt" },
+        { "en_US.UTF-8", "Region", "txt", "", "" },
+        { "ja_JP.UTF-8", "Logo", "txt", "Images", res / "ja.lproj/Images/Logo.txt" },
+        { "C", "Logo", "txt", "Images", res / "Images/Logo.txt" },
+        { "C", "Logo", ".txt", "Images", res / "Images/Logo.txt" },
+        { "C", "Logo.txt", "", "Images", res / "Images/Logo.txt" },
+        { "C", "Panel", "nib", "", "" },
+        { "C", "", "ui", "", "" },
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         ScopedLanguage language(nullptr, c.lang);
         const fs::path found = *c.subdirectory ? bundle->pathForResource(c.name, c.type, c.subdirectory)
                                                : bundle->pathForResource(c.name, c.type);
@@ -155,24 +158,24 @@ TEST(Bundle, StringsTablesByLanguageWithFallbacks)
     auto bundle = openOrFail(kData / "Strings.bundle");
     ASSERT_TRUE(bundle);
     struct Case {
-        const char *language;
+        const char* language;
         const char *key, *value, *table;
         std::string expected;
     } cases[] = {
-        {"ja", "Print", "", "Localizable", "印刷"},
-        {"en", "Print", "", "Localizable", "Print"},
-        {"ja", "StapleMode", "", "UI", "ステープル"},
-        {"de", "StapleMode", "", "UI", "Staple"},
+        { "ja", "Print", "", "Localizable", "印刷" },
+        { "en", "Print", "", "Localizable", "Print" },
+        { "ja", "StapleMode", "", "UI", "ステープル" },
+        { "de", "StapleMode", "", "UI", "Staple" },
         // A key the Japanese table lacks shows in English, not as a raw key.
-        {"ja", "OnlyEnglish", "", "Localizable", "Only in English"},
+        { "ja", "OnlyEnglish", "", "Localizable", "Only in English" },
         // Missing everywhere: the given value, else the key itself.
-        {"ja", "Nowhere", "", "Localizable", "Nowhere"},
-        {"ja", "Nowhere", "Fallback text", "Localizable", "Fallback text"},
+        { "ja", "Nowhere", "", "Localizable", "Nowhere" },
+        { "ja", "Nowhere", "Fallback text", "Localizable", "Fallback text" },
         // A value that is not a string counts as missing.
-        {"ja", "Count", "", "Localizable", "Count"},
-        {"ja", "Print", "", "", "印刷"},
+        { "ja", "Count", "", "Localizable", "Count" },
+        { "ja", "Print", "", "", "印刷" },
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         ScopedLanguage language(c.language);
         EXPECT_EQ(bundle->localizedString(c.key, c.value, c.table), c.expected) << c.language << " " << c.key;
     }
@@ -197,7 +200,7 @@ TEST(Bundle, MissingOrBrokenTableLogsOnceAndAnswersTheKey)
     auto bundle = openOrFail(kData / "Strings.bundle");
     ASSERT_TRUE(bundle);
     ScopedLanguage language("en");
-    for (const char *table : {"Absent", "Broken", "List"}) {
+    for (const char* table : { "Absent", "Broken", "List" }) {
         LogCapture log;
         EXPECT_EQ(bundle->localizedString("Print", "", table), "Print") << table;
         EXPECT_EQ(bundle->localizedString("Cancel", "", table), "Cancel") << table;
@@ -230,17 +233,17 @@ TEST(Bundle, LoadsAndMakesAConformingPrincipal)
     EXPECT_EQ(bundle->symbol(nullptr), nullptr);
 
     // Code inside the bundle finds its own bundle by address.
-    EXPECT_EQ(Bundle::bundleContainingAddress(reinterpret_cast<const void *>(answer)), bundle);
+    EXPECT_EQ(Bundle::bundleContainingAddress(reinterpret_cast<const void*>(answer)), bundle);
     EXPECT_EQ(greeter->ownBundlePath(), bundle->bundlePath());
     ScopedLanguage language("ja");
     EXPECT_EQ(greeter->localizedGreeting(), "Good day");
     EXPECT_EQ(greeter->greetingAtLoad(), "Good day");
 
     // The bundle's code posts into the one centre of the process.
-    const void *sender = nullptr;
+    const void* sender = nullptr;
     int observer = 0;
     vorn::NotificationCenter::defaultCenter().addObserver(
-        &observer, "FromBundle", nullptr, [&](const vorn::Notification &n) { sender = n.object; });
+        &observer, "FromBundle", nullptr, [&](const vorn::Notification& n) { sender = n.object; });
     greeter->announce("FromBundle");
     vorn::NotificationCenter::defaultCenter().removeObserver(&observer);
     EXPECT_EQ(sender, greeter.get());
@@ -248,14 +251,15 @@ TEST(Bundle, LoadsAndMakesAConformingPrincipal)
     // Addresses outside any bundle.
     int local = 0;
     EXPECT_EQ(Bundle::bundleContainingAddress(&local), nullptr);
-    EXPECT_EQ(Bundle::bundleContainingAddress(reinterpret_cast<const void *>(&vorn::preferredLanguages)), nullptr);
+    EXPECT_EQ(
+        Bundle::bundleContainingAddress(reinterpret_cast<const void*>(&vorn::preferredLanguages)), nullptr);
     EXPECT_EQ(Bundle::bundleContainingAddress(nullptr), nullptr);
 }
 
 TEST(Bundle, LoadedBundleStaysTheSameInstance)
 {
     const fs::path path = kBuilt / "TestGood.bundle";
-    const Bundle *first = nullptr;
+    const Bundle* first = nullptr;
     {
         auto bundle = openOrFail(path);
         ASSERT_TRUE(bundle);
@@ -275,18 +279,18 @@ TEST(Bundle, LoadingFailuresSayWhy)
         bool typed;
         std::string reason;
     } cases[] = {
-        {kData / "NoExecutableKey.bundle", false, "no CFBundleExecutable"},
-        {kData / "MissingExecutable.bundle", false, "executable not found"},
-        {kData / "EscapingExecutable.bundle", false, "not a file name"},
-        {kData / "NotALibrary.bundle", false, "cannot load"},
-        {kData / "Strings.bundle", false, "no NSPrincipalClass"},
-        {kBuilt / "TestNoPrincipal.bundle", false, "no NSPrincipalClass"},
-        {kBuilt / "TestNoFactory.bundle", false, "exports no VornBundleCreatePrincipal"},
-        {kBuilt / "TestUnknownPrincipal.bundle", false, "no object of its principal class NoSuchClass"},
-        {kBuilt / "TestThrowingPrincipal.bundle", false, "cannot make it"},
-        {kBuilt / "TestNonConforming.bundle", true, "does not conform"},
+        { kData / "NoExecutableKey.bundle", false, "no CFBundleExecutable" },
+        { kData / "MissingExecutable.bundle", false, "executable not found" },
+        { kData / "EscapingExecutable.bundle", false, "not a file name" },
+        { kData / "NotALibrary.bundle", false, "cannot load" },
+        { kData / "Strings.bundle", false, "no NSPrincipalClass" },
+        { kBuilt / "TestNoPrincipal.bundle", false, "no NSPrincipalClass" },
+        { kBuilt / "TestNoFactory.bundle", false, "exports no VornBundleCreatePrincipal" },
+        { kBuilt / "TestUnknownPrincipal.bundle", false, "no object of its principal class NoSuchClass" },
+        { kBuilt / "TestThrowingPrincipal.bundle", false, "cannot make it" },
+        { kBuilt / "TestNonConforming.bundle", true, "does not conform" },
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         auto bundle = openOrFail(c.path);
         ASSERT_TRUE(bundle);
         std::string error;

@@ -11,10 +11,10 @@ namespace {
 
 struct Received {
     std::string name;
-    const void *object;
+    const void* object;
     bool hasUserInfo;
     std::string parameter;
-    bool operator==(const Received &) const = default;
+    bool operator==(const Received&) const = default;
 };
 
 class VornNotifyUnitTest : public ::testing::Test {
@@ -23,9 +23,9 @@ protected:
 
     VornNotifyUnit::Handler record()
     {
-        return [this](const Notification &n) {
-            const vorn::PlistValue *value = n.userInfo.find("Paramater");
-            received.push_back({n.name, n.object, n.hasUserInfo, value ? value->stringOr() : ""});
+        return [this](const Notification& n) {
+            const vorn::PlistValue* value = n.userInfo.find("Paramater");
+            received.push_back({ n.name, n.object, n.hasUserInfo, value ? value->stringOr() : "" });
         };
     }
 
@@ -49,12 +49,12 @@ TEST_F(VornNotifyUnitTest, EveryPostFormReachesTheDefaultCentre)
     vorn::NotificationCenter::defaultCenter().post("Direct");
 
     const std::vector<Received> expected = {
-        {"VALIDATE", nullptr, false, ""},
-        {"ColorMode", &sender, false, ""},
-        {"ColorMode", nullptr, true, "Gray"},
-        {"ColorMode", &sender, true, "Gray"},
-        {"ValueChangFinished_ColorMode", nullptr, true, "Gray"},
-        {"Direct", nullptr, false, ""},
+        { "VALIDATE", nullptr, false, "" },
+        { "ColorMode", &sender, false, "" },
+        { "ColorMode", nullptr, true, "Gray" },
+        { "ColorMode", &sender, true, "Gray" },
+        { "ValueChangFinished_ColorMode", nullptr, true, "Gray" },
+        { "Direct", nullptr, false, "" },
     };
     EXPECT_EQ(received, expected);
 }

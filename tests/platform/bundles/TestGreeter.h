@@ -16,5 +16,5 @@ public:
     // The same string, read by a static initialiser while the library loaded.
     virtual std::string greetingAtLoad() const = 0;
     // Posts name through the notification centre the bundle's code sees.
-    virtual void announce(const std::string &name) const = 0;
+    virtual void announce(const std::string& name) const = 0;
 };

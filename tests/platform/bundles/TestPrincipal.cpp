@@ -34,17 +34,17 @@ public:
 
     std::string greetingAtLoad() const override { return greetingAtLoadTime; }
 
-    void announce(const std::string &name) const override
+    void announce(const std::string& name) const override
     {
         vorn::NotificationCenter::defaultCenter().post(name, this);
     }
 };
 
-class Plain final : public vorn::PrincipalObject {};
+class Plain final : public vorn::PrincipalObject { };
 
 } // namespace
 
-VORN_BUNDLE_EXPORT vorn::PrincipalObject *VornBundleCreatePrincipal(const char *principalClass)
+VORN_BUNDLE_EXPORT vorn::PrincipalObject* VornBundleCreatePrincipal(const char* principalClass)
 {
     if (std::strcmp(principalClass, "TestGreeterPrincipal") == 0)
         return new Greeter;
