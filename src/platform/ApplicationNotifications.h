@@ -5,7 +5,9 @@
 
 namespace vorn {
 
-inline constexpr const char* kApplicationDidBecomeActiveNotification = "NSApplicationDidBecomeActiveNotification";
-inline constexpr const char* kApplicationDidResignActiveNotification = "NSApplicationDidResignActiveNotification";
+inline constexpr const char* kApplicationDidBecomeActiveNotification
+    = "NSApplicationDidBecomeActiveNotification";
+inline constexpr const char* kApplicationDidResignActiveNotification
+    = "NSApplicationDidResignActiveNotification";
 
 } // namespace vorn
