@@ -206,8 +206,10 @@ std::optional<std::string> readEmbeddedData(ppd_file_t *ppd, std::string_view na
                 r.streamComplete = true;
                 break;
             }
-            ++piece;
-            attr = ppdFindAttr(ppd, pieceName(name, piece).c_str(), nullptr);
+            // A name of more than 36 bytes loses piece digits to the cut at 40:
+            // when the next piece has the same attribute name, there is none.
+            const std::string next = pieceName(name, ++piece);
+            attr = next != attr->name ? ppdFindAttr(ppd, next.c_str(), nullptr) : nullptr;
         }
         return out.take();
     } catch (const std::bad_alloc &) {

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 
 using namespace vorn;
 using namespace vorn::test;
@@ -316,5 +317,81 @@ TEST(PpdTextDecoder, RejectsMalformedBytes)
     for (const Case &c : cases) {
         PpdTextDecoder decoder(c.encoding);
         EXPECT_EQ(decoder.decode(c.bytes), c.text) << PpdTextDecoder::name(c.encoding) << " " << c.bytes;
+    }
+}
+
+namespace {
+
+const char *const kOpenPrintingDriver = "/usr/lib/cups/driver/openprinting-ppds";
+
+// Debian's openprinting-ppds ships its PPDs inside a CUPS driver program; a PPD
+// is fetched once and kept in the build folder for later runs.
+std::filesystem::path manufacturerPpd(const std::string &uri)
+{
+    const auto cache = std::filesystem::path(VORN_BINARY_DIR) / "tests" / "openprinting-ppds";
+    const auto path = cache / std::filesystem::path(uri).filename();
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec))
+        return path;
+    std::filesystem::create_directories(cache, ec);
+    const auto result = run(kOpenPrintingDriver, { "cat", "openprinting-ppds:0/ppd/openprinting/" + uri });
+    if (result.status != 0 || result.out.empty())
+        return {};
+    const auto partial = path.string() + ".partial-" + std::to_string(::getpid());
+    writeFile(partial, result.out);
+    std::filesystem::rename(partial, path, ec);
+    return ec ? std::filesystem::path() : path;
+}
+
+} // namespace
+
+TEST(VornPpdFile, ReadsManufacturerPpds)
+{
+    if (!std::filesystem::exists(kOpenPrintingDriver))
+        GTEST_SKIP() << "openprinting-ppds is not installed";
+    struct Case {
+        const char *uri;
+        PpdStringEncoding encoding;
+        const char *option;
+        const char *mainAlias;
+        const char *choice;
+        const char *choiceAlias;
+    };
+    const Case cases[] = {
+        { "Epson/eplp9100.ppd", PpdStringEncoding::Utf8, "InputSlot", "\u7d66\u7d19\u30c8\u30ec\u30a4", "Upper",
+          "\u7528\u7d19\u30ab\u30bb\u30c3\u30c81" },
+        // Half-width katakana are single Shift-JIS bytes.
+        { "Brother/BR5070DN_GPL.ppd", PpdStringEncoding::Utf8, "PageSize", "Media Size", "Postcard",
+          "\uff8a\uff76\uff9e\uff77" },
+        { "KONICA_MINOLTA/KOC451FX.ppd", PpdStringEncoding::Utf8, "Offset", "D\u00e9calage", "True", "Oui" },
+        { "KONICA_MINOLTA/KOC451GX.ppd", PpdStringEncoding::Utf8, "Resolution", "Aufl\u00f6sung", "600dpi", "600dpi" },
+        // "None" texts stay raw in libcups; GB 2312 under "Simplified Chinese".
+        { "KONICA_MINOLTA/KOC451SCX.ppd", PpdStringEncoding::MacSimplifiedChinese, "KOPunch",
+          "\u6253\u5b54\u90e8\u4ef6", "None", "\u65e0" },
+    };
+    for (const Case &c : cases) {
+        const auto path = manufacturerPpd(c.uri);
+        ASSERT_FALSE(path.empty()) << "cannot fetch " << c.uri << " from " << kOpenPrintingDriver;
+        auto ppd = VornPpdFile::initWithContentsOfFile(path);
+        ASSERT_TRUE(ppd) << c.uri;
+        EXPECT_EQ(ppd->stringEncoding(), c.encoding) << c.uri;
+        EXPECT_EQ(ppd->mainAlias(c.option), c.mainAlias) << c.uri;
+        EXPECT_EQ(ppd->optionAlias(c.option, c.choice), c.choiceAlias) << c.uri;
+
+        // Every option answers consistently on real data.
+        ppd->markDefaults();
+        const auto keywords = ppd->mainKeywords();
+        EXPECT_GT(keywords.size(), 5u) << c.uri;
+        for (const std::string &keyword : keywords) {
+            const auto choices = ppd->optionKeywords(keyword);
+            const auto aliases = ppd->optionAliases(keyword);
+            ASSERT_TRUE(choices && aliases) << c.uri << " " << keyword;
+            EXPECT_EQ(choices->size(), aliases->size()) << c.uri << " " << keyword;
+            const PlistValue marked = ppd->findMarkedChoice(keyword);
+            if (ppd->uiType(keyword) == VornPpdFile::Boolean)
+                EXPECT_TRUE(marked.isNone() || marked.isBoolean()) << c.uri << " " << keyword;
+            else if (const std::string *choice = marked.asString())
+                EXPECT_TRUE(ppd->isExists(keyword, *choice)) << c.uri << " " << keyword;
+        }
     }
 }
