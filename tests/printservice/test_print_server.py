@@ -13,6 +13,7 @@ behaviour with POST /_control (form fields, each call starts from defaults):
   auth=USER:PASS   require Basic authentication with this credential
   auth=always      challenge every request, whatever it carries
   silence=SECONDS  read the request, then say nothing for that long and hang up
+  bulk=N           answer N bytes of filler instead of a fixture
 """
 
 import argparse
@@ -42,6 +43,7 @@ class State:
         self.cookies = []
         self.auth = None
         self.silence = 0.0
+        self.bulk = 0
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -62,7 +64,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_header(name, value)
         self.send_header("Content-Length", str(len(body)))
         self.end_headers()
-        self.wfile.write(body)
+        try:
+            self.wfile.write(body)
+        except (BrokenPipeError, ConnectionResetError):
+            pass  # the client gave up (answer too large, timeout)
 
     def do_GET(self):
         state = self.server.state
@@ -87,6 +92,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 state.cookies = fields.get("cookie", [])
                 state.auth = fields.get("auth", [None])[0]
                 state.silence = float(fields.get("silence", ["0"])[0])
+                state.bulk = int(fields.get("bulk", ["0"])[0])
             self.reply(200, b"ok")
             return
         self.answer_soap(state, body)
@@ -100,7 +106,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 "body": body.decode("utf-8", errors="replace"),
             })
             answer, status, content_type = state.answer, state.status, state.content_type
-            cookies, auth, silence = list(state.cookies), state.auth, state.silence
+            cookies, auth, silence, bulk = list(state.cookies), state.auth, state.silence, state.bulk
         if silence > 0:
             time.sleep(silence)
             self.close_connection = True
@@ -111,6 +117,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 self.reply(401, b"<html><body>401</body></html>", "text/html",
                            [("WWW-Authenticate", 'Basic realm="press"')])
                 return
+        if bulk > 0:
+            self.reply(status, b"x" * bulk, content_type)
+            return
         if answer is None:
             match = OPERATION.search(body)
             answer = (match.group(1).decode() + ".xml") if match else "missing"
