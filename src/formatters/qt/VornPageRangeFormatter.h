@@ -1,0 +1,15 @@
+// A validating field for a page range list such as "1-3,5".
+#pragma once
+
+#include "formatters/qt/VornValidationFormatter.h"
+
+namespace vorn {
+
+class VornPageRangeFormatter : public VornValidationFormatter {
+    Q_OBJECT
+public:
+    using VornValidationFormatter::VornValidationFormatter;
+    bool isValid(const QString &text) const override;
+};
+
+} // namespace vorn
