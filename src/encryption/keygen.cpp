@@ -46,6 +46,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "vorn-encryption-keygen: cannot create %s: %s\n", path.c_str(), std::strerror(errno));
         return 1;
     }
+    ::fchmod(fd, 0644); // whatever the umask: everyone who prints reads it
     std::string line(hex.data());
     line += '\n';
     sodium_memzero(hex.data(), hex.size());
