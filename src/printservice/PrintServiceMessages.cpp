@@ -1,8 +1,8 @@
 #include "printservice/PrintServiceMessages.h"
 
+#include "platform/Bundle.h"
 #include "printservice/PrintServiceXml_p.h"
 
-#include <cstdlib>
 #include <functional>
 
 namespace vorn {
@@ -100,14 +100,8 @@ std::string fontListLanguageTag(std::string_view firstPreferredLanguage)
 
 std::string firstPreferredLanguage()
 {
-    for (const char *name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const char *value = std::getenv(name);
-        if (!value || !*value)
-            continue;
-        std::string_view text(value);
-        return std::string(text.substr(0, text.find(':')));
-    }
-    return {};
+    const auto languages = preferredLanguages();
+    return languages.empty() ? std::string() : languages.front();
 }
 
 std::string VornPrintService_getStackerInfoList::soapBody() const

@@ -18,8 +18,8 @@ namespace vorn {
 
 // "ja-HJP" when the language contains "ja" anywhere, "en-US" otherwise.
 std::string fontListLanguageTag(std::string_view firstPreferredLanguage);
-// The first of the user's preferred languages: the first entry of LANGUAGE,
-// else LC_ALL, LC_MESSAGES or LANG (first one set); empty when none is set.
+// The first of the user's preferred languages (from LANGUAGE, LC_ALL,
+// LC_MESSAGES, LANG; "en" when none is set).
 std::string firstPreferredLanguage();
 
 // ---- request records -------------------------------------------------------

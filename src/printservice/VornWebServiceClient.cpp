@@ -3,6 +3,9 @@
 #include "platform/Log.h"
 #include "printservice/VornPrintServiceSoapOperation.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -147,6 +150,15 @@ const std::vector<std::string> &jobResourceKindNames() { return kindNames(); }
 
 VornWebServiceClient::VornWebServiceClient() = default;
 
+void VornWebServiceClient::setHostBundle(std::shared_ptr<Bundle> bundle)
+{
+    if (!bundle) {
+        m_hostStrings = nullptr;
+        return;
+    }
+    m_hostStrings = [bundle](std::string_view key) { return bundle->localizedString(key); };
+}
+
 const std::vector<std::string> &VornWebServiceClient::allListNames()
 {
     static const std::vector<std::string> names = {
@@ -204,20 +216,32 @@ std::optional<std::string> VornWebServiceClient::validatedHost(std::optional<std
     if (!hostName || hostName->empty())
         return std::nullopt;
     // The text goes into a URL: anything that could make it name another
-    // host (user information, a path, a second authority) is refused.
-    const std::string host = convertUrlAddress(*hostName);
-    const bool ipv6 = host.front() == '[';
-    for (std::size_t i = 0; i < host.size(); ++i) {
-        const char c = host[i];
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.'
-            || c == '-' || c == '_';
-        const bool v6 = ipv6 && (c == ':' || c == '%' || (c == '[' && i == 0) || (c == ']' && i + 1 == host.size()));
-        if (!plain && !v6)
+    // host (user information, a port, a path, a second authority) is refused.
+    auto plain = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-'
+            || c == '_';
+    };
+    if (hostName->find(':') == std::string_view::npos) {
+        if (!std::all_of(hostName->begin(), hostName->end(), plain))
             return std::nullopt;
+        return std::string(*hostName);
     }
-    if (ipv6 && host.back() != ']')
+    // An IPv6 address, bracketed or not, with an optional zone index.
+    std::string_view address = *hostName;
+    if (address.front() == '[') {
+        if (address.size() < 2 || address.back() != ']')
+            return std::nullopt;
+        address = address.substr(1, address.size() - 2);
+    }
+    const auto percent = address.find('%');
+    const std::string literal(address.substr(0, percent));
+    const std::string_view zone = percent == std::string_view::npos ? std::string_view() : address.substr(percent + 1);
+    in6_addr parsed{};
+    if (inet_pton(AF_INET6, literal.c_str(), &parsed) != 1)
         return std::nullopt;
-    return host;
+    if (percent != std::string_view::npos && (zone.empty() || !std::all_of(zone.begin(), zone.end(), plain)))
+        return std::nullopt;
+    return convertUrlAddress(*hostName);
 }
 
 std::shared_ptr<PrintServiceSoap> VornWebServiceClient::bindingFor(std::optional<std::string_view> hostName,

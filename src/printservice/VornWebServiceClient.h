@@ -10,6 +10,7 @@
 // nothing: transport or parse error, SOAP fault, or a status other than OK.
 #pragma once
 
+#include "platform/Bundle.h"
 #include "printservice/PrintServiceSoap.h"
 
 #include <functional>
@@ -87,6 +88,8 @@ public:
     std::string hostApplicationName() const;
     // Where the "#共通" label of the job folders comes from; unset, the key itself.
     void setHostStrings(StringLookup lookup) { m_hostStrings = std::move(lookup); }
+    // The same from the hosting application's bundle (its "Localizable" table).
+    void setHostBundle(std::shared_ptr<Bundle> bundle);
     void setPort(int port) { m_port = port; }
     int port() const { return m_port; }
     void setTimeout(double seconds) { m_timeout = seconds; }
