@@ -1,0 +1,163 @@
+// The exported C functions as an outside component sees them: the bundle's
+// library opened with a plain dlopen, dictionaries as libplist nodes.
+#include "encryption/TestEncryptionKey.h"
+
+#include <gtest/gtest.h>
+#include <plist/plist.h>
+
+#include <array>
+#include <cstdlib>
+#include <string>
+
+#include <dlfcn.h>
+
+namespace {
+
+struct Exports {
+    Exports()
+    {
+        handle = ::dlopen(VORN_EXPORTS_BUNDLE "/Contents/Linux/ConversionExports", RTLD_NOW | RTLD_LOCAL);
+        if (!handle)
+            return;
+        toInputMgr = reinterpret_cast<plist_t (*)(plist_t)>(::dlsym(handle, "ToInputMgrFormat"));
+        toPpd = reinterpret_cast<plist_t (*)(plist_t)>(::dlsym(handle, "ToPpdKeywordFormat"));
+        toInternal = reinterpret_cast<void (*)(plist_t)>(::dlsym(handle, "ConvertToInternalPpdKeyword"));
+        toCanonical = reinterpret_cast<void (*)(plist_t)>(::dlsym(handle, "ConvertToCanonicalPpdKeyword"));
+        scramble = reinterpret_cast<char *(*)(const char *, const char *)>(::dlsym(handle, "encryptString"));
+        unscramble = reinterpret_cast<char *(*)(const char *, const char *)>(::dlsym(handle, "decryptString"));
+        load = reinterpret_cast<int (*)(const char *)>(::dlsym(handle, "loadEncDec"));
+        unload = reinterpret_cast<void (*)()>(::dlsym(handle, "unloadEncDec"));
+        encode = reinterpret_cast<int (*)(const char *, char *)>(::dlsym(handle, "encode"));
+        decode = reinterpret_cast<int (*)(const char *, char *)>(::dlsym(handle, "decode"));
+        check = reinterpret_cast<int (*)(const char *, const char *, char *)>(::dlsym(handle, "checkEncDec"));
+    }
+    ~Exports()
+    {
+        if (handle)
+            ::dlclose(handle);
+    }
+    bool complete() const
+    {
+        return handle && toInputMgr && toPpd && toInternal && toCanonical && scramble && unscramble && load && unload
+            && encode && decode && check;
+    }
+
+    void *handle = nullptr;
+    plist_t (*toInputMgr)(plist_t) = nullptr;
+    plist_t (*toPpd)(plist_t) = nullptr;
+    void (*toInternal)(plist_t) = nullptr;
+    void (*toCanonical)(plist_t) = nullptr;
+    char *(*scramble)(const char *, const char *) = nullptr;
+    char *(*unscramble)(const char *, const char *) = nullptr;
+    int (*load)(const char *) = nullptr;
+    void (*unload)() = nullptr;
+    int (*encode)(const char *, char *) = nullptr;
+    int (*decode)(const char *, char *) = nullptr;
+    int (*check)(const char *, const char *, char *) = nullptr;
+};
+
+std::string stringItem(plist_t dict, const char *key)
+{
+    plist_t node = plist_dict_get_item(dict, key);
+    if (!node || plist_get_node_type(node) != PLIST_STRING)
+        return "<none>";
+    char *value = nullptr;
+    plist_get_string_val(node, &value);
+    std::string result = value ? value : "";
+    std::free(value);
+    return result;
+}
+
+std::int64_t integerItem(plist_t dict, const char *key)
+{
+    plist_t node = plist_dict_get_item(dict, key);
+    std::uint64_t value = 0;
+    if (node && plist_get_node_type(node) == PLIST_UINT)
+        plist_get_uint_val(node, &value);
+    return static_cast<std::int64_t>(value);
+}
+
+} // namespace
+
+TEST(ConversionExports, ConvertThroughTheBundlesTableAfterAPlainDlopen)
+{
+    Exports e;
+    ASSERT_TRUE(e.complete()) << ::dlerror();
+
+    plist_t option = plist_new_dict();
+    plist_dict_set_item(option, "DuplexMode", plist_new_string("DuplexTumble"));
+    plist_dict_set_item(option, "QVInputSlot", plist_new_string("Tray2"));
+    plist_dict_set_item(option, "NotInTable", plist_new_string("x"));
+    plist_t tags = e.toInputMgr(option);
+    ASSERT_TRUE(tags);
+    EXPECT_EQ(plist_dict_get_size(tags), 2u);
+    EXPECT_EQ(integerItem(tags, "PR_DUPLEX"), 2);
+    EXPECT_EQ(integerItem(tags, "PI_TRAY"), 12);
+
+    plist_t back = e.toPpd(tags);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(stringItem(back, "DuplexMode"), "DuplexTumble");
+    EXPECT_EQ(stringItem(back, "QVInputSlot"), "Tray2");
+    plist_free(back);
+    plist_free(tags);
+    plist_free(option);
+
+    EXPECT_EQ(e.toInputMgr(nullptr), nullptr);
+    EXPECT_EQ(e.toPpd(nullptr), nullptr);
+    plist_t notDict = plist_new_string("x");
+    EXPECT_EQ(e.toInputMgr(notDict), nullptr);
+    plist_free(notDict);
+}
+
+TEST(ConversionExports, ConvertInPlaceAndLeaveNothingForNull)
+{
+    Exports e;
+    ASSERT_TRUE(e.complete());
+    plist_t option = plist_new_dict();
+    plist_dict_set_item(option, "Punch_PunchHoles", plist_new_string("TopHoles4"));
+    plist_dict_set_item(option, "ChgPrintPaperSizeLength", plist_new_string("210"));
+    plist_dict_set_item(option, "Magnification", plist_new_string("99.5"));
+    e.toCanonical(option);
+    EXPECT_EQ(stringItem(option, "Punch"), "Top");
+    EXPECT_EQ(stringItem(option, "PunchHoles"), "Holes4");
+    EXPECT_EQ(stringItem(option, "ChgPrintPaperSizeLength"), "119055");
+    EXPECT_EQ(stringItem(option, "Magnification"), "995");
+    EXPECT_EQ(plist_dict_get_item(option, "Punch_PunchHoles"), nullptr);
+    e.toInternal(option);
+    EXPECT_EQ(stringItem(option, "Punch_PunchHoles"), "TopHoles4");
+    EXPECT_EQ(stringItem(option, "ChgPrintPaperSizeLength"), "210.00");
+    plist_free(option);
+    e.toCanonical(nullptr);
+    e.toInternal(nullptr);
+}
+
+TEST(ConversionExports, ScrambleAndBridgeForOutsideCallers)
+{
+    Exports e;
+    ASSERT_TRUE(e.complete());
+    char *scrambled = e.scramble("keyphrase=mqzlw_cnfg", "pw");
+    ASSERT_TRUE(scrambled);
+    EXPECT_EQ(std::string(scrambled).size(), 6u);
+    char *clear = e.unscramble("keyphrase=mqzlw_cnfg", scrambled);
+    EXPECT_STREQ(clear, "pw");
+    std::free(clear);
+    std::free(scrambled);
+    char *empty = e.scramble(nullptr, nullptr);
+    EXPECT_EQ(std::string(empty).size(), 2u);
+    std::free(empty);
+
+    vorn::test::TestEncryptionKey key;
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(e.load(VORN_ENCRYPTION_LIBRARY_DIR), 0);
+    std::array<char, 1024> encoded{};
+    std::array<char, 1024> decoded{};
+    EXPECT_EQ(e.encode("pw", encoded.data()), 0);
+    EXPECT_EQ(e.decode(encoded.data(), decoded.data()), 0);
+    EXPECT_STREQ(decoded.data(), "pw");
+    e.unload();
+    EXPECT_EQ(e.encode("pw", encoded.data()), -1);
+    std::array<char, 2048> message{};
+    EXPECT_EQ(e.check("sample", VORN_ENCRYPTION_LIBRARY_DIR, message.data()), 0);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(std::string(message.data()), VORN_ENCRYPTION_LIBRARY_DIR "/libencryption.so");
+}
