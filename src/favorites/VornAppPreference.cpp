@@ -277,20 +277,26 @@ std::optional<PlistDict> VornAppPreference::profileDictionaryWithContentsOfFile(
         throw VornNamedException("File not found", *path + " not found");
     std::string bytes;
     std::string readError;
-    std::optional<std::string> text;
+    std::optional<PlistDict> dictionary;
     if (readFileBytes(*path, bytes, &readError)) {
-        text = VornTextEncoding::decode(bytes, encoding::kUtf8);
-        if (!text)
-            text = VornTextEncoding::decode(bytes, encoding::kDosLatin1);
-        if (!text)
+        dictionary = profileDictionaryWithBytes(bytes);
+        if (!dictionary)
             readError = "the text is neither UTF-8 nor code page 850";
     }
-    if (!text) {
+    if (!dictionary)
         // 4 is the UTF-8 encoding's number in the system's own numbering.
         Log::writef("##### fail to read \"%s\" (encoding=%d, error=%s)",
                     std::filesystem::path(*path).filename().c_str(), 4, readError.c_str());
+    return dictionary;
+}
+
+std::optional<PlistDict> VornAppPreference::profileDictionaryWithBytes(std::string_view bytes)
+{
+    auto text = VornTextEncoding::decode(bytes, encoding::kUtf8);
+    if (!text)
+        text = VornTextEncoding::decode(bytes, encoding::kDosLatin1);
+    if (!text)
         return std::nullopt;
-    }
     return profileDictionaryWithText(*text);
 }
 

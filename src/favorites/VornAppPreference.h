@@ -58,6 +58,9 @@ public:
     // path or an unreadable file; throws VornNamedException "File not found"
     // when the path does not exist.
     static std::optional<PlistDict> profileDictionaryWithContentsOfFile(const std::optional<std::string> &path);
+    // Decodes profile bytes (UTF-8, else code page 850) and parses them; nullopt
+    // when they decode in neither.
+    static std::optional<PlistDict> profileDictionaryWithBytes(std::string_view bytes);
     // Parses profile text that is already decoded to UTF-8.
     static PlistDict profileDictionaryWithText(std::string_view text);
 
