@@ -8,6 +8,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <map>
 #include <memory>
 
 namespace vorn {
@@ -203,21 +204,42 @@ std::string DecimalNumber::toString() const
 
 std::string DecimalNumber::toString(int fractionDigits) const { return rounded(fractionDigits).plainText(); }
 
-std::optional<std::string> DecimalNumber::format(std::string_view pattern) const
+namespace {
+
+// Building a formatter reads locale data; a table names only a few patterns,
+// so each thread keeps the formatters it made (a bounded number of them).
+const icu::DecimalFormat *formatterFor(std::string_view pattern)
 {
+    constexpr std::size_t kMaxCached = 64;
+    thread_local std::map<std::string, std::unique_ptr<icu::DecimalFormat>, std::less<>> cache;
+    if (auto it = cache.find(pattern); it != cache.end())
+        return it->second.get();
     UErrorCode status = U_ZERO_ERROR;
     // Numbers go to PPD keywords and the print server: always "." and ",".
     auto symbols = std::make_unique<icu::DecimalFormatSymbols>(icu::Locale("en_US_POSIX"), status);
     if (U_FAILURE(status))
-        return std::nullopt;
-    icu::DecimalFormat formatter(
+        return nullptr;
+    auto formatter = std::make_unique<icu::DecimalFormat>(
         icu::UnicodeString::fromUTF8(icu::StringPiece(pattern.data(), static_cast<int32_t>(pattern.size()))),
         symbols.release(), status);
     if (U_FAILURE(status))
+        return nullptr;
+    if (cache.size() >= kMaxCached)
+        cache.clear();
+    return cache.emplace(std::string(pattern), std::move(formatter)).first->second.get();
+}
+
+} // namespace
+
+std::optional<std::string> DecimalNumber::format(std::string_view pattern) const
+{
+    const icu::DecimalFormat *formatter = formatterFor(pattern);
+    if (!formatter)
         return std::nullopt;
+    UErrorCode status = U_ZERO_ERROR;
     const std::string text = plainText();
     icu::UnicodeString out;
-    formatter.format(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())), out, nullptr, status);
+    formatter->format(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())), out, nullptr, status);
     if (U_FAILURE(status))
         return std::nullopt;
     std::string result;
