@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 
 using namespace vorn;
@@ -66,7 +67,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     ppd.reset();
 
     const PlistValue list(PlistArray { PlistValue(PlistArray { PlistValue("1"), PlistValue("Number") }) });
-    const std::string rewritten = embedPropertyList(bytes, "FeederInfoList", list);
+    std::string rewritten;
+    try {
+        rewritten = embedPropertyList(bytes, "FeederInfoList", list);
+    } catch (const std::runtime_error &) {
+        return 0; // a damaged earlier piece: refused
+    }
     const auto rewrittenPath = scratch("-embedded");
     auto embedded = openBytes(rewrittenPath, rewritten);
     // The writer touches only its own lines: the options stay as they were.

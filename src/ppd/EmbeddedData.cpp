@@ -137,11 +137,11 @@ bool isPieceLine(std::string_view line, std::string_view name)
     return line[prefix + 4] == ':';
 }
 
-bool opensUnclosedQuote(std::string_view line)
+// The value is one quoted string closed on the same line, or no quoted string.
+bool endsOnItsLine(std::string_view line)
 {
     const auto colon = line.find(':');
-    return colon != std::string_view::npos
-        && std::count(line.begin() + static_cast<std::ptrdiff_t>(colon), line.end(), '"') % 2 == 1;
+    return std::count(line.begin() + static_cast<std::ptrdiff_t>(colon), line.end(), '"') % 2 == 0;
 }
 
 std::string compressed(std::string_view data)
@@ -275,26 +275,25 @@ std::string embedData(std::string_view ppdText, std::string_view name, std::stri
     std::string out;
     out.reserve(ppdText.size() + pieces.size());
     bool inserted = false;
-    bool skippingValue = false;
     std::size_t start = 0;
     while (start < ppdText.size()) {
         auto end = ppdText.find('\n', start);
         end = end == std::string_view::npos ? ppdText.size() : end + 1;
         const std::string_view line = ppdText.substr(start, end - start);
         start = end;
-        if (skippingValue) {
-            skippingValue = line.find('"') == std::string_view::npos;
+        if (!isPieceLine(line, name)) {
+            out += line;
             continue;
         }
-        if (isPieceLine(line, name)) {
-            skippingValue = opensUnclosedQuote(line);
-            if (!inserted) {
-                out += pieces;
-                inserted = true;
-            }
-            continue;
+        // Pieces are written one to a line. A piece whose value does not end on
+        // its line is damage whose extent only a guess could tell.
+        if (!endsOnItsLine(line))
+            throw std::runtime_error("the earlier piece " + std::string(line.substr(1, name.size() + 4))
+                                     + " does not end on its line; the PPD looks damaged there");
+        if (!inserted) {
+            out += pieces;
+            inserted = true;
         }
-        out += line;
     }
     if (!inserted) {
         if (!out.empty() && out.back() != '\n')

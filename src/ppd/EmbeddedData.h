@@ -56,7 +56,8 @@ bool isValidEmbeddedName(std::string_view name);
 // Rewrites PPD text so that it carries data under name, replacing earlier
 // pieces of that name at the place of the first one (or appending them at the
 // end). Throws std::invalid_argument for a name that cannot be an attribute
-// name and std::length_error for data the reader could not take back.
+// name, std::length_error for data the reader could not take back and
+// std::runtime_error when an earlier piece does not end on its own line.
 std::string embedData(std::string_view ppdText, std::string_view name, std::string_view data);
 
 // Rewrites PPD text so that it carries the property list under name, replacing

@@ -239,15 +239,13 @@ TEST(EmbeddedData, WriterRejectsNamesAndSizesTheReaderCannotTake)
 
 TEST(EmbeddedData, WriterKeepsTheRestOfThePpd)
 {
-    // CRLF line ends stay CRLF; an old piece whose value runs over two lines
-    // goes completely; lines of other lists with a similar name stay.
+    // CRLF line ends stay CRLF; lines of other lists with a similar name stay.
     const std::string before = "*PPD-Adobe: \"4.3\"\r\n*FormatVersion: \"4.3\"\r\n*LanguageEncoding: UTF-8\r\n"
                                "*ModelName: \"CRLF\"\r\n*NickName: \"CRLF\"\r\n"
-                               "*DeviceList0000: \"eJ\r\nzz\"\r\n*DeviceListExtra0000: \"keep\"\r\n"
+                               "*DeviceList0000: \"eJ\"\r\n*DeviceListExtra0000: \"keep\"\r\n"
                                "*DeviceList0001: \"old\"\r\n*% end\r\n";
     const std::string after = embedPropertyList(before, "DeviceList", deviceList(3));
-    EXPECT_EQ(after.find("eJ\r\n"), std::string::npos);
-    EXPECT_EQ(after.find("zz\""), std::string::npos);
+    EXPECT_EQ(after.find("\"eJ\""), std::string::npos);
     EXPECT_EQ(after.find("\"old\""), std::string::npos);
     EXPECT_NE(after.find("*DeviceListExtra0000: \"keep\"\r\n"), std::string::npos);
     EXPECT_NE(after.find("*% end\r\n"), std::string::npos);
@@ -263,6 +261,15 @@ TEST(EmbeddedData, WriterKeepsTheRestOfThePpd)
     const std::string unterminated = minimalPpd("*% no newline");
     Ppd appended(embedPropertyList(unterminated, "DeviceList", deviceList(1)));
     EXPECT_EQ(readEmbeddedPropertyList(appended.record(), "DeviceList"), deviceList(1));
+}
+
+TEST(EmbeddedData, WriterRefusesDamagedEarlierPieces)
+{
+    // libcups reads a value on to the next quote, wherever that is: replacing
+    // the piece would change what the lines after it mean.
+    const std::string damaged = minimalPpd("*DeviceList0000: \"eJ\n*OpenUI *Staple: PickOne\n\"\n");
+    EXPECT_THROW(embedPropertyList(damaged, "DeviceList", deviceList(1)), std::runtime_error);
+    EXPECT_NO_THROW(embedPropertyList(damaged, "FeederInfoList", deviceList(1)));
 }
 
 TEST(EmbeddedData, ReaderTakesAnyPropertyListFormat)

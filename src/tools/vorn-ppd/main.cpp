@@ -294,8 +294,9 @@ int runEmbed(const Arguments &args)
     const bool gzipped = outOption == args.options.end() ? bytes->gzipped : target.extension() == ".gz";
 
     // Check the new file before it replaces anything.
-    const auto temporary = writeTemporaryBeside(target, text, gzipped, fs::exists(target) ? target : fs::path(args.ppd),
-                                                &error);
+    std::error_code ec;
+    const fs::path modeFrom = fs::exists(target, ec) ? target : fs::path(args.ppd);
+    const auto temporary = writeTemporaryBeside(target, text, gzipped, modeFrom, &error);
     if (!temporary)
         return failure(error);
     auto check = VornPpdFile::initWithContentsOfFile(*temporary);
@@ -303,7 +304,6 @@ int runEmbed(const Arguments &args)
     const auto back = check ? readList(*check, target.string(), name->second, &readBack) : std::nullopt;
     check.reset();
     if (!back || !(*back == *list)) {
-        std::error_code ec;
         fs::remove(*temporary, ec);
         return failure("the rewritten PPD does not read back list " + name->second + "; nothing written"
                        + (readBack.empty() ? "" : ": " + readBack));
