@@ -74,6 +74,16 @@ std::optional<std::string> queryDeviceURI(const cups_dest_t &dest)
     return std::string(value);
 }
 
+bool serverReachable()
+{
+    constexpr int kTimeoutMs = 5000;
+    http_t *http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, kTimeoutMs, nullptr);
+    if (!http)
+        return false;
+    httpClose(http);
+    return true;
+}
+
 } // namespace
 
 std::unique_ptr<CupsQueuePrinter> CupsQueuePrinter::open(const std::string &queue, std::unique_ptr<HostPpd> *ppd,
@@ -81,10 +91,9 @@ std::unique_ptr<CupsQueuePrinter> CupsQueuePrinter::open(const std::string &queu
 {
     DestPtr dest(cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.c_str(), nullptr));
     if (!dest) {
-        const ipp_status_t status = cupsLastError();
-        *error = status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE || status == IPP_STATUS_ERROR_INTERNAL
-            ? "cannot reach the CUPS server " + std::string(cupsServer()) + ": " + lastCupsError()
-            : "no CUPS queue named \"" + queue + "\" on " + cupsServer();
+        // libcups answers "not found" also when it never reached the server.
+        *error = serverReachable() ? "no CUPS queue named \"" + queue + "\" on " + cupsServer()
+                                   : "cannot reach the CUPS server " + std::string(cupsServer());
         return nullptr;
     }
     std::optional<std::string> deviceURI;

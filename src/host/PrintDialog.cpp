@@ -19,7 +19,11 @@ namespace vorn {
 
 namespace {
 
-constexpr const char *kDuplexKeyword = "Duplex";
+// The standard keyword, or the press's own with the same choices.
+std::string duplexKeyword(const HostPpd &ppd)
+{
+    return ppd.hasOption("Duplex") || !ppd.hasOption("DuplexMode") ? "Duplex" : "DuplexMode";
+}
 
 // Top of a frame given with its origin at the bottom left of its parent.
 int flippedTop(int parentHeight, int y, int height)
@@ -113,8 +117,9 @@ QWidget *PrintDialog::makeCopiesAndPages()
     m_twoSided = new QCheckBox(tr("Two-Sided"), container);
     m_twoSided->setObjectName(QStringLiteral("twoSidedSelected:"));
     m_twoSided->setGeometry(310, flippedTop(h, 4, 22), 140, 22);
-    const std::string duplex = m_host.ppd().markedChoice(kDuplexKeyword);
-    m_twoSided->setEnabled(m_host.ppd().hasOption(kDuplexKeyword));
+    const std::string keyword = duplexKeyword(m_host.ppd());
+    const std::string duplex = m_host.ppd().markedChoice(keyword);
+    m_twoSided->setEnabled(m_host.ppd().hasOption(keyword));
     m_twoSided->setChecked(!duplex.empty() && duplex != "None");
     connect(m_twoSided, &QCheckBox::toggled, this, &PrintDialog::twoSidedSelected);
 
@@ -130,13 +135,14 @@ void PrintDialog::collatedSelected(bool checked)
 
 void PrintDialog::twoSidedSelected(bool checked)
 {
+    const std::string keyword = duplexKeyword(m_host.ppd());
     if (!checked) {
-        m_host.willChangePPDOptionKeyValue(kDuplexKeyword, "None");
+        m_host.willChangePPDOptionKeyValue(keyword, "None");
         return;
     }
     for (const char *choice : {"DuplexNoTumble", "DuplexTumble"}) {
-        if (m_host.ppd().hasChoice(kDuplexKeyword, choice)) {
-            m_host.willChangePPDOptionKeyValue(kDuplexKeyword, choice);
+        if (m_host.ppd().hasChoice(keyword, choice)) {
+            m_host.willChangePPDOptionKeyValue(keyword, choice);
             return;
         }
     }

@@ -27,6 +27,7 @@ namespace {
 enum ExitStatus { kDone = 0, kUsage = 1, kNoPrinter = 2, kRefused = 3, kNotSubmitted = 4 };
 
 constexpr const char *kSamplePressBundle = "com.tavric.print.VornPDE";
+constexpr const char *kSamplePressPPD = "TavricPress";
 
 int fail(int status, const std::string &reason)
 {
@@ -47,15 +48,7 @@ fs::path programFolder(const char *argv0)
 fs::path samplePressPPD(const ExtensionLoader &extensions)
 {
     std::shared_ptr<Bundle> bundle = extensions.bundleWithIdentifier(kSamplePressBundle);
-    if (!bundle)
-        return {};
-    std::error_code ec;
-    std::vector<fs::path> ppds;
-    for (fs::directory_iterator it(bundle->resourcePath(), ec), end; !ec && it != end; it.increment(ec))
-        if (it->path().extension() == ".ppd")
-            ppds.push_back(it->path());
-    std::sort(ppds.begin(), ppds.end());
-    return ppds.empty() ? fs::path() : ppds.front();
+    return bundle ? bundle->pathForResource(kSamplePressPPD, "ppd") : fs::path();
 }
 
 std::unique_ptr<CupsPrintHost> openPrinter(const CommandLine &line, const ExtensionLoader &extensions,

@@ -1,0 +1,172 @@
+// vorn-print as users run it: command line in, job options or a job out,
+// exit status and a one-line reason.
+#include "host/ProcessRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+using vorn::test::ProcessResult;
+using vorn::test::runProcess;
+
+namespace {
+
+const std::string kVornPrint = VORN_BINARY_DIR "/bin/vorn-print";
+const std::string kMiniPpd = VORN_TEST_DATA_DIR "/host/mini.ppd";
+const std::string kSample = VORN_BINARY_DIR "/share/vorn-print/sample.pdf";
+
+ProcessResult vornPrint(std::vector<std::string> args, std::vector<std::pair<std::string, std::string>> env = {})
+{
+    args.insert(args.begin(), kVornPrint);
+    // Nothing may reach a CUPS server other than the ones the tests start.
+    env.emplace_back("CUPS_SERVER", "127.0.0.1:1");
+    env.emplace_back("QT_QPA_PLATFORM", "offscreen");
+    return runProcess(args, env, std::chrono::seconds(60));
+}
+
+std::vector<std::string> lines(const std::string &text)
+{
+    std::vector<std::string> result;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        result.push_back(line);
+    return result;
+}
+
+bool hasLine(const std::string &text, const std::string &line)
+{
+    const auto all = lines(text);
+    return std::find(all.begin(), all.end(), line) != all.end();
+}
+
+std::string readFile(const fs::path &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    return buffer.str();
+}
+
+class VornPrintTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/vorn-print-XXXXXX";
+        ASSERT_TRUE(mkdtemp(pattern));
+        m_dir = pattern;
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+    fs::path m_dir;
+};
+
+} // namespace
+
+TEST_F(VornPrintTest, DryRunAgainstTheSamplePress)
+{
+    const auto result = vornPrint({"--batch", "--dry-run", "-n", "3", "--collate", "-o", "InputSlot=Tray2",
+                                   "-o", "StapleMode=None job-priority=80"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    for (const std::string &line : lines(result.out))
+        EXPECT_NE(line.find('='), std::string::npos) << line;
+    // Marked defaults of the press, the user's options, copies and collation.
+    EXPECT_TRUE(hasLine(result.out, "PageSize=A4")) << result.out;
+    EXPECT_TRUE(hasLine(result.out, "DuplexMode=None")) << result.out;
+    EXPECT_TRUE(hasLine(result.out, "InputSlot=Tray2")) << result.out;
+    EXPECT_TRUE(hasLine(result.out, "StapleMode=None")) << result.out;
+    EXPECT_TRUE(hasLine(result.out, "job-priority=80")) << result.out;
+    EXPECT_TRUE(hasLine(result.out, "copies=3")) << result.out;
+    EXPECT_TRUE(hasLine(result.out, "collate=true")) << result.out;
+}
+
+TEST_F(VornPrintTest, DryRunOnAPpdFile)
+{
+    const auto result = vornPrint({"--batch", "--dry-run", "--ppd", kMiniPpd, "--no-collate", "-o",
+                                   "Duplex=DuplexNoTumble", "-o", "note='a, b'"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "PageSize=A4\nInputSlot=Tray1\nDuplex=DuplexNoTumble\nPagePrintOnCenter=False\n"
+                          "note=a, b\ncopies=1\ncollate=false\n");
+}
+
+TEST_F(VornPrintTest, VirtualPrinterWritesTheJobFolder)
+{
+    const fs::path out = m_dir / "job";
+    const auto result = vornPrint({"--batch", "--ppd", kMiniPpd, "--output", out.string(), "-n", "2", kSample});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find(out.string()), std::string::npos) << result.out;
+    EXPECT_EQ(readFile(out / "sample.pdf"), readFile(kSample));
+    const std::string options = readFile(out / "job.options");
+    EXPECT_TRUE(hasLine(options, "copies=2")) << options;
+    EXPECT_TRUE(hasLine(options, "collate=true")) << options;
+}
+
+TEST_F(VornPrintTest, DefaultJobGoesToTheUsersDataFolder)
+{
+    const auto result = vornPrint({"--batch"}, {{"XDG_DATA_HOME", m_dir.string()}});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const fs::path jobs = m_dir / "vorn-print" / "jobs";
+    ASSERT_TRUE(fs::is_directory(jobs));
+    const fs::path job = fs::directory_iterator(jobs)->path();
+    EXPECT_NE(result.out.find(job.string()), std::string::npos) << result.out;
+    EXPECT_TRUE(fs::exists(job / "sample.pdf"));
+    EXPECT_TRUE(hasLine(readFile(job / "job.options"), "QVInputSlot=AutoSelect"));
+}
+
+TEST_F(VornPrintTest, InfoNamesThePanel)
+{
+    auto result = vornPrint({"--info", "--ppd", kMiniPpd, "--device-uri", "ipp://[v1.fe80::1+en0]:631/ipp/print"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const auto info = lines(result.out);
+    ASSERT_EQ(info.size(), 4u) << result.out;
+    EXPECT_EQ(info[0], "panel: Tavric Print Server");
+    EXPECT_EQ(info[1], "kind: com.tavric.print.pde.main");
+    EXPECT_EQ(info[2].rfind("ppd-keys: AutoTraySettingToBypass,DuplexMode,", 0), 0u) << info[2];
+    EXPECT_EQ(info[3], "print-server: fe80::1%en0");
+
+    result = vornPrint({"--info"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(hasLine(result.out, "print-server: none")) << result.out;
+}
+
+TEST_F(VornPrintTest, ExitStatusesWithReasons)
+{
+    std::ofstream(m_dir / "plain") << "not a folder";
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {{"--frobnicate"}, 1, "unknown option --frobnicate"},
+        {{"--batch", "-n", "0"}, 1, "copies must be"},
+        {{"--batch", "-d", "press", "--ppd", kMiniPpd}, 1, "cannot be combined"},
+        {{"--batch", (m_dir / "missing.pdf").string()}, 1, "no such file"},
+        {{"--batch", "--ppd", kMiniPpd, "-o", "Duplex=Sideways"}, 1, "not a choice of Duplex"},
+        {{"--batch", "--ppd", (m_dir / "missing.ppd").string()}, 2, "missing.ppd: no such file"},
+        {{"--batch", "--ppd", VORN_TEST_DATA_DIR "/host/not-a-ppd.ppd"}, 2, "not a valid PPD file"},
+        {{"--batch", "-d", "press"}, 2, "cannot reach the CUPS server"},
+        {{"--batch", "--ppd", kMiniPpd, "--output", (m_dir / "plain").string()}, 4, "is not a folder"},
+    };
+    for (const Case &c : cases) {
+        const auto result = vornPrint(c.args);
+        EXPECT_EQ(result.status, c.status) << c.args.back() << "\n" << result.err;
+        const auto errLines = lines(result.err);
+        const bool found = std::any_of(errLines.begin(), errLines.end(), [&](const std::string &line) {
+            return line.rfind("vorn-print: ", 0) == 0 && line.find(c.reason) != std::string::npos;
+        });
+        EXPECT_TRUE(found) << c.args.back() << ": " << result.err;
+        EXPECT_TRUE(result.out.empty()) << result.out;
+    }
+    EXPECT_EQ(readFile(m_dir / "plain"), "not a folder");
+}
+
+TEST_F(VornPrintTest, HelpNamesEveryOption)
+{
+    const auto result = vornPrint({"--help"});
+    ASSERT_EQ(result.status, 0);
+    for (const char *option : {"-d QUEUE", "-P QUEUE", "--ppd", "--output", "--device-uri", "-n COPIES", "--collate",
+                               "--no-collate", "-o NAME=VALUE", "--plugins", "--batch", "--answer", "--dry-run", "--info"})
+        EXPECT_NE(result.out.find(option), std::string::npos) << option;
+}

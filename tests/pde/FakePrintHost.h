@@ -1,0 +1,42 @@
+// A print dialog host for panel tests: one printer with an optional device
+// URI, print settings and a record of marked PPD choices.
+#pragma once
+
+#include "platform/PrintHost.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+class FakePrintHost : public vorn::PrintHostCallback, public vorn::PrintSession, public vorn::Printer {
+public:
+    explicit FakePrintHost(std::optional<std::string> deviceURI = std::nullopt, bool constraintHandling = true,
+                           bool hasPrinter = true)
+        : m_deviceURI(std::move(deviceURI))
+        , m_constraintHandling(constraintHandling)
+        , m_hasPrinter(hasPrinter)
+    {
+    }
+
+    vorn::PrintSession *printSession() override { return this; }
+    vorn::PrintSettings *printSettings() override { return &settings; }
+    ppd_file_t *ppdFile() override { return nullptr; }
+    bool respondsToWillChangePPDOptionKeyValue() const override { return m_constraintHandling; }
+    void willChangePPDOptionKeyValue(const std::string &key, const std::string &choice) override
+    {
+        marks.emplace_back(key, choice);
+    }
+    vorn::Printer *currentPrinter() override { return m_hasPrinter ? this : nullptr; }
+    std::string name() const override { return "press"; }
+    std::optional<std::string> deviceURI() const override { return m_deviceURI; }
+    int sendCommand(const std::string &, const std::string &) override { return 0; }
+
+    vorn::PrintSettings settings;
+    std::vector<std::pair<std::string, std::string>> marks;
+
+private:
+    std::optional<std::string> m_deviceURI;
+    bool m_constraintHandling;
+    bool m_hasPrinter;
+};
