@@ -143,6 +143,11 @@ std::optional<std::string> VornTextEncoding::encode(std::string_view utf8, const
     if (U_FAILURE(status))
         return std::nullopt;
     out.resize(static_cast<std::size_t>(length));
+    // ICU drops an unmappable default-ignorable character (a soft hyphen, a
+    // zero width joiner) without calling back; only a text that decodes to
+    // itself is held by the encoding.
+    if (decode(out, encodingName) != utf8)
+        return std::nullopt;
     return out;
 }
 

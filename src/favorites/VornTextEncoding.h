@@ -26,7 +26,8 @@ inline constexpr const char *kDosLatin1 = "ibm-850_P100-1995";
 class VornTextEncoding {
 public:
     // Strict conversions: nullopt when a byte sequence does not decode, or a
-    // character has no representation in the target encoding.
+    // character has no representation in the target encoding (encode answers
+    // only bytes that decode back to the same text).
     static std::optional<std::string> decode(std::string_view bytes, const char *encodingName);
     static std::optional<std::string> encode(std::string_view utf8, const char *encodingName);
 

@@ -227,6 +227,8 @@ TEST(VornFavoriteFile, RoundTripsTextsOfEveryLanguage)
         {"Korean", ApplicationTextEncoding::MacKorean, "교정쇄", "한국어", 6},
         {"Japanese on a Western system", ApplicationTextEncoding::MacRoman, "校正用", "日本語", 0},
         {"accents on a Japanese system", ApplicationTextEncoding::MacJapanese, "Épreuve", "Müller", 3},
+        // Shift JIS has no soft hyphen, and the converter would drop it without a word.
+        {"soft hyphen on a Japanese system", ApplicationTextEncoding::MacJapanese, "", "co\u00ADoperate", 3},
     };
     TempDir dir;
     for (const auto &c : cases) {
@@ -369,4 +371,20 @@ TEST(VornFavoriteFile, NamesAndPaths)
     for (const auto &[path, name] : names)
         EXPECT_EQ(VornFavoriteFile::nameWithPath(path), name) << path;
     EXPECT_EQ(VornFavoriteFile::nameAppendingClassic("Proof"), "Proof (Classic)");
+}
+
+TEST(VornFavoriteFile, FuzzFindingSoftHyphenRoundTrips)
+{
+    // Read back, a 129-byte key holding a soft hyphen was once written in
+    // Shift JIS without it.
+    const auto file = VornFavoriteFile::favoriteFileWithContentsOfFile(std::string(VORN_TEST_DATA_DIR) +
+                                                                       "/favorites/fuzz-soft-hyphen.pfj");
+    ASSERT_TRUE(file.isValid());
+    for (auto encoding : {ApplicationTextEncoding::MacRoman, ApplicationTextEncoding::MacJapanese}) {
+        const auto bytes = file.fileBytes(encoding);
+        if (!bytes)
+            continue; // refusing is fine; changing the favourite is not
+        const auto again = VornFavoriteFile::favoriteFileWithBytes(*bytes);
+        EXPECT_EQ(settingsOf(again), settingsOf(file));
+    }
 }
