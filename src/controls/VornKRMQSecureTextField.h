@@ -1,0 +1,17 @@
+// The secure sibling of VornKRMQTextField: the same rules, password echo.
+// In number mode keystrokes are not checked against the maximum; in text
+// mode the length limit holds, page ranges follow the page rule and "ASCII"
+// admits printable ASCII only.
+#pragma once
+
+#include "controls/VornKRMQTextField.h"
+
+class VornKRMQSecureTextField : public VornKRMQTextField {
+    Q_OBJECT
+public:
+    explicit VornKRMQSecureTextField(QWidget *parent = nullptr);
+
+    void setKeyword(const std::string &keyword) override;
+    void setDoubleValue(double value) override;
+    bool shouldChangeText(const QString &candidate) const override;
+};

@@ -1,0 +1,192 @@
+#include "VornKRMQTextField.h"
+
+#include "controls/core/NumberText.h"
+#include "platform/AlertSeam.h"
+#include "platform/LocalizedStrings.h"
+#include "util/VornNotifyUnit.h"
+
+#include <QVariant>
+
+#include <cmath>
+
+namespace {
+
+// The alert's text lives in the "UI" table of the extension's bundle.
+constexpr const char *kRangeMessageKey = "IDM_MSG58";
+constexpr const char *kValidate = "VALIDATE";
+constexpr const char *kValidateCancel = "TEXTFIELD_VALIDATE_CANCEL";
+
+} // namespace
+
+VornKRMQTextField::VornKRMQTextField(QWidget *parent) : QLineEdit(parent)
+{
+    connect(this, &QLineEdit::textChanged, this, &VornKRMQTextField::onTextChanged);
+    connect(this, &QLineEdit::textEdited, this, &VornKRMQTextField::onTextEdited);
+    connect(this, &QLineEdit::editingFinished, this, [this] {
+        textDidEndEditing(true);
+        emit actionTriggered();
+    });
+}
+
+VornKRMQTextField::~VornKRMQTextField()
+{
+    if (m_observesValidate)
+        VornNotifyUnit::removeObserver(this);
+}
+
+void VornKRMQTextField::awakeFromInterfaceFile()
+{
+    m_rules = vorn::TextFieldRules::interfaceDefaults();
+    if (!m_observesValidate) {
+        m_observesValidate = true;
+        VornNotifyUnit::addObserver(this, [this](const vorn::Notification &) { validate(); }, kValidate);
+    }
+}
+
+void VornKRMQTextField::setUnit(int unit)
+{
+    m_rules.mUnit = unit;
+    if (unit >= 0 && unit <= 6)
+        setText(QString::fromStdString(m_rules.formatDisplay(doubleValue())));
+}
+
+void VornKRMQTextField::setKeyword(const std::string &keyword)
+{
+    m_keyword = keyword;
+}
+
+double VornKRMQTextField::doubleValue() const
+{
+    return vorn::leadingDouble(text().toStdString());
+}
+
+double VornKRMQTextField::doubleValueInRange() const
+{
+    return m_rules.doubleValueInRange(doubleValue());
+}
+
+long long VornKRMQTextField::intValueInRange() const
+{
+    double value = std::trunc(doubleValueInRange());
+    if (value >= 9.2e18)
+        return std::numeric_limits<long long>::max();
+    if (value <= -9.2e18)
+        return std::numeric_limits<long long>::min();
+    return static_cast<long long>(value);
+}
+
+void VornKRMQTextField::validateTextField()
+{
+    setText(QString::fromStdString(m_rules.formatDisplay(doubleValueInRange())));
+    QPalette pal = palette();
+    pal.setColor(QPalette::Text, Qt::black);
+    setPalette(pal);
+}
+
+void VornKRMQTextField::setDoubleValue(double value)
+{
+    setText(QString::fromStdString(vorn::formatFixed(value, 6)));
+    validateTextField();
+}
+
+void VornKRMQTextField::setIntValue(int value)
+{
+    setText(QString::number(value));
+    validateTextField();
+}
+
+void VornKRMQTextField::takeIntValueFrom(const QObject *sender)
+{
+    if (!sender)
+        return;
+    QVariant value = sender->property("value");
+    if (!value.isValid())
+        value = sender->property("doubleValue");
+    if (!value.isValid())
+        return;
+    setText(QString::number(qint64(std::trunc(value.toDouble()))));
+    setFocus(Qt::OtherFocusReason);
+    textDidEndEditing(false);
+}
+
+bool VornKRMQTextField::isNumFormat(const QString &text) const
+{
+    return m_rules.isNumFormat(text.toStdString());
+}
+
+bool VornKRMQTextField::isTextFormatForPageNum(const QString &text) const
+{
+    return m_rules.isTextFormatForPageNum(text.toStdString());
+}
+
+bool VornKRMQTextField::isTextFormat(const QString &text) const
+{
+    return m_rules.isTextFormat(text.toStdString());
+}
+
+bool VornKRMQTextField::shouldChangeText(const QString &candidate) const
+{
+    return m_rules.acceptsPlain(candidate.toStdString());
+}
+
+void VornKRMQTextField::onTextChanged(const QString &text)
+{
+    if (m_reverting)
+        return;
+    m_previous = m_current;
+    m_current = text;
+}
+
+void VornKRMQTextField::onTextEdited(const QString &candidate)
+{
+    if (shouldChangeText(candidate))
+        return;
+    // Refused silently: the text and the caret go back to where they were.
+    const int cursor = std::max(0, cursorPosition() - int(candidate.size() - m_previous.size()));
+    m_reverting = true;
+    setText(m_previous);
+    m_reverting = false;
+    m_current = m_previous;
+    setCursorPosition(std::min<int>(cursor, int(m_previous.size())));
+}
+
+void VornKRMQTextField::textDidEndEditing(bool withNotification)
+{
+    const std::string current = text().toStdString();
+    if (m_sValue && *m_sValue == current)
+        return;
+    if (m_rules.isNum) {
+        if (m_rules.isOutOfRange(doubleValue()))
+            errorMsg();
+        validateTextField();
+    } else {
+        m_sValue = current;
+    }
+    (void)withNotification; // the platform's own end-of-edit handling is QLineEdit's
+    if (!m_keyword.empty())
+        VornNotifyUnit::postNotificationName(m_keyword);
+}
+
+void VornKRMQTextField::validate()
+{
+    if (!isEnabled() || !m_rules.isNum)
+        return;
+    if (m_rules.isOutOfRange(doubleValue())) {
+        VornNotifyUnit::postNotificationName(kValidateCancel);
+        errorMsg();
+    }
+    validateTextField();
+}
+
+void VornKRMQTextField::errorMsg()
+{
+    auto bundle = vorn::localizationBundle();
+    if (!bundle)
+        return;
+    const std::string format = bundle->localizedString(kRangeMessageKey, {}, "UI");
+    vorn::AlertRequest request;
+    request.message = vorn::formatObjects(format, {m_rules.formatMessage(m_rules.mMinValue),
+                                                   m_rules.formatMessage(m_rules.mMaxValue)});
+    request.style = vorn::AlertStyle::Warning;
+    vorn::AlertSeam::current().runModal(request);
+}

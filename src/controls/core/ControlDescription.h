@@ -1,0 +1,96 @@
+// One control description of a UI description file, read once into typed
+// fields: booleans given as booleans, numbers or strings; integers as numbers
+// or numeric strings; strings only as strings. Values of the wrong type are
+// treated as absent and reported in problems().
+#pragma once
+
+#include "platform/Bundle.h"
+#include "platform/PlistValue.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vorn {
+
+struct ControlChoice {
+    std::string choice;    // option keyword
+    std::string text;      // label as written (localised where shown)
+    bool separator = false; // pop-up: empty label with a "separator" key
+};
+
+class ControlDescription {
+public:
+    // Texts marked as localised are looked up in the bundle's "UI" table; the
+    // key itself without a bundle or entry. paneName selects "text_" + name.
+    static ControlDescription read(const PlistDict &description, std::string_view paneName = {},
+                                   const Bundle *bundle = nullptr);
+    // Reads only what the layout of a parent needs (no localisation).
+    static std::string localized(const Bundle *bundle, std::string_view key);
+    // Number of lines of a text ("\r" separates them).
+    static int getLineCount(std::string_view text);
+
+    // Raw description.
+    PlistDict dictionary;
+
+    std::optional<std::string> mainKeyword;
+    std::string controlType;
+    std::string rawTitle;    // "text_" + pane or "text", before localisation
+    std::string title;       // localised
+    std::string keywordText; // display name for messages
+    std::string headText;    // localised
+    double headWidth = 0;    // h: 0 without a head text
+    std::string headTitleText;
+    std::string descText;
+    std::string buttonText;
+    std::optional<std::string> groupTitle; // localised
+    std::string groupIcon = "group_icon";
+    std::optional<bool> isGroupMain;
+    bool isEnabledIcon = false;
+    bool isEnabledButton = false;
+    bool isEnableSpread = false;
+    bool isHidden = false;
+    bool isTargetOnlyHidden = false;
+    bool isParagraph = false;
+    bool isInvert = false;
+    bool holizontally = false;
+    int blankLineCount = 0;
+    int indentCount = 0;
+    std::vector<std::string> otherControls;
+    std::optional<std::string> otherControlsEnableChoice;
+    std::optional<std::string> defchoice;
+    std::optional<std::string> defaultValue;
+    bool hasChoices = false;
+    std::vector<ControlChoice> choices;
+    std::optional<std::string> min;
+    std::optional<std::string> max;
+    int maxDigit = 256;
+    std::string textType;
+    std::string icon, minIcon, maxIcon;
+    std::string minIconText, maxIconText; // localised
+    std::vector<std::string> disableForPDE;
+    std::optional<PlistDict> conflict, unrestorableConflict, condition, logicalSumCondition, cooperation, hide;
+    int lineCount = 1;
+
+    // Problems found while reading (wrong types, min above max, ...).
+    std::vector<std::string> problems;
+
+    bool isTextFieldType() const; // "TextField..." or "SecureTextField..."
+    // Default used while building: "defchoice", else "default".
+    std::optional<std::string> buildDefault() const;
+    // "default" unless empty.
+    std::optional<std::string> resetDefault() const;
+
+    // Height of the control for the layout of its parent (getControlHeight).
+    double controlHeight() const;
+};
+
+// The numeric field's precision from "min" and "max".
+struct NumberPrecision {
+    int decimals = 0;
+    double increment = 1;
+};
+NumberPrecision numberPrecision(std::string_view min, std::string_view max);
+
+} // namespace vorn

@@ -1,0 +1,22 @@
+// Date expressions of date picker descriptions: "now", "now" followed by a
+// signed number of seconds, or seconds since 1970-01-01 00:00 UTC.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vorn {
+
+class DateExpression {
+public:
+    // Seconds since 1970 for expression, with now the current time in seconds.
+    static double toSeconds(std::string_view expression, double now);
+    static double toSeconds(std::string_view expression);
+    // Whole seconds (rounded down) as decimal text.
+    static std::string toStringValue(std::string_view expression);
+    static std::string toStringValue(std::string_view expression, double now);
+    static double currentTime();
+};
+
+} // namespace vorn

@@ -1,0 +1,78 @@
+// The description tool, run as a program on the shipped description file
+// and on the test bundle.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+struct Run {
+    int status;
+    QString out;
+    QString err;
+};
+
+Run describe(const QStringList &args)
+{
+    QProcess process;
+    process.start(VORN_DESCRIBE_PATH, args);
+    process.waitForFinished(60000);
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+const QString kTestFile = VORN_TEST_DATA_DIR "/controls/Controls.bundle/Contents/Resources/TestUI.plist";
+const QString kShipped = VORN_SOURCE_DIR "/resources/ui/QVPOD_UI.plist";
+
+} // namespace
+
+TEST(VornDescribe, FramesInBottomLeftCoordinates)
+{
+    Run run = describe({"frames", kTestFile, "Pick", "--width", "300", "--height", "48"});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, "titleText 24 24 276 20\npopupButton 24 0 276 24\n");
+
+    Run kids = describe({"frames", kTestFile, "Parent", "--width", "300", "--height", "72"});
+    ASSERT_EQ(kids.status, 0) << kids.err.toStdString();
+    EXPECT_TRUE(kids.out.contains("child[1] 100 0 300 72\n")) << kids.out.toStdString();
+    EXPECT_TRUE(kids.out.contains("child[2].popupButton 24 48 276 24\n")) << kids.out.toStdString();
+}
+
+TEST(VornDescribe, ValueAndState)
+{
+    Run run = describe({"value", kTestFile, "Pick", "--set", "Z"});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, "value: \"A\"\nunsupported: \"Z\"\nenabled: yes\nhidden: no\n");
+    Run box = describe({"value", kShipped, "PagePrintOnCenter", "--set", "True"});
+    ASSERT_EQ(box.status, 0) << box.err.toStdString();
+    EXPECT_TRUE(box.out.startsWith("value: \"True\"\n")) << box.out.toStdString();
+}
+
+TEST(VornDescribe, RendersEveryShippedControl)
+{
+    QTemporaryDir dir;
+    for (const char *key : {"DuplexMode", "StapleMode", "QVInputSlot", "PaperColorCustomName", "MediaTypeGlossFine"}) {
+        const QString png = dir.filePath(QString(key) + ".png");
+        Run run = describe({"render", kShipped, key, "--png", png});
+        ASSERT_EQ(run.status, 0) << key << run.err.toStdString();
+        QImage image(png);
+        EXPECT_FALSE(image.isNull()) << key;
+        EXPECT_EQ(image.width(), 400) << key;
+    }
+}
+
+TEST(VornDescribe, MissingFileKeyAndBadArguments)
+{
+    Run noFile = describe({"frames", "/nonexistent/UI.plist", "Pick"});
+    EXPECT_EQ(noFile.status, 2);
+    EXPECT_TRUE(noFile.err.contains("no file")) << noFile.err.toStdString();
+    Run noKey = describe({"value", kTestFile, "Nope"});
+    EXPECT_EQ(noKey.status, 2);
+    EXPECT_TRUE(noKey.err.contains("no control Nope")) << noKey.err.toStdString();
+    EXPECT_EQ(describe({"render", kTestFile, "Pick"}).status, 1); // no --png
+    EXPECT_EQ(describe({"frames", kTestFile, "Pick", "--width", "-3"}).status, 1);
+    EXPECT_EQ(describe({"--help"}).status, 0);
+}
