@@ -500,3 +500,24 @@ TEST_F(WithEncryption, RoundTripsACanonicalOptionThroughTheInternalForm)
     const auto start = asMap(option(canonical));
     EXPECT_EQ(back, start);
 }
+
+TEST(VornPrintOptionConverter, SurvivesHostileNumbers)
+{
+    // Values no control produces, as a damaged settings file might hold them:
+    // nothing overflows, nothing crashes, and nothing becomes a number it was not.
+    const std::string huge(40, '9');
+    PrintOption o = option({{"CreaseNum", "2"}, {"ChgPrintPaperSizeLength", huge},
+                            {"CreasePosition1", "-" + huge}, {"CreasePosition2", "1e999"},
+                            {"Magnification", "1e300"}, {"HairLineWarningPoint", huge},
+                            {"SpTonerColorReplaceCyanFront", "-" + huge}, {"TrimmerCutSize", "1e400"},
+                            {"PrintPositionFrontWidthMag", "nan"}});
+    VornPrintOptionConverter::swapCreaseKeyword(o);
+    EXPECT_EQ(value(o, "CreasePosition2"), "9223372036854775807");
+    VornPrintOptionConverter::convertToCanonicalPpdKeyword(o, true);
+    EXPECT_EQ(value(o, "Magnification"), "1e300");
+    EXPECT_EQ(value(o, "HairLineWarningPoint"), huge + "000");
+    EXPECT_EQ(value(o, "TrimmerCutSize"), "1e400");
+    EXPECT_EQ(value(o, "PrintPositionFrontWidthMag"), "-1000");
+    VornPrintOptionConverter::convertToInternalPpdKeyword(o);
+    EXPECT_FALSE(value(o, "HairLineWarningPoint").empty());
+}

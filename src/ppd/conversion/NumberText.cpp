@@ -95,7 +95,32 @@ double textDoubleValue(std::string_view text)
     return ec == std::errc() ? value : 0.0;
 }
 
-float textFloatValue(std::string_view text) { return static_cast<float>(textDoubleValue(text)); }
+float textFloatValue(std::string_view text)
+{
+    const double value = textDoubleValue(text);
+    // Out of the float range the conversion itself would be undefined.
+    if (value > std::numeric_limits<float>::max())
+        return std::numeric_limits<float>::infinity();
+    if (value < -std::numeric_limits<float>::max())
+        return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(value);
+}
+
+std::int64_t saturatingAdd(std::int64_t a, std::int64_t b)
+{
+    std::int64_t result = 0;
+    if (__builtin_add_overflow(a, b, &result))
+        return b > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+    return result;
+}
+
+std::int64_t saturatingSub(std::int64_t a, std::int64_t b)
+{
+    std::int64_t result = 0;
+    if (__builtin_sub_overflow(a, b, &result))
+        return b < 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+    return result;
+}
 
 std::int32_t textIntValue(std::string_view text) { return saturatingInteger<std::int32_t>(text); }
 

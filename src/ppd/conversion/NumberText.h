@@ -19,6 +19,10 @@ float textFloatValue(std::string_view text);
 std::int32_t textIntValue(std::string_view text);
 std::int64_t textIntegerValue(std::string_view text);
 
+// a + b and a - b, held at the limits instead of overflowing.
+std::int64_t saturatingAdd(std::int64_t a, std::int64_t b);
+std::int64_t saturatingSub(std::int64_t a, std::int64_t b);
+
 // A print option value as text: strings as they are, booleans "True"/"False",
 // numbers in decimal. nullopt for other types.
 std::optional<std::string> valueText(const PlistValue &value);

@@ -255,7 +255,7 @@ void VornPrintOptionConverter::swapCreaseKeyword(PrintOption &printOption)
     for (int i = 1; i <= 5; ++i) {
         const std::string key = "CreasePosition" + std::to_string(i);
         if (auto position = nonEmptyText(printOption, key))
-            setText(printOption, key, std::to_string(sheet - textIntegerValue(*position)));
+            setText(printOption, key, std::to_string(saturatingSub(sheet, textIntegerValue(*position))));
     }
 }
 

@@ -99,7 +99,7 @@ std::optional<PlistValue> VornPrintOptionConverter::tagValue(const PlistValue &o
                 auto run = firstDigitRun(value);
                 if (!run)
                     return std::nullopt;
-                return PlistValue(*run + number);
+                return PlistValue(saturatingAdd(*run, number));
             }
             if (value == pattern)
                 return PlistValue(number);
@@ -134,7 +134,7 @@ std::optional<PlistValue> VornPrintOptionConverter::optionKeyword(const PlistVal
             const std::int64_t number = item.get("tagValue") ? valueInteger(*item.get("tagValue")) : 0;
             if (endsWith(pattern, kPatternSuffix)) {
                 std::string keyword = pattern;
-                keyword.replace(keyword.find(kPatternSuffix), kPatternSuffix.size(), std::to_string(value - number));
+                keyword.replace(keyword.find(kPatternSuffix), kPatternSuffix.size(), std::to_string(saturatingSub(value, number)));
                 result = PlistValue(std::move(keyword));
                 break;
             }

@@ -153,7 +153,9 @@ void VornPrintOptionConverter::convertToCanonicalMagnification(PrintOption &prin
 {
     if (auto value = nonEmptyText(printOption, "Magnification")) {
         const float tenths = textFloatValue(*value) * 10.0f;
-        setText(printOption, "Magnification", wholeNumber(std::llround(tenths)));
+        // A value beyond any magnification is left for the consistency rules to refuse.
+        if (std::isfinite(tenths) && std::fabs(tenths) < 1e15f)
+            setText(printOption, "Magnification", wholeNumber(std::llround(tenths)));
     }
 }
 
