@@ -63,6 +63,7 @@ PrintDialog::PrintDialog(CupsPrintHost &host, const QString &document, std::vect
     m_panelPopUp->setObjectName(QStringLiteral("panelPopUp"));
     m_panelStack = new QStackedWidget(m_contentView);
     m_views.resize(m_panels.size());
+    m_viewOwnedByPanel.resize(m_panels.size(), false);
     for (PDEPanel *panel : m_panels) {
         m_panelPopUp->addItem(QString::fromStdString(panel->panelName()));
         m_panelStack->addWidget(new QWidget(m_panelStack));
@@ -88,6 +89,13 @@ PrintDialog::~PrintDialog()
 {
     if (m_current >= 0)
         m_panels[m_current]->shouldHide();
+    // A panel owns its view: it gets the view back instead of losing it with the window.
+    for (std::size_t i = 0; i < m_views.size(); ++i) {
+        if (m_views[i] && m_viewOwnedByPanel[i]) {
+            m_panelStack->removeWidget(m_views[i]);
+            m_views[i]->setParent(nullptr);
+        }
+    }
 }
 
 QWidget *PrintDialog::makeCopiesAndPages()
@@ -165,6 +173,7 @@ void PrintDialog::selectPanel(int index)
     m_current = index;
     if (!m_views[index]) {
         QWidget *view = m_panels[index]->panelView();
+        m_viewOwnedByPanel[index] = view != nullptr;
         if (!view) {
             view = new QLabel(tr("This panel has nothing to show."));
             static_cast<QLabel *>(view)->setAlignment(Qt::AlignCenter);

@@ -61,6 +61,7 @@ private:
     QComboBox *m_panelPopUp = nullptr;
     QStackedWidget *m_panelStack = nullptr;
     std::vector<QPointer<QWidget>> m_views;
+    std::vector<bool> m_viewOwnedByPanel;
     int m_current = -1;
 };
 

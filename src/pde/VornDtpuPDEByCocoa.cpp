@@ -65,8 +65,8 @@ VornDtpuPDEByCocoa::VornDtpuPDEByCocoa(vorn::PrintHostCallback *callback, std::s
 
 VornDtpuPDEByCocoa::~VornDtpuPDEByCocoa()
 {
-    // The host may have taken the view into its window; it goes with the
-    // window then, otherwise with this controller.
+    // The host hands the view back when its window closes; a view still in a
+    // host's window goes with that window.
     if (_View && !_View->parentWidget())
         delete _View.data();
     _isIntializedUi = false;

@@ -170,3 +170,31 @@ TEST_F(VornPrintTest, HelpNamesEveryOption)
                                "--no-collate", "-o NAME=VALUE", "--plugins", "--batch", "--answer", "--dry-run", "--info"})
         EXPECT_NE(result.out.find(option), std::string::npos) << option;
 }
+
+TEST_F(VornPrintTest, ExtensionsFromPluginFolders)
+{
+    const std::vector<std::string> base = {"--plugins", VORN_TEST_PLUGIN_DIR, "--ppd", kMiniPpd};
+    auto args = base;
+    args.insert(args.end(), {"--batch", "--dry-run"});
+    auto result = vornPrint(args);
+    ASSERT_EQ(result.status, 0) << result.err;
+    // What the panel saved reaches the job; the broken bundle is skipped with a reason.
+    EXPECT_TRUE(hasLine(result.out, "org.vorn.test.SavedBy=RecordingPanel")) << result.out;
+    EXPECT_TRUE(hasLine(result.out, "Duplex=DuplexNoTumble")) << result.out;
+    EXPECT_NE(result.err.find("NotABundle.plugin skipped"), std::string::npos) << result.err;
+
+    args = base;
+    args.push_back("--info");
+    result = vornPrint(args);
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(hasLine(result.out, "panel: Recording")) << result.out;
+    EXPECT_TRUE(hasLine(result.out, "panel: Tavric Print Server")) << result.out;
+
+    args = base;
+    args.insert(args.end(), {"--batch", "-o", "refuse=yes", "--output", (m_dir / "job").string()});
+    result = vornPrint(args);
+    EXPECT_EQ(result.status, 3);
+    EXPECT_NE(result.err.find("vorn-print: the settings of panel \"Recording\" were refused"), std::string::npos)
+        << result.err;
+    EXPECT_FALSE(fs::exists(m_dir / "job"));
+}
