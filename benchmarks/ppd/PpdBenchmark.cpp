@@ -23,7 +23,7 @@ namespace {
 
 const std::string kSamplePpd = std::string(VORN_BINARY_DIR) + "/resources/ppd/TavricPress.ppd";
 
-const std::vector<std::string> &sampleKeywords()
+const std::vector<std::string>& sampleKeywords()
 {
     static const std::vector<std::string> keywords = [] {
         auto ppd = VornPpdFile::initWithContentsOfFile(kSamplePpd);
@@ -32,13 +32,13 @@ const std::vector<std::string> &sampleKeywords()
     return keywords;
 }
 
-void BM_VornPpdFileOpenAndQuery(benchmark::State &state)
+void BM_VornPpdFileOpenAndQuery(benchmark::State& state)
 {
-    const auto &keywords = sampleKeywords();
+    const auto& keywords = sampleKeywords();
     for (auto _ : state) {
         auto ppd = VornPpdFile::initWithContentsOfFile(kSamplePpd);
         ppd->markDefaults();
-        for (const std::string &keyword : keywords) {
+        for (const std::string& keyword : keywords) {
             benchmark::DoNotOptimize(ppd->isExists(keyword));
             benchmark::DoNotOptimize(ppd->uiType(keyword));
             benchmark::DoNotOptimize(ppd->mainAlias(keyword));
@@ -51,17 +51,17 @@ void BM_VornPpdFileOpenAndQuery(benchmark::State &state)
 BENCHMARK(BM_VornPpdFileOpenAndQuery);
 
 // The same questions asked of libcups directly, texts copied out as strings.
-void BM_LibcupsOpenAndQuery(benchmark::State &state)
+void BM_LibcupsOpenAndQuery(benchmark::State& state)
 {
-    const auto &keywords = sampleKeywords();
+    const auto& keywords = sampleKeywords();
     for (auto _ : state) {
-        ppd_file_t *ppd = ppdOpenFile(kSamplePpd.c_str());
+        ppd_file_t* ppd = ppdOpenFile(kSamplePpd.c_str());
         ppdMarkDefaults(ppd);
-        for (const std::string &keyword : keywords) {
+        for (const std::string& keyword : keywords) {
             benchmark::DoNotOptimize(ppdFindOption(ppd, keyword.c_str()) != nullptr);
             benchmark::DoNotOptimize(ppdFindOption(ppd, keyword.c_str())->ui);
             benchmark::DoNotOptimize(std::string(ppdFindOption(ppd, keyword.c_str())->text));
-            const ppd_option_t *option = ppdFindOption(ppd, keyword.c_str());
+            const ppd_option_t* option = ppdFindOption(ppd, keyword.c_str());
             std::vector<std::string> choices, texts;
             for (int i = 0; i < option->num_choices; ++i)
                 choices.emplace_back(option->choices[i].choice);
@@ -70,7 +70,8 @@ void BM_LibcupsOpenAndQuery(benchmark::State &state)
                 texts.emplace_back(option->choices[i].text);
             benchmark::DoNotOptimize(choices);
             benchmark::DoNotOptimize(texts);
-            const ppd_choice_t *marked = ppdFindMarkedChoice(ppd, ppdFindOption(ppd, keyword.c_str())->keyword);
+            const ppd_choice_t* marked
+                = ppdFindMarkedChoice(ppd, ppdFindOption(ppd, keyword.c_str())->keyword);
             benchmark::DoNotOptimize(marked ? std::string(marked->choice) : std::string());
         }
         ppdClose(ppd);
@@ -91,21 +92,23 @@ struct LargeList {
         std::size_t bytes = 0;
         for (unsigned i = 0; bytes < 4u << 20; ++i) {
             PlistArray row { PlistValue("JobResource-" + std::to_string(i * 7919u % 100003u) + ".json"),
-                             PlistValue("Comment " + std::to_string(i)), PlistValue(std::to_string(1700000000u + i * 37u)) };
+                PlistValue("Comment " + std::to_string(i)),
+                PlistValue(std::to_string(1700000000u + i * 37u)) };
             bytes += PlistValue(row).serialize().size() - 160;
             rows.emplace_back(std::move(row));
         }
         const std::string text = embedPropertyList(
             "*PPD-Adobe: \"4.3\"\n*LanguageEncoding: UTF-8\n*ModelName: \"Bench\"\n*NickName: \"Bench\"\n",
             "JobResource-FORM", PlistValue(std::move(rows)));
-        path = std::filesystem::temp_directory_path() / ("vorn-ppd-bench-" + std::to_string(::getpid()) + ".ppd");
+        path = std::filesystem::temp_directory_path()
+            / ("vorn-ppd-bench-" + std::to_string(::getpid()) + ".ppd");
         std::ofstream(path, std::ios::binary) << text;
         ppd = VornPpdFile::initWithContentsOfFile(path);
         size = readEmbeddedData(ppd->ppdFile(), "JobResource-FORM")->size();
         for (unsigned i = 0;; ++i) {
             char name[48];
             std::snprintf(name, sizeof name, "JobResource-FORM%04X", i);
-            const ppd_attr_t *attr = ppdFindAttr(ppd->ppdFile(), name, nullptr);
+            const ppd_attr_t* attr = ppdFindAttr(ppd->ppdFile(), name, nullptr);
             if (!attr)
                 break;
             pieces.emplace_back(attr->value);
@@ -114,15 +117,15 @@ struct LargeList {
     ~LargeList() { std::filesystem::remove(path); }
 };
 
-LargeList &largeList()
+LargeList& largeList()
 {
     static LargeList list;
     return list;
 }
 
-void BM_ReadEmbeddedData4MiB(benchmark::State &state)
+void BM_ReadEmbeddedData4MiB(benchmark::State& state)
 {
-    LargeList &list = largeList();
+    LargeList& list = largeList();
     for (auto _ : state) {
         auto data = readEmbeddedData(list.ppd->ppdFile(), "JobResource-FORM");
         benchmark::DoNotOptimize(data);
@@ -134,24 +137,24 @@ BENCHMARK(BM_ReadEmbeddedData4MiB)->Unit(benchmark::kMillisecond);
 
 // Plain decoding and inflating of the same pieces, already taken out of the PPD,
 // into a buffer that doubles.
-void BM_PlainBase64Inflate4MiB(benchmark::State &state)
+void BM_PlainBase64Inflate4MiB(benchmark::State& state)
 {
-    LargeList &list = largeList();
+    LargeList& list = largeList();
     for (auto _ : state) {
         std::string out(256, '\0');
         std::size_t used = 0;
         z_stream zs {};
         inflateInit(&zs);
         char decoded[159];
-        for (const std::string &piece : list.pieces) {
+        for (const std::string& piece : list.pieces) {
             int length = sizeof decoded;
             httpDecode64_2(decoded, &length, piece.c_str());
-            zs.next_in = reinterpret_cast<Bytef *>(decoded);
+            zs.next_in = reinterpret_cast<Bytef*>(decoded);
             zs.avail_in = static_cast<uInt>(length);
             while (zs.avail_in > 0) {
                 if (used == out.size())
                     out.resize(out.size() * 2);
-                zs.next_out = reinterpret_cast<Bytef *>(out.data() + used);
+                zs.next_out = reinterpret_cast<Bytef*>(out.data() + used);
                 zs.avail_out = static_cast<uInt>(out.size() - used);
                 const int status = inflate(&zs, Z_NO_FLUSH);
                 used = out.size() - zs.avail_out;
@@ -170,17 +173,17 @@ BENCHMARK(BM_PlainBase64Inflate4MiB)->Unit(benchmark::kMillisecond);
 // Console output plus the mean CPU and real time of every benchmark, for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
-    void ReportRuns(const std::vector<Run> &runs) override
+    void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs)
+        for (const Run& run : runs)
             if (run.run_type == Run::RT_Iteration || run.aggregate_name == "mean")
                 m_times[run.run_name.function_name]
                     = { run.GetAdjustedCPUTime() * timeUnitScale(run.time_unit),
-                        run.GetAdjustedRealTime() * timeUnitScale(run.time_unit) };
+                          run.GetAdjustedRealTime() * timeUnitScale(run.time_unit) };
     }
 
-    void printRatio(const std::string &measured, const std::string &baseline, double target) const
+    void printRatio(const std::string& measured, const std::string& baseline, double target) const
     {
         const auto a = m_times.find(measured);
         const auto b = m_times.find(baseline);
@@ -189,8 +192,8 @@ public:
         // CPU time leads: on a shared machine the wall clock mostly measures the neighbours.
         const double ratio = a->second.cpu / b->second.cpu;
         std::printf("%s / %s: ratio = %.3f (CPU time; target <= %.1f) %s; wall-clock ratio = %.3f\n",
-                    measured.c_str(), baseline.c_str(), ratio, target, ratio <= target ? "ok" : "OVER TARGET",
-                    a->second.real / b->second.real);
+            measured.c_str(), baseline.c_str(), ratio, target, ratio <= target ? "ok" : "OVER TARGET",
+            a->second.real / b->second.real);
     }
 
 private:
@@ -217,13 +220,14 @@ private:
 
 } // namespace
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     if (sampleKeywords().empty()) {
-        std::fprintf(stderr, "ppd_benchmarks: cannot open %s; build vorn_sample_ppd first\n", kSamplePpd.c_str());
+        std::fprintf(
+            stderr, "ppd_benchmarks: cannot open %s; build vorn_sample_ppd first\n", kSamplePpd.c_str());
         return 2;
     }
     RatioReporter reporter;

@@ -18,29 +18,30 @@ using namespace vorn;
 
 namespace {
 
-std::filesystem::path scratch(const char *suffix)
+std::filesystem::path scratch(const char* suffix)
 {
     return std::filesystem::temp_directory_path()
         / ("vorn-ppd-fuzz-" + std::to_string(::getpid()) + suffix + ".ppd");
 }
 
-std::unique_ptr<VornPpdFile> openBytes(const std::filesystem::path &path, std::string_view bytes)
+std::unique_ptr<VornPpdFile> openBytes(const std::filesystem::path& path, std::string_view bytes)
 {
-    std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return VornPpdFile::initWithContentsOfFile(path);
 }
 
-void queryEverything(VornPpdFile &ppd)
+void queryEverything(VornPpdFile& ppd)
 {
     ppd.markDefaults();
-    for (const std::string &keyword : ppd.mainKeywords()) {
+    for (const std::string& keyword : ppd.mainKeywords()) {
         ppd.isExists(keyword);
         ppd.uiType(keyword);
         ppd.mainAlias(keyword);
         ppd.findMarkedChoice(keyword);
         ppd.optionAliases(keyword);
         if (const auto choices = ppd.optionKeywords(keyword)) {
-            for (const std::string &choice : *choices) {
+            for (const std::string& choice : *choices) {
                 ppd.isExists(keyword, choice);
                 ppd.optionAlias(keyword, choice);
             }
@@ -49,15 +50,15 @@ void queryEverything(VornPpdFile &ppd)
         }
     }
     ppd.conflicts();
-    for (const std::string &name : embeddedListNames(ppd.ppdFile()))
+    for (const std::string& name : embeddedListNames(ppd.ppdFile()))
         readEmbeddedPropertyList(ppd.ppdFile(), name);
 }
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const std::string_view bytes(reinterpret_cast<const char *>(data), size);
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const auto path = scratch("");
     auto ppd = openBytes(path, bytes);
     if (!ppd)
@@ -70,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     std::string rewritten;
     try {
         rewritten = embedPropertyList(bytes, "FeederInfoList", list);
-    } catch (const std::runtime_error &) {
+    } catch (const std::runtime_error&) {
         return 0; // a damaged earlier piece: refused
     }
     const auto rewrittenPath = scratch("-embedded");

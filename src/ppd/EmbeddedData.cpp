@@ -34,10 +34,10 @@ std::string pieceName(std::string_view name, unsigned piece)
 
 // Bytes a Base64 text stands for, counting only alphabet characters as
 // httpDecode64_2 does.
-std::size_t base64Payload(const char *text)
+std::size_t base64Payload(const char* text)
 {
     std::size_t symbols = 0;
-    for (const char *p = text; *p; ++p) {
+    for (const char* p = text; *p; ++p) {
         const unsigned char c = static_cast<unsigned char>(*p);
         if (c == '=')
             break;
@@ -54,7 +54,11 @@ std::size_t base64Payload(const char *text)
 // a large list is not copied thousands of times.
 class OutputBuffer {
 public:
-    OutputBuffer() : m_capacity(kInitialCapacity) { m_bytes.resize(kInitialCapacity + 1); }
+    OutputBuffer()
+        : m_capacity(kInitialCapacity)
+    {
+        m_bytes.resize(kInitialCapacity + 1);
+    }
 
     bool full() const { return m_size == m_capacity; }
     // False when the rule allows no more growth.
@@ -67,7 +71,7 @@ public:
             m_bytes.resize(std::min(std::max(m_capacity, m_bytes.size() * 2), kEmbeddedDataLimit) + 1);
         return true;
     }
-    unsigned char *free() { return reinterpret_cast<unsigned char *>(m_bytes.data()) + m_size; }
+    unsigned char* free() { return reinterpret_cast<unsigned char*>(m_bytes.data()) + m_size; }
     std::size_t room() const { return m_capacity - m_size; }
     void produced(std::size_t bytes) { m_size += bytes; }
     std::string take()
@@ -95,9 +99,9 @@ struct Inflater {
 
 enum class PieceResult { Consumed, StreamEnd, Error, OverLimit };
 
-PieceResult inflatePiece(Inflater &inflater, OutputBuffer &out, unsigned char *data, std::size_t size)
+PieceResult inflatePiece(Inflater& inflater, OutputBuffer& out, unsigned char* data, std::size_t size)
 {
-    z_stream &zs = inflater.stream;
+    z_stream& zs = inflater.stream;
     zs.next_in = data;
     zs.avail_in = static_cast<uInt>(size);
     while (zs.avail_in > 0) {
@@ -110,7 +114,8 @@ PieceResult inflatePiece(Inflater &inflater, OutputBuffer &out, unsigned char *d
         if (status == Z_STREAM_END)
             return PieceResult::StreamEnd;
         if (status != Z_OK) {
-            std::fprintf(stderr, "ERROR: inflate returned %d (%s)\n", status, zs.msg ? zs.msg : zError(status));
+            std::fprintf(
+                stderr, "ERROR: inflate returned %d (%s)\n", status, zs.msg ? zs.msg : zError(status));
             return PieceResult::Error;
         }
     }
@@ -123,7 +128,10 @@ std::string lineEnding(std::string_view text)
     return newline != std::string_view::npos && newline > 0 && text[newline - 1] == '\r' ? "\r\n" : "\n";
 }
 
-bool isUpperHex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
+bool isUpperHex(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+}
 
 // "*<name>XXXX:" opening a line, XXXX four upper-case hex digits.
 bool isPieceLine(std::string_view line, std::string_view name)
@@ -148,8 +156,8 @@ std::string compressed(std::string_view data)
 {
     uLongf size = compressBound(static_cast<uLong>(data.size()));
     std::string out(size, '\0');
-    if (compress2(reinterpret_cast<Bytef *>(out.data()), &size, reinterpret_cast<const Bytef *>(data.data()),
-                  static_cast<uLong>(data.size()), Z_BEST_COMPRESSION)
+    if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
+            static_cast<uLong>(data.size()), Z_BEST_COMPRESSION)
         != Z_OK)
         throw std::runtime_error("zlib could not compress the data");
     out.resize(size);
@@ -158,20 +166,21 @@ std::string compressed(std::string_view data)
 
 } // namespace
 
-std::optional<std::string> readEmbeddedData(ppd_file_t *ppd, std::string_view name)
+std::optional<std::string> readEmbeddedData(ppd_file_t* ppd, std::string_view name)
 {
     return readEmbeddedData(ppd, name, nullptr);
 }
 
-std::optional<std::string> readEmbeddedData(ppd_file_t *ppd, std::string_view name, EmbeddedReadReport *report)
+std::optional<std::string> readEmbeddedData(
+    ppd_file_t* ppd, std::string_view name, EmbeddedReadReport* report)
 {
     EmbeddedReadReport local;
-    EmbeddedReadReport &r = report ? *report : local;
+    EmbeddedReadReport& r = report ? *report : local;
     r = {};
     if (!ppd || name.empty())
         return std::nullopt;
     const std::string first = pieceName(name, 0);
-    const ppd_attr_t *attr = ppdFindAttr(ppd, first.c_str(), nullptr);
+    const ppd_attr_t* attr = ppdFindAttr(ppd, first.c_str(), nullptr);
     if (!attr)
         return std::nullopt;
 
@@ -187,16 +196,16 @@ std::optional<std::string> readEmbeddedData(ppd_file_t *ppd, std::string_view na
                 break;
             if (base64Payload(attr->value) > kEmbeddedDecodeBufferSize - 1) {
                 std::fprintf(stderr, "ERROR: %s holds more than %zu bytes; the rest is lost\n", attr->name,
-                             kEmbeddedDecodeBufferSize - 1);
+                    kEmbeddedDecodeBufferSize - 1);
                 r.oversizedPiece = true;
             }
             ++r.pieces;
-            const auto result = inflatePiece(inflater, out, reinterpret_cast<unsigned char *>(decoded),
-                                             static_cast<std::size_t>(length));
+            const auto result = inflatePiece(
+                inflater, out, reinterpret_cast<unsigned char*>(decoded), static_cast<std::size_t>(length));
             if (result == PieceResult::OverLimit) {
                 // A cut-off list is no list: answer none rather than a torso.
                 std::fprintf(stderr, "ERROR: embedded data %.*s exceeds %zu bytes; not read\n",
-                             static_cast<int>(name.size()), name.data(), kEmbeddedDataLimit);
+                    static_cast<int>(name.size()), name.data(), kEmbeddedDataLimit);
                 r.overLimit = true;
                 return std::nullopt;
             }
@@ -212,12 +221,12 @@ std::optional<std::string> readEmbeddedData(ppd_file_t *ppd, std::string_view na
             attr = next != attr->name ? ppdFindAttr(ppd, next.c_str(), nullptr) : nullptr;
         }
         return out.take();
-    } catch (const std::bad_alloc &) {
+    } catch (const std::bad_alloc&) {
         return std::nullopt;
     }
 }
 
-std::optional<PlistValue> readEmbeddedPropertyList(ppd_file_t *ppd, std::string_view name)
+std::optional<PlistValue> readEmbeddedPropertyList(ppd_file_t* ppd, std::string_view name)
 {
     const auto data = readEmbeddedData(ppd, name);
     if (!data || data->empty())
@@ -225,7 +234,7 @@ std::optional<PlistValue> readEmbeddedPropertyList(ppd_file_t *ppd, std::string_
     return PlistValue::fromMemory(*data);
 }
 
-std::vector<std::string> embeddedListNames(ppd_file_t *ppd)
+std::vector<std::string> embeddedListNames(ppd_file_t* ppd)
 {
     std::vector<std::string> names;
     if (!ppd)
@@ -289,7 +298,7 @@ std::string embedData(std::string_view ppdText, std::string_view name, std::stri
         // its line is damage whose extent only a guess could tell.
         if (!endsOnItsLine(line))
             throw std::runtime_error("the earlier piece " + std::string(line.substr(1, name.size() + 4))
-                                     + " does not end on its line; the PPD looks damaged there");
+                + " does not end on its line; the PPD looks damaged there");
         if (!inserted) {
             out += pieces;
             inserted = true;
@@ -303,7 +312,7 @@ std::string embedData(std::string_view ppdText, std::string_view name, std::stri
     return out;
 }
 
-std::string embedPropertyList(std::string_view ppdText, std::string_view name, const PlistValue &list)
+std::string embedPropertyList(std::string_view ppdText, std::string_view name, const PlistValue& list)
 {
     return embedData(ppdText, name, list.serialize(PlistValue::Format::Xml));
 }

@@ -27,10 +27,10 @@ inline constexpr std::size_t kEmbeddedNameMaxBytes = 36;
 
 // What a read met on the way; the reader's answer alone cannot tell.
 struct EmbeddedReadReport {
-    unsigned pieces = 0;         // pieces decoded and fed to the inflater
-    unsigned inflateErrors = 0;  // pieces on which inflate failed
+    unsigned pieces = 0; // pieces decoded and fed to the inflater
+    unsigned inflateErrors = 0; // pieces on which inflate failed
     bool streamComplete = false; // the zlib stream reached its end
-    bool overLimit = false;      // more than kEmbeddedDataLimit bytes: nothing answered
+    bool overLimit = false; // more than kEmbeddedDataLimit bytes: nothing answered
     bool oversizedPiece = false; // a piece longer than 158 bytes lost its tail
 };
 
@@ -38,16 +38,16 @@ struct EmbeddedReadReport {
 // <name>0000 is missing, memory runs out, or the data would exceed
 // kEmbeddedDataLimit. Inflate errors are written to standard error as
 // "ERROR: inflate returned %d (%s)" and reading goes on with the next piece.
-std::optional<std::string> readEmbeddedData(ppd_file_t *ppd, std::string_view name);
-std::optional<std::string> readEmbeddedData(ppd_file_t *ppd, std::string_view name,
-                                            EmbeddedReadReport *report);
+std::optional<std::string> readEmbeddedData(ppd_file_t* ppd, std::string_view name);
+std::optional<std::string> readEmbeddedData(
+    ppd_file_t* ppd, std::string_view name, EmbeddedReadReport* report);
 
 // readEmbeddedData parsed as a property list (any format); nullopt when the
 // data is missing or does not parse.
-std::optional<PlistValue> readEmbeddedPropertyList(ppd_file_t *ppd, std::string_view name);
+std::optional<PlistValue> readEmbeddedPropertyList(ppd_file_t* ppd, std::string_view name);
 
 // Names of the embedded lists of a PPD file (attributes ending in 0000), in PPD order.
-std::vector<std::string> embeddedListNames(ppd_file_t *ppd);
+std::vector<std::string> embeddedListNames(ppd_file_t* ppd);
 
 // Whether name can name an embedded list: printable ASCII without ':' or '/',
 // at most kEmbeddedNameMaxBytes bytes.
@@ -63,6 +63,6 @@ std::string embedData(std::string_view ppdText, std::string_view name, std::stri
 // Rewrites PPD text so that it carries the property list under name, replacing
 // earlier pieces of that name: zlib stream, cut into pieces, each Base64 in
 // *<name><NNNN>: "<base64>" lines. Answers the new text. Throws as embedData.
-std::string embedPropertyList(std::string_view ppdText, std::string_view name, const PlistValue &list);
+std::string embedPropertyList(std::string_view ppdText, std::string_view name, const PlistValue& list);
 
 } // namespace vorn

@@ -17,7 +17,7 @@ const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
 // Shift_JIS X 0213, the same table libcups uses for JIS83-RKSJ PPDs (0x5C is
 // the yen sign, row 13 holds the circled numbers), so a text reads the same
 // whether libcups or this decoder converted it.
-const char *iconvName(PpdStringEncoding encoding)
+const char* iconvName(PpdStringEncoding encoding)
 {
     switch (encoding) {
     case PpdStringEncoding::MacRoman:
@@ -32,7 +32,7 @@ const char *iconvName(PpdStringEncoding encoding)
 }
 
 // Apple's single-byte additions outside the double-byte ranges.
-const char *appleSingleByte(PpdStringEncoding encoding, unsigned char byte)
+const char* appleSingleByte(PpdStringEncoding encoding, unsigned char byte)
 {
     switch (byte) {
     case 0x80:
@@ -59,9 +59,10 @@ bool isLeadByte(PpdStringEncoding encoding, unsigned char byte)
 
 } // namespace
 
-PpdTextDecoder::PpdTextDecoder(PpdStringEncoding encoding) : m_encoding(encoding)
+PpdTextDecoder::PpdTextDecoder(PpdStringEncoding encoding)
+    : m_encoding(encoding)
 {
-    if (const char *name = iconvName(encoding)) {
+    if (const char* name = iconvName(encoding)) {
         iconv_t cd = iconv_open("UTF-8", name);
         if (cd != kNoConverter)
             m_converter = cd;
@@ -74,7 +75,8 @@ PpdTextDecoder::~PpdTextDecoder()
         iconv_close(static_cast<iconv_t>(m_converter));
 }
 
-PpdStringEncoding PpdTextDecoder::encodingFor(std::string_view languageEncoding, std::string_view languageVersion)
+PpdStringEncoding PpdTextDecoder::encodingFor(
+    std::string_view languageEncoding, std::string_view languageVersion)
 {
     if (languageEncoding == "UTF-8")
         return PpdStringEncoding::Utf8;
@@ -83,12 +85,13 @@ PpdStringEncoding PpdTextDecoder::encodingFor(std::string_view languageEncoding,
     if (languageEncoding == "JIS83-RKSJ")
         return PpdStringEncoding::MacJapanese;
     // Manufacturers write the simplified variant out in full as well.
-    if (languageEncoding == "None" && (languageVersion == "Chinese" || languageVersion == "Simplified Chinese"))
+    if (languageEncoding == "None"
+        && (languageVersion == "Chinese" || languageVersion == "Simplified Chinese"))
         return PpdStringEncoding::MacSimplifiedChinese;
     return PpdStringEncoding::Ascii;
 }
 
-const char *PpdTextDecoder::name(PpdStringEncoding encoding)
+const char* PpdTextDecoder::name(PpdStringEncoding encoding)
 {
     switch (encoding) {
     case PpdStringEncoding::Ascii:
@@ -174,7 +177,7 @@ std::optional<std::string> PpdTextDecoder::decodeMacDoubleByte(std::string_view 
     std::size_t i = 0;
     while (i < bytes.size()) {
         const auto c = static_cast<unsigned char>(bytes[i]);
-        if (const char *single = appleSingleByte(m_encoding, c)) {
+        if (const char* single = appleSingleByte(m_encoding, c)) {
             auto run = convertRun(bytes.substr(runStart, i - runStart));
             if (!run)
                 return std::nullopt;
@@ -204,9 +207,9 @@ std::optional<std::string> PpdTextDecoder::convertRun(std::string_view bytes) co
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
 
     std::string out(bytes.size() * 4 + 8, '\0');
-    char *in = const_cast<char *>(bytes.data());
+    char* in = const_cast<char*>(bytes.data());
     std::size_t inLeft = bytes.size();
-    char *dst = out.data();
+    char* dst = out.data();
     std::size_t outLeft = out.size();
     while (inLeft > 0) {
         if (iconv(cd, &in, &inLeft, &dst, &outLeft) == static_cast<std::size_t>(-1)) {

@@ -13,13 +13,13 @@ class PpdTextDecoder {
 public:
     explicit PpdTextDecoder(PpdStringEncoding encoding = PpdStringEncoding::Ascii);
     ~PpdTextDecoder();
-    PpdTextDecoder(const PpdTextDecoder &) = delete;
-    PpdTextDecoder &operator=(const PpdTextDecoder &) = delete;
+    PpdTextDecoder(const PpdTextDecoder&) = delete;
+    PpdTextDecoder& operator=(const PpdTextDecoder&) = delete;
 
     // The encoding a PPD's texts are written in, from its *LanguageEncoding
     // and *LanguageVersion values.
     static PpdStringEncoding encodingFor(std::string_view languageEncoding, std::string_view languageVersion);
-    static const char *name(PpdStringEncoding encoding);
+    static const char* name(PpdStringEncoding encoding);
 
     PpdStringEncoding encoding() const { return m_encoding; }
 
@@ -33,7 +33,7 @@ private:
     std::optional<std::string> decodeMacDoubleByte(std::string_view bytes) const;
 
     PpdStringEncoding m_encoding;
-    void *m_converter = nullptr; // iconv_t, opened once per decoder
+    void* m_converter = nullptr; // iconv_t, opened once per decoder
 };
 
 } // namespace vorn

@@ -31,20 +31,20 @@ std::optional<std::string> asciiKeyword(std::string_view keyword)
 // *LanguageEncoding still tells how to read them.
 bool libcupsConvertsToUtf8(std::string_view languageEncoding)
 {
-    static const char *const converted[]
+    static const char* const converted[]
         = { "UTF-8", "ISOLatin1", "ISOLatin2", "ISOLatin5", "JIS83-RKSJ", "MacStandard", "WindowsANSI" };
-    for (const char *name : converted)
+    for (const char* name : converted)
         if (languageEncoding == name)
             return true;
     return false;
 }
 
-PpdStringEncoding encodingOf(ppd_file_t *ppd)
+PpdStringEncoding encodingOf(ppd_file_t* ppd)
 {
     std::string_view languageEncoding = ppd->lang_encoding ? ppd->lang_encoding : "";
     const std::string_view languageVersion = ppd->lang_version ? ppd->lang_version : "";
     if (languageEncoding == "UTF-8") {
-        const ppd_attr_t *declared = ppdFindAttr(ppd, "LanguageEncoding", nullptr);
+        const ppd_attr_t* declared = ppdFindAttr(ppd, "LanguageEncoding", nullptr);
         if (declared && declared->value && !libcupsConvertsToUtf8(declared->value))
             languageEncoding = declared->value;
     }
@@ -53,7 +53,10 @@ PpdStringEncoding encodingOf(ppd_file_t *ppd)
 
 } // namespace
 
-VornPpdFile::VornPpdFile() : m_decoder(std::make_unique<PpdTextDecoder>()) {}
+VornPpdFile::VornPpdFile()
+    : m_decoder(std::make_unique<PpdTextDecoder>())
+{
+}
 
 VornPpdFile::~VornPpdFile()
 {
@@ -61,7 +64,7 @@ VornPpdFile::~VornPpdFile()
         ppdClose(m_ppdFile);
 }
 
-std::unique_ptr<VornPpdFile> VornPpdFile::initWithContentsOfFile(const std::filesystem::path &path)
+std::unique_ptr<VornPpdFile> VornPpdFile::initWithContentsOfFile(const std::filesystem::path& path)
 {
     std::unique_ptr<VornPpdFile> file(new VornPpdFile());
     if (!file->openFile(path))
@@ -69,7 +72,7 @@ std::unique_ptr<VornPpdFile> VornPpdFile::initWithContentsOfFile(const std::file
     return file;
 }
 
-std::unique_ptr<VornPpdFile> VornPpdFile::initWithPpdFile(ppd_file_t *ppd)
+std::unique_ptr<VornPpdFile> VornPpdFile::initWithPpdFile(ppd_file_t* ppd)
 {
     std::unique_ptr<VornPpdFile> file(new VornPpdFile());
     file->attach(ppd, false);
@@ -86,19 +89,19 @@ std::string VornPpdFile::lastOpenError()
     return reason;
 }
 
-bool VornPpdFile::openFile(const std::filesystem::path &path)
+bool VornPpdFile::openFile(const std::filesystem::path& path)
 {
     std::error_code error;
     if (path.empty() || !std::filesystem::is_regular_file(path, error))
         return false;
-    ppd_file_t *ppd = ppdOpenFile(path.c_str());
+    ppd_file_t* ppd = ppdOpenFile(path.c_str());
     if (!ppd)
         return false;
     attach(ppd, true);
     return true;
 }
 
-void VornPpdFile::attach(ppd_file_t *ppd, bool owned)
+void VornPpdFile::attach(ppd_file_t* ppd, bool owned)
 {
     m_ppdFile = ppd;
     m_isOpendBySelf = owned && ppd;
@@ -106,9 +109,12 @@ void VornPpdFile::attach(ppd_file_t *ppd, bool owned)
         m_decoder = std::make_unique<PpdTextDecoder>(encodingOf(ppd));
 }
 
-std::optional<std::string> VornPpdFile::decode(std::string_view bytes) const { return m_decoder->decode(bytes); }
+std::optional<std::string> VornPpdFile::decode(std::string_view bytes) const
+{
+    return m_decoder->decode(bytes);
+}
 
-ppd_option_t *VornPpdFile::findOption(std::string_view mainKeyword) const
+ppd_option_t* VornPpdFile::findOption(std::string_view mainKeyword) const
 {
     if (!m_ppdFile)
         return nullptr;
@@ -118,11 +124,14 @@ ppd_option_t *VornPpdFile::findOption(std::string_view mainKeyword) const
     return ppdFindOption(m_ppdFile, keyword->c_str());
 }
 
-bool VornPpdFile::isExists(std::string_view mainKeyword) const { return findOption(mainKeyword) != nullptr; }
+bool VornPpdFile::isExists(std::string_view mainKeyword) const
+{
+    return findOption(mainKeyword) != nullptr;
+}
 
 bool VornPpdFile::isExists(std::string_view mainKeyword, std::string_view optionKeyword) const
 {
-    const ppd_option_t *option = findOption(mainKeyword);
+    const ppd_option_t* option = findOption(mainKeyword);
     const auto choice = asciiKeyword(optionKeyword);
     if (!option || !choice)
         return false;
@@ -134,7 +143,7 @@ bool VornPpdFile::isExists(std::string_view mainKeyword, std::string_view option
 
 std::optional<std::vector<std::string>> VornPpdFile::optionKeywords(std::string_view mainKeyword) const
 {
-    const ppd_option_t *option = findOption(mainKeyword);
+    const ppd_option_t* option = findOption(mainKeyword);
     if (!option)
         return std::nullopt;
     std::vector<std::string> keywords;
@@ -146,13 +155,13 @@ std::optional<std::vector<std::string>> VornPpdFile::optionKeywords(std::string_
 
 std::optional<std::vector<std::string>> VornPpdFile::optionAliases(std::string_view mainKeyword) const
 {
-    const ppd_option_t *option = findOption(mainKeyword);
+    const ppd_option_t* option = findOption(mainKeyword);
     if (!option)
         return std::nullopt;
     std::vector<std::string> aliases;
     aliases.reserve(option->num_choices);
     for (int i = 0; i < option->num_choices; ++i) {
-        const ppd_choice_t &choice = option->choices[i];
+        const ppd_choice_t& choice = option->choices[i];
         // A text that does not decode shows its keyword, as optionKeywords does.
         auto text = decode(choice.text);
         aliases.push_back(text ? std::move(*text) : decode(choice.choice).value_or("xxx"));
@@ -160,10 +169,10 @@ std::optional<std::vector<std::string>> VornPpdFile::optionAliases(std::string_v
     return aliases;
 }
 
-std::optional<std::string> VornPpdFile::optionAlias(std::string_view mainKeyword,
-                                                    std::string_view optionKeyword) const
+std::optional<std::string> VornPpdFile::optionAlias(
+    std::string_view mainKeyword, std::string_view optionKeyword) const
 {
-    const ppd_option_t *option = findOption(mainKeyword);
+    const ppd_option_t* option = findOption(mainKeyword);
     const auto keyword = asciiKeyword(optionKeyword);
     if (!option || !keyword)
         return std::nullopt;
@@ -175,7 +184,7 @@ std::optional<std::string> VornPpdFile::optionAlias(std::string_view mainKeyword
 
 std::optional<std::string> VornPpdFile::mainAlias(std::string_view mainKeyword) const
 {
-    const ppd_option_t *option = findOption(mainKeyword);
+    const ppd_option_t* option = findOption(mainKeyword);
     if (!option)
         return std::nullopt;
     return decode(option->text);
@@ -183,16 +192,16 @@ std::optional<std::string> VornPpdFile::mainAlias(std::string_view mainKeyword) 
 
 int VornPpdFile::uiType(std::string_view mainKeyword) const
 {
-    const ppd_option_t *option = findOption(mainKeyword);
+    const ppd_option_t* option = findOption(mainKeyword);
     return option ? static_cast<int>(option->ui) : 0;
 }
 
 PlistValue VornPpdFile::findMarkedChoice(std::string_view mainKeyword) const
 {
-    const ppd_option_t *option = findOption(mainKeyword);
+    const ppd_option_t* option = findOption(mainKeyword);
     if (!option)
         return {};
-    const ppd_choice_t *marked = ppdFindMarkedChoice(m_ppdFile, option->keyword);
+    const ppd_choice_t* marked = ppdFindMarkedChoice(m_ppdFile, option->keyword);
     if (!marked)
         return {};
     if (option->ui == PPD_UI_BOOLEAN)
@@ -206,13 +215,13 @@ std::vector<std::string> VornPpdFile::mainKeywords() const
     std::vector<std::string> keywords;
     if (!m_ppdFile)
         return keywords;
-    auto addGroup = [&](const ppd_group_t &group) {
+    auto addGroup = [&](const ppd_group_t& group) {
         for (int i = 0; i < group.num_options; ++i)
             if (auto keyword = decode(group.options[i].keyword))
                 keywords.push_back(std::move(*keyword));
     };
     for (int g = 0; g < m_ppdFile->num_groups; ++g) {
-        const ppd_group_t &group = m_ppdFile->groups[g];
+        const ppd_group_t& group = m_ppdFile->groups[g];
         addGroup(group);
         for (int s = 0; s < group.num_subgroups; ++s)
             addGroup(group.subgroups[s]);
@@ -222,7 +231,7 @@ std::vector<std::string> VornPpdFile::mainKeywords() const
 
 std::optional<std::string> VornPpdFile::defaultChoice(std::string_view mainKeyword) const
 {
-    const ppd_option_t *option = findOption(mainKeyword);
+    const ppd_option_t* option = findOption(mainKeyword);
     if (!option || !option->defchoice[0])
         return std::nullopt;
     return decode(option->defchoice);
@@ -238,12 +247,15 @@ bool VornPpdFile::markOption(std::string_view mainKeyword, std::string_view opti
 {
     if (!isExists(mainKeyword, optionKeyword))
         return false;
-    const ppd_option_t *option = findOption(mainKeyword);
+    const ppd_option_t* option = findOption(mainKeyword);
     const std::string choice(optionKeyword);
     ppdMarkOption(m_ppdFile, option->keyword, choice.c_str());
     return true;
 }
 
-int VornPpdFile::conflicts() const { return m_ppdFile ? ppdConflicts(m_ppdFile) : 0; }
+int VornPpdFile::conflicts() const
+{
+    return m_ppdFile ? ppdConflicts(m_ppdFile) : 0;
+}
 
 } // namespace vorn

@@ -25,17 +25,17 @@ public:
 
     // Opens the file with libcups (plain or gzip-compressed); the instance owns
     // the PPD. nullptr when the file does not exist or libcups cannot read it.
-    static std::unique_ptr<VornPpdFile> initWithContentsOfFile(const std::filesystem::path &path);
+    static std::unique_ptr<VornPpdFile> initWithContentsOfFile(const std::filesystem::path& path);
     // Wraps a PPD someone else opened; it is never closed here. ppd may be null.
-    static std::unique_ptr<VornPpdFile> initWithPpdFile(ppd_file_t *ppd);
+    static std::unique_ptr<VornPpdFile> initWithPpdFile(ppd_file_t* ppd);
     // libcups's reason for the last file that did not open, with its line.
     static std::string lastOpenError();
 
     virtual ~VornPpdFile();
-    VornPpdFile(const VornPpdFile &) = delete;
-    VornPpdFile &operator=(const VornPpdFile &) = delete;
+    VornPpdFile(const VornPpdFile&) = delete;
+    VornPpdFile& operator=(const VornPpdFile&) = delete;
 
-    ppd_file_t *ppdFile() const { return m_ppdFile; }
+    ppd_file_t* ppdFile() const { return m_ppdFile; }
     PpdStringEncoding stringEncoding() const { return m_decoder->encoding(); }
     bool isOpenedBySelf() const { return m_isOpendBySelf; }
 
@@ -45,7 +45,8 @@ public:
     bool isExists(std::string_view mainKeyword, std::string_view optionKeyword) const;
     std::optional<std::vector<std::string>> optionKeywords(std::string_view mainKeyword) const;
     std::optional<std::vector<std::string>> optionAliases(std::string_view mainKeyword) const;
-    std::optional<std::string> optionAlias(std::string_view mainKeyword, std::string_view optionKeyword) const;
+    std::optional<std::string> optionAlias(
+        std::string_view mainKeyword, std::string_view optionKeyword) const;
     std::optional<std::string> mainAlias(std::string_view mainKeyword) const;
     int uiType(std::string_view mainKeyword) const;
     // Boolean for boolean options ("True" is true), the choice keyword
@@ -68,13 +69,13 @@ public:
 
 protected:
     VornPpdFile();
-    bool openFile(const std::filesystem::path &path);
-    void attach(ppd_file_t *ppd, bool owned);
+    bool openFile(const std::filesystem::path& path);
+    void attach(ppd_file_t* ppd, bool owned);
 
 private:
-    ppd_option_t *findOption(std::string_view mainKeyword) const;
+    ppd_option_t* findOption(std::string_view mainKeyword) const;
 
-    ppd_file_t *m_ppdFile = nullptr;
+    ppd_file_t* m_ppdFile = nullptr;
     std::unique_ptr<PpdTextDecoder> m_decoder;
     bool m_isOpendBySelf = false;
 };

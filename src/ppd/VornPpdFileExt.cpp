@@ -2,7 +2,7 @@
 
 namespace vorn {
 
-std::unique_ptr<VornPpdFileExt> VornPpdFileExt::initWithContentsOfFile(const std::filesystem::path &path)
+std::unique_ptr<VornPpdFileExt> VornPpdFileExt::initWithContentsOfFile(const std::filesystem::path& path)
 {
     std::unique_ptr<VornPpdFileExt> file(new VornPpdFileExt());
     if (!file->openFile(path))
@@ -10,7 +10,7 @@ std::unique_ptr<VornPpdFileExt> VornPpdFileExt::initWithContentsOfFile(const std
     return file;
 }
 
-std::unique_ptr<VornPpdFileExt> VornPpdFileExt::initWithPpdFile(ppd_file_t *ppd)
+std::unique_ptr<VornPpdFileExt> VornPpdFileExt::initWithPpdFile(ppd_file_t* ppd)
 {
     std::unique_ptr<VornPpdFileExt> file(new VornPpdFileExt());
     file->attach(ppd, false);

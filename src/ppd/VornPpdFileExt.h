@@ -8,8 +8,8 @@ namespace vorn {
 
 class VornPpdFileExt : public VornPpdFile {
 public:
-    static std::unique_ptr<VornPpdFileExt> initWithContentsOfFile(const std::filesystem::path &path);
-    static std::unique_ptr<VornPpdFileExt> initWithPpdFile(ppd_file_t *ppd);
+    static std::unique_ptr<VornPpdFileExt> initWithContentsOfFile(const std::filesystem::path& path);
+    static std::unique_ptr<VornPpdFileExt> initWithPpdFile(ppd_file_t* ppd);
 
 private:
     VornPpdFileExt() = default;

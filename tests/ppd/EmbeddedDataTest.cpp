@@ -13,7 +13,7 @@ using namespace vorn::test;
 namespace {
 
 // Attribute lines for a list whose zlib stream is cut into pieces of pieceBytes.
-std::string pieceLines(const std::string &name, std::string_view stream, std::size_t pieceBytes = 150)
+std::string pieceLines(const std::string& name, std::string_view stream, std::size_t pieceBytes = 150)
 {
     std::string lines;
     unsigned piece = 0;
@@ -39,13 +39,13 @@ std::string noise(std::size_t size)
 
 class Ppd {
 public:
-    explicit Ppd(const std::string &text)
+    explicit Ppd(const std::string& text)
     {
         writeFile(m_dir / "test.ppd", text);
         m_file = VornPpdFile::initWithContentsOfFile(m_dir / "test.ppd");
         EXPECT_TRUE(m_file) << VornPpdFile::lastOpenError();
     }
-    ppd_file_t *record() const { return m_file ? m_file->ppdFile() : nullptr; }
+    ppd_file_t* record() const { return m_file ? m_file->ppdFile() : nullptr; }
 
 private:
     TemporaryDirectory m_dir;
@@ -127,7 +127,8 @@ TEST(EmbeddedData, InflateErrorsAreReportedAndReadingGoesOn)
     EXPECT_EQ(*read, "");
     EXPECT_EQ(report.pieces, 2u);
     EXPECT_EQ(report.inflateErrors, 2u);
-    EXPECT_NE(errors.find("ERROR: inflate returned -3 (incorrect header check)\n"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("ERROR: inflate returned -3 (incorrect header check)\n"), std::string::npos)
+        << errors;
 
     testing::internal::CaptureStderr();
     EXPECT_EQ(readEmbeddedPropertyList(ppd.record(), "StackerInfoList"), std::nullopt);
@@ -154,8 +155,8 @@ TEST(EmbeddedData, GrowthLimit)
     // rather than answered cut off.
     const std::string atLimit(kEmbeddedDataLimit, '\0');
     const std::string overLimit(kEmbeddedDataLimit + 1, '\0');
-    Ppd ppd(minimalPpd(pieceLines("AtLimit", zlibCompressed(atLimit))
-                       + pieceLines("OverLimit", zlibCompressed(overLimit))));
+    Ppd ppd(minimalPpd(
+        pieceLines("AtLimit", zlibCompressed(atLimit)) + pieceLines("OverLimit", zlibCompressed(overLimit))));
 
     EmbeddedReadReport report;
     const auto read = readEmbeddedData(ppd.record(), "AtLimit", &report);
@@ -191,7 +192,8 @@ TEST(EmbeddedData, WriterRoundTripAndReplacement)
     {
         Ppd ppd(text);
         EXPECT_EQ(readEmbeddedPropertyList(ppd.record(), "FeederInfoList"), large);
-        EXPECT_EQ(embeddedListNames(ppd.record()), (std::vector<std::string> { "FeederInfoList", "StackerInfoList" }));
+        EXPECT_EQ(embeddedListNames(ppd.record()),
+            (std::vector<std::string> { "FeederInfoList", "StackerInfoList" }));
     }
     ASSERT_NE(text.find("*FeederInfoList0003:"), std::string::npos) << "several pieces";
 
@@ -208,7 +210,8 @@ TEST(EmbeddedData, WriterRoundTripAndReplacement)
 
 TEST(EmbeddedData, WriterKeepsEveryPieceWithinTheReadersLimits)
 {
-    const std::string text = embedPropertyList(minimalPpd(), "CMYKInputProfileFile-MEASUREMENT", deviceList(500));
+    const std::string text
+        = embedPropertyList(minimalPpd(), "CMYKInputProfileFile-MEASUREMENT", deviceList(500));
     std::size_t lines = 0;
     for (std::size_t start = 0; start < text.size();) {
         const std::size_t end = text.find('\n', start);
@@ -232,7 +235,7 @@ TEST(EmbeddedData, WriterRejectsNamesAndSizesTheReaderCannotTake)
     const PlistValue list = deviceList(1);
     EXPECT_NO_THROW(embedPropertyList(ppd, std::string(36, 'N'), list));
     for (const std::string name : { std::string(37, 'N'), std::string(), std::string("Device List"),
-                                    std::string("Device:List"), std::string("Device/List"), std::string("Liste\xC3\xA9") })
+             std::string("Device:List"), std::string("Device/List"), std::string("Liste\xC3\xA9") })
         EXPECT_THROW(embedPropertyList(ppd, name, list), std::invalid_argument) << name;
     EXPECT_THROW(embedData(ppd, "DeviceList", std::string(kEmbeddedDataLimit + 1, '\0')), std::length_error);
 }
@@ -240,10 +243,11 @@ TEST(EmbeddedData, WriterRejectsNamesAndSizesTheReaderCannotTake)
 TEST(EmbeddedData, WriterKeepsTheRestOfThePpd)
 {
     // CRLF line ends stay CRLF; lines of other lists with a similar name stay.
-    const std::string before = "*PPD-Adobe: \"4.3\"\r\n*FormatVersion: \"4.3\"\r\n*LanguageEncoding: UTF-8\r\n"
-                               "*ModelName: \"CRLF\"\r\n*NickName: \"CRLF\"\r\n"
-                               "*DeviceList0000: \"eJ\"\r\n*DeviceListExtra0000: \"keep\"\r\n"
-                               "*DeviceList0001: \"old\"\r\n*% end\r\n";
+    const std::string before
+        = "*PPD-Adobe: \"4.3\"\r\n*FormatVersion: \"4.3\"\r\n*LanguageEncoding: UTF-8\r\n"
+          "*ModelName: \"CRLF\"\r\n*NickName: \"CRLF\"\r\n"
+          "*DeviceList0000: \"eJ\"\r\n*DeviceListExtra0000: \"keep\"\r\n"
+          "*DeviceList0001: \"old\"\r\n*% end\r\n";
     const std::string after = embedPropertyList(before, "DeviceList", deviceList(3));
     EXPECT_EQ(after.find("\"eJ\""), std::string::npos);
     EXPECT_EQ(after.find("\"old\""), std::string::npos);

@@ -27,13 +27,17 @@ TemporaryDirectory::TemporaryDirectory()
 TemporaryDirectory::~TemporaryDirectory()
 {
     std::error_code ec;
-    std::filesystem::permissions(m_path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
+    std::filesystem::permissions(
+        m_path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
     std::filesystem::remove_all(m_path, ec);
 }
 
-std::filesystem::path fixture(std::string_view name) { return std::filesystem::path(VORN_TEST_DATA_DIR) / "ppd" / name; }
+std::filesystem::path fixture(std::string_view name)
+{
+    return std::filesystem::path(VORN_TEST_DATA_DIR) / "ppd" / name;
+}
 
-std::string readFile(const std::filesystem::path &path)
+std::string readFile(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream out;
@@ -41,7 +45,7 @@ std::string readFile(const std::filesystem::path &path)
     return out.str();
 }
 
-void writeFile(const std::filesystem::path &path, std::string_view bytes)
+void writeFile(const std::filesystem::path& path, std::string_view bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -52,9 +56,9 @@ std::string gzipped(std::string_view bytes)
     z_stream zs {};
     deflateInit2(&zs, 9, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
     std::string out(deflateBound(&zs, bytes.size()) + 32, '\0');
-    zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.data()));
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
     zs.avail_in = static_cast<uInt>(bytes.size());
-    zs.next_out = reinterpret_cast<Bytef *>(out.data());
+    zs.next_out = reinterpret_cast<Bytef*>(out.data());
     zs.avail_out = static_cast<uInt>(out.size());
     deflate(&zs, Z_FINISH);
     out.resize(zs.total_out);
@@ -66,8 +70,8 @@ std::string zlibCompressed(std::string_view bytes)
 {
     uLongf size = compressBound(static_cast<uLong>(bytes.size()));
     std::string out(size, '\0');
-    compress2(reinterpret_cast<Bytef *>(out.data()), &size, reinterpret_cast<const Bytef *>(bytes.data()),
-              static_cast<uLong>(bytes.size()), 9);
+    compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(bytes.data()),
+        static_cast<uLong>(bytes.size()), 9);
     out.resize(size);
     return out;
 }
@@ -90,7 +94,7 @@ std::string minimalPpd(std::string_view extraLines)
     return text;
 }
 
-ProcessResult run(const std::filesystem::path &program, const std::vector<std::string> &arguments)
+ProcessResult run(const std::filesystem::path& program, const std::vector<std::string>& arguments)
 {
     TemporaryDirectory dir;
     const auto outPath = dir / "out";
@@ -101,11 +105,11 @@ ProcessResult run(const std::filesystem::path &program, const std::vector<std::s
         const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         ::dup2(out, STDOUT_FILENO);
         ::dup2(err, STDERR_FILENO);
-        std::vector<char *> argv;
+        std::vector<char*> argv;
         std::string name = program.string();
         argv.push_back(name.data());
         std::vector<std::string> copies = arguments;
-        for (auto &arg : copies)
+        for (auto& arg : copies)
             argv.push_back(arg.data());
         argv.push_back(nullptr);
         ::execv(name.c_str(), argv.data());

@@ -12,9 +12,9 @@ class TemporaryDirectory {
 public:
     TemporaryDirectory();
     ~TemporaryDirectory();
-    TemporaryDirectory(const TemporaryDirectory &) = delete;
-    TemporaryDirectory &operator=(const TemporaryDirectory &) = delete;
-    const std::filesystem::path &path() const { return m_path; }
+    TemporaryDirectory(const TemporaryDirectory&) = delete;
+    TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
+    const std::filesystem::path& path() const { return m_path; }
     std::filesystem::path operator/(std::string_view name) const { return m_path / name; }
 
 private:
@@ -22,8 +22,8 @@ private:
 };
 
 std::filesystem::path fixture(std::string_view name);
-std::string readFile(const std::filesystem::path &path);
-void writeFile(const std::filesystem::path &path, std::string_view bytes);
+std::string readFile(const std::filesystem::path& path);
+void writeFile(const std::filesystem::path& path, std::string_view bytes);
 std::string gzipped(std::string_view bytes);
 std::string zlibCompressed(std::string_view bytes);
 std::string base64(std::string_view bytes);
@@ -37,6 +37,6 @@ struct ProcessResult {
     std::string err;
 };
 // Runs program with arguments, no shell, and collects its output.
-ProcessResult run(const std::filesystem::path &program, const std::vector<std::string> &arguments);
+ProcessResult run(const std::filesystem::path& program, const std::vector<std::string>& arguments);
 
 } // namespace vorn::test

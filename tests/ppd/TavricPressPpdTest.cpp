@@ -8,7 +8,8 @@ using namespace vorn;
 
 namespace {
 
-const std::filesystem::path kSamplePpd = std::filesystem::path(VORN_BINARY_DIR) / "resources/ppd/TavricPress.ppd";
+const std::filesystem::path kSamplePpd
+    = std::filesystem::path(VORN_BINARY_DIR) / "resources/ppd/TavricPress.ppd";
 
 std::unique_ptr<VornPpdFile> openSample()
 {
@@ -26,10 +27,10 @@ TEST(TavricPressPpd, CarriesEveryOptionOfTheMainPanel)
     EXPECT_EQ(ppd->stringEncoding(), PpdStringEncoding::Utf8);
     ppd->markDefaults();
     struct Case {
-        const char *keyword;
+        const char* keyword;
         int uiType;
-        const char *defaultChoice;
-        std::vector<const char *> someChoices;
+        const char* defaultChoice;
+        std::vector<const char*> someChoices;
     };
     // "Punch_PunchHoles" of the panel is "Punch" and "PunchHoles" in the PPD.
     const Case cases[] = {
@@ -37,18 +38,20 @@ TEST(TavricPressPpd, CarriesEveryOptionOfTheMainPanel)
         { "DuplexMode", VornPpdFile::PickOne, "None", { "None", "DuplexNoTumble", "DuplexTumble" } },
         { "PagePrintOnCenter", VornPpdFile::Boolean, "False", { "True", "False" } },
         { "ColorMode", VornPpdFile::PickOne, "Auto", { "Color", "Grayscale" } },
-        { "StapleMode", VornPpdFile::PickOne, "None", { "TopLeftCorner", "LeftEdge", "SaddleInside", "TopEdge4" } },
+        { "StapleMode", VornPpdFile::PickOne, "None",
+            { "TopLeftCorner", "LeftEdge", "SaddleInside", "TopEdge4" } },
         { "Punch", VornPpdFile::PickOne, "None", { "Left", "Right", "Top", "Bottom", "MixSize" } },
         { "PunchHoles", VornPpdFile::PickOne, "None", { "Holes2", "Holes3", "Holes4", "HolesMulti" } },
         { "Fold", VornPpdFile::PickOne, "None", { "BifoldInside", "ZfoldRightBind", "C_TrifoldInside" } },
-        { "OutputTray", VornPpdFile::PickOne, "Auto", { "Stackertray", "Stackertray2", "Autochange", "D3finishertray" } },
+        { "OutputTray", VornPpdFile::PickOne, "Auto",
+            { "Stackertray", "Stackertray2", "Autochange", "D3finishertray" } },
         { "OffsetMode", VornPpdFile::PickOne, "None", { "Set", "Job" } },
         { "QVInputSlot", VornPpdFile::PickOne, "AutoSelect", { "Manual", "Tray1", "Tray6", "TrayStock" } },
         { "InputSlot", VornPpdFile::PickOne, "AutoSelect", { "Manual", "Tray1", "Tray4" } },
         { "PageSize", VornPpdFile::PickOne, "A4", { "A3", "Letter", "SRA3" } },
         { "MediaType", VornPpdFile::PickOne, "Plain", { "Coated" } },
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         EXPECT_EQ(ppd->uiType(c.keyword), c.uiType) << c.keyword;
         EXPECT_TRUE(ppd->mainAlias(c.keyword).value_or("").size() > 0) << c.keyword;
         const PlistValue marked = ppd->findMarkedChoice(c.keyword);
@@ -56,7 +59,7 @@ TEST(TavricPressPpd, CarriesEveryOptionOfTheMainPanel)
             EXPECT_EQ(marked, PlistValue(std::string_view(c.defaultChoice) == "True")) << c.keyword;
         else
             EXPECT_EQ(marked, PlistValue(c.defaultChoice)) << c.keyword;
-        for (const char *choice : c.someChoices)
+        for (const char* choice : c.someChoices)
             EXPECT_TRUE(ppd->isExists(c.keyword, choice)) << c.keyword << " " << choice;
     }
     EXPECT_EQ(ppd->conflicts(), 0) << "the defaults agree with the constraints";
@@ -69,9 +72,9 @@ TEST(TavricPressPpd, EmbedsTheDeviceListsInTheirRowShapes)
         GTEST_SKIP() << kSamplePpd << " is not built";
     ASSERT_TRUE(ppd);
     struct Case {
-        const char *list;
+        const char* list;
         // Second string of every row, or the prefix of it for display-keyword rows.
-        const char *key;
+        const char* key;
     };
     const Case cases[] = {
         { "StackerInfoList", "Type" },
@@ -79,22 +82,23 @@ TEST(TavricPressPpd, EmbedsTheDeviceListsInTheirRowShapes)
         { "DeviceList", nullptr },
         { "PrePostDevice", "CustomPaper_Off_Uncoated_Off_None_" },
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         const auto list = readEmbeddedPropertyList(ppd->ppdFile(), c.list);
         ASSERT_TRUE(list) << c.list;
         ASSERT_TRUE(list->isArray()) << c.list;
         EXPECT_FALSE(list->asArray()->empty()) << c.list;
-        for (const PlistValue &row : *list->asArray()) {
+        for (const PlistValue& row : *list->asArray()) {
             ASSERT_TRUE(row.isArray() && row.asArray()->size() == 2) << c.list;
-            const PlistValue &first = (*row.asArray())[0];
-            const PlistValue &second = (*row.asArray())[1];
+            const PlistValue& first = (*row.asArray())[0];
+            const PlistValue& second = (*row.asArray())[1];
             ASSERT_TRUE(first.isString() && second.isString()) << c.list;
             if (c.key)
                 EXPECT_EQ(second.asString()->rfind(c.key, 0), 0u) << c.list << " " << *second.asString();
             else
-                EXPECT_TRUE(*first.asString() == "true" || *first.asString() == "false") << *second.asString();
+                EXPECT_TRUE(*first.asString() == "true" || *first.asString() == "false")
+                    << *second.asString();
         }
     }
     EXPECT_EQ(embeddedListNames(ppd->ppdFile()),
-              (std::vector<std::string> { "StackerInfoList", "FeederInfoList", "DeviceList", "PrePostDevice" }));
+        (std::vector<std::string> { "StackerInfoList", "FeederInfoList", "DeviceList", "PrePostDevice" }));
 }

@@ -20,9 +20,12 @@ using Strings = std::vector<std::string>;
 // own strings when the record is closed, so they come back first.
 class LanguageOverride {
 public:
-    LanguageOverride(ppd_file_t *record, std::string encoding, std::string version)
-        : m_record(record), m_encoding(std::move(encoding)), m_version(std::move(version)),
-          m_oldEncoding(record->lang_encoding), m_oldVersion(record->lang_version)
+    LanguageOverride(ppd_file_t* record, std::string encoding, std::string version)
+        : m_record(record)
+        , m_encoding(std::move(encoding))
+        , m_version(std::move(version))
+        , m_oldEncoding(record->lang_encoding)
+        , m_oldVersion(record->lang_version)
     {
         record->lang_encoding = m_encoding.data();
         record->lang_version = m_version.data();
@@ -34,7 +37,7 @@ public:
     }
 
 private:
-    ppd_file_t *m_record;
+    ppd_file_t* m_record;
     std::string m_encoding, m_version;
     char *m_oldEncoding, *m_oldVersion;
 };
@@ -90,24 +93,31 @@ TEST(VornPpdFile, AnswersOptionsChoicesAndTexts)
     EXPECT_EQ(ppd->mainAlias("Staple"), std::nullopt);
     EXPECT_EQ(ppd->optionAlias("ColorMode", "Sepia"), std::nullopt);
     EXPECT_EQ(ppd->optionAlias("ColorMode", ""), std::nullopt);
-    EXPECT_EQ(ppd->mainKeywords(), (Strings { "PageSize", "ColorMode", "PagePrintOnCenter", "Lamination", "Inserts",
-                                              "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefg", "Empty" }));
+    EXPECT_EQ(ppd->mainKeywords(),
+        (Strings { "PageSize", "ColorMode", "PagePrintOnCenter", "Lamination", "Inserts",
+            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefg", "Empty" }));
 }
 
 TEST(VornPpdFile, ChoiceKeywordsMatchCaseSensitively)
 {
     auto ppd = open("utf8.ppd");
     struct Case {
-        const char *option;
-        const char *choice;
+        const char* option;
+        const char* choice;
         bool exists;
     };
     const Case cases[] = {
-        { "PageSize", "A4", true },   { "PageSize", "a4", false },     { "PageSize", "a3", true },
-        { "PageSize", "A3", false },  { "PageSize", "A4 ", false },    { "PageSize", "", false },
-        { "Staple", "A4", false },    { "ColorMode", "Broken", true }, { "PageSize", "Letter", true },
+        { "PageSize", "A4", true },
+        { "PageSize", "a4", false },
+        { "PageSize", "a3", true },
+        { "PageSize", "A3", false },
+        { "PageSize", "A4 ", false },
+        { "PageSize", "", false },
+        { "Staple", "A4", false },
+        { "ColorMode", "Broken", true },
+        { "PageSize", "Letter", true },
     };
-    for (const Case &c : cases)
+    for (const Case& c : cases)
         EXPECT_EQ(ppd->isExists(c.option, c.choice), c.exists) << c.option << " " << c.choice;
 }
 
@@ -118,8 +128,8 @@ TEST(VornPpdFile, KeywordsMustBeAsciiOfAtMostFortyBytes)
     EXPECT_TRUE(ppd->isExists(longest));
     EXPECT_TRUE(ppd->isExists(longest, "One"));
     // Cut to 40 bytes these would still not match, but a cut must never happen.
-    for (const std::string keyword : { longest + "hijklmnop", std::string(41, 'A'), std::string("Page\xC3\xA9Size"),
-                                       std::string("PageSize\0X", 10), std::string() }) {
+    for (const std::string keyword : { longest + "hijklmnop", std::string(41, 'A'),
+             std::string("Page\xC3\xA9Size"), std::string("PageSize\0X", 10), std::string() }) {
         EXPECT_FALSE(ppd->isExists(keyword)) << keyword;
         EXPECT_EQ(ppd->uiType(keyword), 0);
         EXPECT_EQ(ppd->optionKeywords(keyword), std::nullopt);
@@ -206,23 +216,26 @@ TEST(VornPpdFile, WrappedRecordIsNotClosed)
 TEST(VornPpdFile, DecodesEveryEncodingOfTheTable)
 {
     struct Case {
-        const char *file;
+        const char* file;
         PpdStringEncoding encoding;
-        const char *mainAlias; // nullptr: none
+        const char* mainAlias; // nullptr: none
         Strings aliases;
     };
     const Case cases[] = {
         { "utf8.ppd", PpdStringEncoding::Utf8, "Paper Size", { "A4", "Letter", "a3 lower-case" } },
-        { "latin1.ppd", PpdStringEncoding::Utf8, "Type de m\u00e9dia", { "Ordinaire \u00e0 grain", "Couch\u00e9" } },
+        { "latin1.ppd", PpdStringEncoding::Utf8, "Type de m\u00e9dia",
+            { "Ordinaire \u00e0 grain", "Couch\u00e9" } },
         { "sjis.ppd", PpdStringEncoding::Utf8, "\u7528\u7d19", { "\u666e\u901a\u7d19", "\u2460\u00a5" } },
-        { "chinese.ppd", PpdStringEncoding::MacSimplifiedChinese, "\u7eb8\u5f20", { "\u666e\u901a\u7eb8", "\u00a9 2026" } },
+        { "chinese.ppd", PpdStringEncoding::MacSimplifiedChinese, "\u7eb8\u5f20",
+            { "\u666e\u901a\u7eb8", "\u00a9 2026" } },
         { "none-english.ppd", PpdStringEncoding::Ascii, nullptr, { "Plain", "Coated" } },
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         auto ppd = open(c.file);
         const std::string option = c.aliases.size() == 3 ? "PageSize" : "MediaType";
         EXPECT_EQ(ppd->stringEncoding(), c.encoding) << c.file;
-        EXPECT_EQ(ppd->mainAlias(option), c.mainAlias ? std::optional<std::string>(c.mainAlias) : std::nullopt)
+        EXPECT_EQ(
+            ppd->mainAlias(option), c.mainAlias ? std::optional<std::string>(c.mainAlias) : std::nullopt)
             << c.file;
         EXPECT_EQ(ppd->optionAliases(option), c.aliases) << c.file;
     }
@@ -235,11 +248,11 @@ TEST(VornPpdFile, DecodesEveryEncodingOfTheTable)
 TEST(VornPpdFile, EncodingTableOnUnconvertedRecords)
 {
     struct Case {
-        const char *file;
-        const char *languageEncoding;
-        const char *languageVersion;
+        const char* file;
+        const char* languageEncoding;
+        const char* languageVersion;
         PpdStringEncoding encoding;
-        const char *coatedAlias;
+        const char* coatedAlias;
     };
     const Case cases[] = {
         { "none-english.ppd", "ISOLatin1", "English", PpdStringEncoding::MacRoman, "Couch\u00e9" },
@@ -248,19 +261,20 @@ TEST(VornPpdFile, EncodingTableOnUnconvertedRecords)
         { "chinese.ppd", "None", "Chinese", PpdStringEncoding::MacSimplifiedChinese, "\u00a9 2026" },
         { "chinese.ppd", "None", "Traditional Chinese", PpdStringEncoding::Ascii, "Coated" },
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         auto owner = open(c.file);
         LanguageOverride language(owner->ppdFile(), c.languageEncoding, c.languageVersion);
         auto ppd = VornPpdFile::initWithPpdFile(owner->ppdFile());
         EXPECT_EQ(ppd->stringEncoding(), c.encoding) << c.languageEncoding << " " << c.languageVersion;
-        EXPECT_EQ(ppd->optionAliases("MediaType").value_or(Strings {}).back(), c.coatedAlias) << c.languageEncoding;
+        EXPECT_EQ(ppd->optionAliases("MediaType").value_or(Strings {}).back(), c.coatedAlias)
+            << c.languageEncoding;
     }
 
     // Shift-JIS bytes under a record that says JIS83-RKSJ: Mac Japanese,
     // including Apple's single bytes (0xFD is the copyright sign).
     auto owner = open("none-english.ppd");
-    ppd_file_t *record = owner->ppdFile();
-    ppd_choice_t &coated = record->groups[0].options[0].choices[1];
+    ppd_file_t* record = owner->ppdFile();
+    ppd_choice_t& coated = record->groups[0].options[0].choices[1];
     std::strcpy(coated.text, "\x95\x81\x92\xca\x8e\x86\x5c\xfd");
     LanguageOverride language(record, "JIS83-RKSJ", "Japanese");
     auto ppd = VornPpdFile::initWithPpdFile(record);
@@ -274,8 +288,8 @@ TEST(VornPpdFile, EncodingTableOnUnconvertedRecords)
 TEST(PpdTextDecoder, EncodingTable)
 {
     struct Case {
-        const char *encoding;
-        const char *version;
+        const char* encoding;
+        const char* version;
         PpdStringEncoding expected;
     };
     const Case cases[] = {
@@ -289,8 +303,9 @@ TEST(PpdTextDecoder, EncodingTable)
         { "utf-8", "English", PpdStringEncoding::Ascii },
         { "", "", PpdStringEncoding::Ascii },
     };
-    for (const Case &c : cases)
-        EXPECT_EQ(PpdTextDecoder::encodingFor(c.encoding, c.version), c.expected) << c.encoding << "/" << c.version;
+    for (const Case& c : cases)
+        EXPECT_EQ(PpdTextDecoder::encodingFor(c.encoding, c.version), c.expected)
+            << c.encoding << "/" << c.version;
 }
 
 TEST(PpdTextDecoder, RejectsMalformedBytes)
@@ -304,9 +319,9 @@ TEST(PpdTextDecoder, RejectsMalformedBytes)
         { PpdStringEncoding::Ascii, "Plain", "Plain" },
         { PpdStringEncoding::Ascii, "Pl\x8E", std::nullopt },
         { PpdStringEncoding::Utf8, "\xC3\xA9", "\u00e9" },
-        { PpdStringEncoding::Utf8, "\xC3", std::nullopt },            // cut sequence
-        { PpdStringEncoding::Utf8, "\xC0\xAF", std::nullopt },        // overlong
-        { PpdStringEncoding::Utf8, "\xED\xA0\x80", std::nullopt },    // surrogate
+        { PpdStringEncoding::Utf8, "\xC3", std::nullopt }, // cut sequence
+        { PpdStringEncoding::Utf8, "\xC0\xAF", std::nullopt }, // overlong
+        { PpdStringEncoding::Utf8, "\xED\xA0\x80", std::nullopt }, // surrogate
         { PpdStringEncoding::Utf8, "\xF4\x90\x80\x80", std::nullopt }, // above U+10FFFF
         { PpdStringEncoding::MacRoman, "\x8E\xA5", "\u00e9\u2022" },
         { PpdStringEncoding::MacJapanese, "\x80\xA0\xFE\xFF", "\\\u00a0\u2122\u2026" },
@@ -314,7 +329,7 @@ TEST(PpdTextDecoder, RejectsMalformedBytes)
         { PpdStringEncoding::MacSimplifiedChinese, "\xD6", std::nullopt },
         { PpdStringEncoding::MacSimplifiedChinese, "", "" },
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         PpdTextDecoder decoder(c.encoding);
         EXPECT_EQ(decoder.decode(c.bytes), c.text) << PpdTextDecoder::name(c.encoding) << " " << c.bytes;
     }
@@ -322,11 +337,11 @@ TEST(PpdTextDecoder, RejectsMalformedBytes)
 
 namespace {
 
-const char *const kOpenPrintingDriver = "/usr/lib/cups/driver/openprinting-ppds";
+const char* const kOpenPrintingDriver = "/usr/lib/cups/driver/openprinting-ppds";
 
 // Debian's openprinting-ppds ships its PPDs inside a CUPS driver program; a PPD
 // is fetched once and kept in the build folder for later runs.
-std::filesystem::path manufacturerPpd(const std::string &uri)
+std::filesystem::path manufacturerPpd(const std::string& uri)
 {
     const auto cache = std::filesystem::path(VORN_BINARY_DIR) / "tests" / "openprinting-ppds";
     const auto path = cache / std::filesystem::path(uri).filename();
@@ -350,26 +365,27 @@ TEST(VornPpdFile, ReadsManufacturerPpds)
     if (!std::filesystem::exists(kOpenPrintingDriver))
         GTEST_SKIP() << "openprinting-ppds is not installed";
     struct Case {
-        const char *uri;
+        const char* uri;
         PpdStringEncoding encoding;
-        const char *option;
-        const char *mainAlias;
-        const char *choice;
-        const char *choiceAlias;
+        const char* option;
+        const char* mainAlias;
+        const char* choice;
+        const char* choiceAlias;
     };
     const Case cases[] = {
-        { "Epson/eplp9100.ppd", PpdStringEncoding::Utf8, "InputSlot", "\u7d66\u7d19\u30c8\u30ec\u30a4", "Upper",
-          "\u7528\u7d19\u30ab\u30bb\u30c3\u30c81" },
+        { "Epson/eplp9100.ppd", PpdStringEncoding::Utf8, "InputSlot", "\u7d66\u7d19\u30c8\u30ec\u30a4",
+            "Upper", "\u7528\u7d19\u30ab\u30bb\u30c3\u30c81" },
         // Half-width katakana are single Shift-JIS bytes.
         { "Brother/BR5070DN_GPL.ppd", PpdStringEncoding::Utf8, "PageSize", "Media Size", "Postcard",
-          "\uff8a\uff76\uff9e\uff77" },
+            "\uff8a\uff76\uff9e\uff77" },
         { "KONICA_MINOLTA/KOC451FX.ppd", PpdStringEncoding::Utf8, "Offset", "D\u00e9calage", "True", "Oui" },
-        { "KONICA_MINOLTA/KOC451GX.ppd", PpdStringEncoding::Utf8, "Resolution", "Aufl\u00f6sung", "600dpi", "600dpi" },
+        { "KONICA_MINOLTA/KOC451GX.ppd", PpdStringEncoding::Utf8, "Resolution", "Aufl\u00f6sung", "600dpi",
+            "600dpi" },
         // "None" texts stay raw in libcups; GB 2312 under "Simplified Chinese".
         { "KONICA_MINOLTA/KOC451SCX.ppd", PpdStringEncoding::MacSimplifiedChinese, "KOPunch",
-          "\u6253\u5b54\u90e8\u4ef6", "None", "\u65e0" },
+            "\u6253\u5b54\u90e8\u4ef6", "None", "\u65e0" },
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         const auto path = manufacturerPpd(c.uri);
         ASSERT_FALSE(path.empty()) << "cannot fetch " << c.uri << " from " << kOpenPrintingDriver;
         auto ppd = VornPpdFile::initWithContentsOfFile(path);
@@ -382,7 +398,7 @@ TEST(VornPpdFile, ReadsManufacturerPpds)
         ppd->markDefaults();
         const auto keywords = ppd->mainKeywords();
         EXPECT_GT(keywords.size(), 5u) << c.uri;
-        for (const std::string &keyword : keywords) {
+        for (const std::string& keyword : keywords) {
             const auto choices = ppd->optionKeywords(keyword);
             const auto aliases = ppd->optionAliases(keyword);
             ASSERT_TRUE(choices && aliases) << c.uri << " " << keyword;
@@ -390,7 +406,7 @@ TEST(VornPpdFile, ReadsManufacturerPpds)
             const PlistValue marked = ppd->findMarkedChoice(keyword);
             if (ppd->uiType(keyword) == VornPpdFile::Boolean)
                 EXPECT_TRUE(marked.isNone() || marked.isBoolean()) << c.uri << " " << keyword;
-            else if (const std::string *choice = marked.asString())
+            else if (const std::string* choice = marked.asString())
                 EXPECT_TRUE(ppd->isExists(keyword, *choice)) << c.uri << " " << keyword;
         }
     }

@@ -13,10 +13,10 @@ namespace {
 
 const std::filesystem::path kTool = std::filesystem::path(VORN_BINARY_DIR) / "bin" / "vorn-ppd";
 
-std::vector<std::string> filesIn(const std::filesystem::path &dir)
+std::vector<std::string> filesIn(const std::filesystem::path& dir)
 {
     std::vector<std::string> names;
-    for (const auto &entry : std::filesystem::directory_iterator(dir))
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
@@ -25,9 +25,9 @@ std::vector<std::string> filesIn(const std::filesystem::path &dir)
 PlistValue rows(std::initializer_list<std::vector<std::string>> table)
 {
     PlistArray list;
-    for (const auto &row : table) {
+    for (const auto& row : table) {
         PlistArray cells;
-        for (const auto &cell : row)
+        for (const auto& cell : row)
             cells.emplace_back(cell);
         list.emplace_back(std::move(cells));
     }
@@ -69,7 +69,7 @@ TEST_F(VornPpdTool, UsageErrorsExitWithOne)
         { "embed", ppd, "--name", std::string(37, 'N'), "--from", plist },
     };
     const std::string before = readFile(ppd);
-    for (const auto &args : cases) {
+    for (const auto& args : cases) {
         const auto result = run(kTool, args);
         EXPECT_EQ(result.status, 1) << testing::PrintToString(args) << result.err;
         EXPECT_EQ(result.err.rfind("vorn-ppd: ", 0), 0u) << result.err;
@@ -85,10 +85,11 @@ TEST_F(VornPpdTool, UsageErrorsExitWithOne)
 TEST_F(VornPpdTool, UnreadablePpdsAndListsExitWithTwo)
 {
     const std::string ppd = (dir / "press.ppd").string();
-    writeFile(dir / "broken.ppd", std::string(minimalPpd()) + "*Broken0000: \"" + base64("no zlib here") + "\"\n");
+    writeFile(
+        dir / "broken.ppd", std::string(minimalPpd()) + "*Broken0000: \"" + base64("no zlib here") + "\"\n");
     struct Case {
         std::vector<std::string> args;
-        const char *reason;
+        const char* reason;
     };
     const Case cases[] = {
         { { "options", (dir / "missing.ppd").string() }, "no PPD file" },
@@ -97,7 +98,7 @@ TEST_F(VornPpdTool, UnreadablePpdsAndListsExitWithTwo)
         { { "dump", ppd, "--name", "FeederInfoList" }, "no list FeederInfoList" },
         { { "dump", (dir / "broken.ppd").string(), "--name", "Broken" }, "does not inflate" },
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         const auto result = run(kTool, c.args);
         EXPECT_EQ(result.status, 2) << testing::PrintToString(c.args);
         EXPECT_NE(result.err.find(c.reason), std::string::npos) << result.err;
@@ -110,13 +111,14 @@ TEST_F(VornPpdTool, OptionsShowsDecodedTextsAfterMarkingDefaults)
 {
     const auto result = run(kTool, { "options", fixture("latin1.ppd").string() });
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.out, "MediaType\t1\tType de m\u00e9dia\tPlain\n"
-                          "\tPlain\tOrdinaire \u00e0 grain\n"
-                          "\tCoated\tCouch\u00e9\n");
+    EXPECT_EQ(result.out,
+        "MediaType\t1\tType de m\u00e9dia\tPlain\n"
+        "\tPlain\tOrdinaire \u00e0 grain\n"
+        "\tCoated\tCouch\u00e9\n");
 
     const auto utf8 = run(kTool, { "options", (dir / "press.ppd").string() });
     EXPECT_NE(utf8.out.find("PagePrintOnCenter\t0\tPrint in Centre\tTrue\n\tTrue\tOn\n\tFalse\tOff\n"),
-              std::string::npos)
+        std::string::npos)
         << utf8.out;
     EXPECT_NE(utf8.out.find("Lamination\t0\tLamination\tFalse\n"), std::string::npos);
     EXPECT_NE(utf8.out.find("Empty\t1\tNo choices\t\n"), std::string::npos);
@@ -126,11 +128,12 @@ TEST_F(VornPpdTool, EmbedInPlaceThenListAndDump)
 {
     const auto ppd = dir / "press.ppd";
     ::chmod(ppd.c_str(), 0640);
-    const auto embed = run(kTool, { "embed", ppd.string(), "--name", "FeederInfoList", "--from",
-                                    (dir / "feeders.plist").string() });
+    const auto embed = run(kTool,
+        { "embed", ppd.string(), "--name", "FeederInfoList", "--from", (dir / "feeders.plist").string() });
     ASSERT_EQ(embed.status, 0) << embed.err;
-    EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string> { "feeders.plist", "press.ppd" })) << "no leftovers";
-    struct stat st {};
+    EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string> { "feeders.plist", "press.ppd" }))
+        << "no leftovers";
+    struct stat st { };
     ::stat(ppd.c_str(), &st);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
 
@@ -143,7 +146,7 @@ TEST_F(VornPpdTool, EmbedInPlaceThenListAndDump)
 
     // The options of the PPD are untouched by the list.
     EXPECT_EQ(run(kTool, { "options", ppd.string() }).out,
-              run(kTool, { "options", fixture("utf8.ppd").string() }).out);
+        run(kTool, { "options", fixture("utf8.ppd").string() }).out);
 }
 
 TEST_F(VornPpdTool, EmbedToOutputLeavesTheInputAlone)
@@ -151,8 +154,9 @@ TEST_F(VornPpdTool, EmbedToOutputLeavesTheInputAlone)
     const auto ppd = dir / "press.ppd";
     const std::string before = readFile(ppd);
     const auto out = dir / "out.ppd";
-    const auto embed = run(kTool, { "embed", ppd.string(), "--name", "DeviceList", "--from",
-                                    (dir / "feeders.plist").string(), "-o", out.string() });
+    const auto embed = run(kTool,
+        { "embed", ppd.string(), "--name", "DeviceList", "--from", (dir / "feeders.plist").string(), "-o",
+            out.string() });
     ASSERT_EQ(embed.status, 0) << embed.err;
     EXPECT_EQ(readFile(ppd), before);
     EXPECT_EQ(run(kTool, { "lists", out.string() }).out, "DeviceList\n");
@@ -162,8 +166,8 @@ TEST_F(VornPpdTool, EmbedKeepsGzipCompressedPpdsCompressed)
 {
     const auto ppd = dir / "press.ppd.gz";
     writeFile(ppd, gzipped(readFile(fixture("utf8.ppd"))));
-    const auto embed = run(kTool, { "embed", ppd.string(), "--name", "DeviceList", "--from",
-                                    (dir / "feeders.plist").string() });
+    const auto embed = run(
+        kTool, { "embed", ppd.string(), "--name", "DeviceList", "--from", (dir / "feeders.plist").string() });
     ASSERT_EQ(embed.status, 0) << embed.err;
     EXPECT_EQ(readFile(ppd).substr(0, 2), "\x1f\x8b");
     const auto dump = run(kTool, { "dump", ppd.string(), "--name", "DeviceList", "--format", "tsv" });
@@ -179,27 +183,31 @@ TEST_F(VornPpdTool, EmbedNeverWritesOverABadPpdOrFromABadList)
     const std::string malformedBefore = readFile(malformed);
     const std::string goodBefore = readFile(good);
 
-    auto result = run(kTool, { "embed", malformed.string(), "--name", "DeviceList", "--from",
-                               (dir / "feeders.plist").string() });
+    auto result = run(kTool,
+        { "embed", malformed.string(), "--name", "DeviceList", "--from", (dir / "feeders.plist").string() });
     EXPECT_EQ(result.status, 2);
     EXPECT_NE(result.err.find("cannot read PPD"), std::string::npos) << result.err;
-    result = run(kTool, { "embed", good.string(), "--name", "DeviceList", "--from", (dir / "garbage.plist").string() });
+    result = run(kTool,
+        { "embed", good.string(), "--name", "DeviceList", "--from", (dir / "garbage.plist").string() });
     EXPECT_EQ(result.status, 2);
     EXPECT_NE(result.err.find("cannot read property list"), std::string::npos) << result.err;
-    result = run(kTool, { "embed", good.string(), "--name", "DeviceList", "--from", (dir / "none.plist").string() });
+    result = run(
+        kTool, { "embed", good.string(), "--name", "DeviceList", "--from", (dir / "none.plist").string() });
     EXPECT_EQ(result.status, 2);
 
     EXPECT_EQ(readFile(malformed), malformedBefore);
     EXPECT_EQ(readFile(good), goodBefore);
     EXPECT_EQ(filesIn(dir.path()),
-              (std::vector<std::string> { "feeders.plist", "garbage.plist", "malformed.ppd", "press.ppd" }));
+        (std::vector<std::string> { "feeders.plist", "garbage.plist", "malformed.ppd", "press.ppd" }));
 
     if (::geteuid() != 0) {
         const auto locked = dir / "locked";
         std::filesystem::create_directory(locked);
-        std::filesystem::permissions(locked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-        result = run(kTool, { "embed", good.string(), "--name", "DeviceList", "--from",
-                              (dir / "feeders.plist").string(), "-o", (locked / "out.ppd").string() });
+        std::filesystem::permissions(
+            locked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        result = run(kTool,
+            { "embed", good.string(), "--name", "DeviceList", "--from", (dir / "feeders.plist").string(),
+                "-o", (locked / "out.ppd").string() });
         EXPECT_EQ(result.status, 2);
         EXPECT_FALSE(std::filesystem::exists(locked / "out.ppd"));
     }

@@ -15,9 +15,12 @@ namespace vorn {
 
 namespace {
 
-std::string systemError(const std::string &what) { return what + ": " + std::strerror(errno); }
+std::string systemError(const std::string& what)
+{
+    return what + ": " + std::strerror(errno);
+}
 
-bool writeAll(int fd, const std::string &text)
+bool writeAll(int fd, const std::string& text)
 {
     std::size_t done = 0;
     while (done < text.size()) {
@@ -32,7 +35,7 @@ bool writeAll(int fd, const std::string &text)
     return true;
 }
 
-bool writeGzip(int fd, const std::string &text)
+bool writeGzip(int fd, const std::string& text)
 {
     const int own = ::dup(fd);
     if (own < 0)
@@ -54,7 +57,7 @@ bool writeGzip(int fd, const std::string &text)
 
 } // namespace
 
-std::optional<PpdBytes> readPpdBytes(const std::filesystem::path &path, std::string *error)
+std::optional<PpdBytes> readPpdBytes(const std::filesystem::path& path, std::string* error)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -77,7 +80,7 @@ std::optional<PpdBytes> readPpdBytes(const std::filesystem::path &path, std::str
     while ((n = gzread(gz, buffer, sizeof buffer)) > 0)
         bytes.text.append(buffer, static_cast<std::size_t>(n));
     int status = Z_OK;
-    const char *message = n < 0 ? gzerror(gz, &status) : nullptr;
+    const char* message = n < 0 ? gzerror(gz, &status) : nullptr;
     const std::string reason = message ? message : "";
     gzclose(gz);
     if (n < 0) {
@@ -88,9 +91,8 @@ std::optional<PpdBytes> readPpdBytes(const std::filesystem::path &path, std::str
     return bytes;
 }
 
-std::optional<std::filesystem::path> writeTemporaryBeside(const std::filesystem::path &path, const std::string &text,
-                                                          bool gzipped, const std::filesystem::path &modeFrom,
-                                                          std::string *error)
+std::optional<std::filesystem::path> writeTemporaryBeside(const std::filesystem::path& path,
+    const std::string& text, bool gzipped, const std::filesystem::path& modeFrom, std::string* error)
 {
     const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : ".";
     std::string pattern = (dir / ("." + path.filename().string() + ".XXXXXX")).string();
@@ -100,9 +102,10 @@ std::optional<std::filesystem::path> writeTemporaryBeside(const std::filesystem:
             *error = systemError("cannot create a temporary file in " + dir.string());
         return std::nullopt;
     }
-    struct stat st {};
+    struct stat st { };
     const mode_t mode = ::stat(modeFrom.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
-    bool ok = ::fchmod(fd, mode) == 0 && (gzipped ? writeGzip(fd, text) : writeAll(fd, text)) && ::fsync(fd) == 0;
+    bool ok
+        = ::fchmod(fd, mode) == 0 && (gzipped ? writeGzip(fd, text) : writeAll(fd, text)) && ::fsync(fd) == 0;
     const std::string reason = systemError("cannot write " + pattern);
     ok = ::close(fd) == 0 && ok;
     if (!ok) {
@@ -114,7 +117,8 @@ std::optional<std::filesystem::path> writeTemporaryBeside(const std::filesystem:
     return std::filesystem::path(pattern);
 }
 
-bool replaceWith(const std::filesystem::path &temporary, const std::filesystem::path &path, std::string *error)
+bool replaceWith(
+    const std::filesystem::path& temporary, const std::filesystem::path& path, std::string* error)
 {
     if (::rename(temporary.c_str(), path.c_str()) == 0)
         return true;

@@ -20,7 +20,7 @@ namespace {
 
 enum Exit { Ok = 0, Usage = 1, Failure = 2 };
 
-const char *const kHelp = R"(Usage:
+const char* const kHelp = R"(Usage:
   vorn-ppd options PPD
       Marks the PPD's defaults as a print dialog does, then prints one line per
       option: main keyword, UI type (0 boolean, 1 pick one, 2 pick many), text
@@ -42,19 +42,19 @@ feed or carriage return inside a text is written as \\, \t, \n or \r.
 Exit status: 0 done, 1 usage error, 2 the PPD or the list cannot be read or written.
 )";
 
-int usage(const std::string &reason)
+int usage(const std::string& reason)
 {
     std::cerr << "vorn-ppd: " << reason << "\nTry 'vorn-ppd --help'.\n";
     return Usage;
 }
 
-int failure(const std::string &reason)
+int failure(const std::string& reason)
 {
     std::cerr << "vorn-ppd: " << reason << '\n';
     return Failure;
 }
 
-std::string escaped(const std::string &text)
+std::string escaped(const std::string& text)
 {
     std::string out;
     out.reserve(text.size());
@@ -86,7 +86,8 @@ struct Arguments {
 };
 
 // Parses "VERB PPD [--opt value]..."; nullopt with a reason for anything else.
-std::optional<Arguments> parse(int argc, char **argv, const std::vector<std::string> &allowed, std::string *error)
+std::optional<Arguments> parse(
+    int argc, char** argv, const std::vector<std::string>& allowed, std::string* error)
 {
     Arguments args;
     args.verb = argv[1];
@@ -123,7 +124,7 @@ std::optional<Arguments> parse(int argc, char **argv, const std::vector<std::str
     return args;
 }
 
-std::unique_ptr<VornPpdFile> openPpd(const std::string &path, std::string *error)
+std::unique_ptr<VornPpdFile> openPpd(const std::string& path, std::string* error)
 {
     std::error_code ec;
     if (!fs::exists(path, ec)) {
@@ -140,14 +141,14 @@ std::unique_ptr<VornPpdFile> openPpd(const std::string &path, std::string *error
     return ppd;
 }
 
-std::string markedText(const PlistValue &marked)
+std::string markedText(const PlistValue& marked)
 {
-    if (const bool *flag = marked.asBoolean())
+    if (const bool* flag = marked.asBoolean())
         return *flag ? "True" : "False";
     return marked.stringOr();
 }
 
-int runOptions(const Arguments &args)
+int runOptions(const Arguments& args)
 {
     std::string error;
     auto ppd = openPpd(args.ppd, &error);
@@ -155,10 +156,10 @@ int runOptions(const Arguments &args)
         return failure(error);
     ppd->markDefaults();
     std::string out;
-    for (const std::string &keyword : ppd->mainKeywords()) {
+    for (const std::string& keyword : ppd->mainKeywords()) {
         out += escaped(keyword) + '\t' + std::to_string(ppd->uiType(keyword)) + '\t'
-            + escaped(ppd->mainAlias(keyword).value_or("")) + '\t' + escaped(markedText(ppd->findMarkedChoice(keyword)))
-            + '\n';
+            + escaped(ppd->mainAlias(keyword).value_or("")) + '\t'
+            + escaped(markedText(ppd->findMarkedChoice(keyword))) + '\n';
         const auto keywords = ppd->optionKeywords(keyword).value_or(std::vector<std::string>());
         const auto aliases = ppd->optionAliases(keyword).value_or(std::vector<std::string>());
         for (std::size_t i = 0; i < keywords.size() && i < aliases.size(); ++i)
@@ -168,20 +169,20 @@ int runOptions(const Arguments &args)
     return Ok;
 }
 
-int runLists(const Arguments &args)
+int runLists(const Arguments& args)
 {
     std::string error;
     auto ppd = openPpd(args.ppd, &error);
     if (!ppd)
         return failure(error);
-    for (const std::string &name : embeddedListNames(ppd->ppdFile()))
+    for (const std::string& name : embeddedListNames(ppd->ppdFile()))
         std::cout << name << '\n';
     return Ok;
 }
 
 // The list as the panel would get it, or a reason why it gets none.
-std::optional<PlistValue> readList(const VornPpdFile &ppd, const std::string &path, const std::string &name,
-                                   std::string *error)
+std::optional<PlistValue> readList(
+    const VornPpdFile& ppd, const std::string& path, const std::string& name, std::string* error)
 {
     EmbeddedReadReport report;
     const auto data = readEmbeddedData(ppd.ppdFile(), name, &report);
@@ -193,18 +194,19 @@ std::optional<PlistValue> readList(const VornPpdFile &ppd, const std::string &pa
     if (report.inflateErrors > 0 || !report.streamComplete) {
         *error = "list " + name + " in " + path + " does not inflate"
             + (report.inflateErrors ? " (" + std::to_string(report.inflateErrors) + " of "
-                       + std::to_string(report.pieces) + " pieces failed)"
+                        + std::to_string(report.pieces) + " pieces failed)"
                                     : " (the data ends early)");
         return std::nullopt;
     }
     std::string reason;
     auto list = PlistValue::fromMemory(*data, &reason);
     if (!list)
-        *error = "list " + name + " in " + path + " is not a property list" + (reason.empty() ? "" : ": " + reason);
+        *error = "list " + name + " in " + path + " is not a property list"
+            + (reason.empty() ? "" : ": " + reason);
     return list;
 }
 
-std::string cellText(const PlistValue &value)
+std::string cellText(const PlistValue& value)
 {
     switch (value.type()) {
     case PlistValue::Type::String:
@@ -223,7 +225,7 @@ std::string cellText(const PlistValue &value)
     }
 }
 
-int runDump(const Arguments &args)
+int runDump(const Arguments& args)
 {
     const auto name = args.options.find("--name");
     if (name == args.options.end())
@@ -245,11 +247,11 @@ int runDump(const Arguments &args)
     if (format == "plist") {
         out = list->serialize(PlistValue::Format::Xml);
     } else {
-        const PlistArray *rows = list->asArray();
+        const PlistArray* rows = list->asArray();
         if (!rows)
             return failure("list " + name->second + " is not a list of rows; use --format plist");
-        for (const PlistValue &row : *rows) {
-            if (const PlistArray *cells = row.asArray()) {
+        for (const PlistValue& row : *rows) {
+            if (const PlistArray* cells = row.asArray()) {
                 for (std::size_t i = 0; i < cells->size(); ++i)
                     out += (i ? "\t" : "") + escaped(cellText((*cells)[i]));
             } else {
@@ -262,16 +264,18 @@ int runDump(const Arguments &args)
     return Ok;
 }
 
-int runEmbed(const Arguments &args)
+int runEmbed(const Arguments& args)
 {
     const auto name = args.options.find("--name");
     const auto from = args.options.find("--from");
     if (name == args.options.end() || from == args.options.end())
         return usage("embed needs --name LIST and --from FILE.plist");
     if (!isValidEmbeddedName(name->second))
-        return usage("list name '" + name->second + "' must be 1 to 36 printable ASCII characters without ':' or '/'");
+        return usage(
+            "list name '" + name->second + "' must be 1 to 36 printable ASCII characters without ':' or '/'");
     const auto outOption = args.options.find("-o");
-    const fs::path target = outOption == args.options.end() ? fs::path(args.ppd) : fs::path(outOption->second);
+    const fs::path target
+        = outOption == args.options.end() ? fs::path(args.ppd) : fs::path(outOption->second);
 
     std::string error;
     // Only a PPD that libcups reads is rewritten.
@@ -288,7 +292,7 @@ int runEmbed(const Arguments &args)
     std::string text;
     try {
         text = embedPropertyList(bytes->text, name->second, *list);
-    } catch (const std::exception &e) {
+    } catch (const std::exception& e) {
         return failure(std::string("cannot embed ") + name->second + ": " + e.what());
     }
     const bool gzipped = outOption == args.options.end() ? bytes->gzipped : target.extension() == ".gz";
@@ -306,7 +310,7 @@ int runEmbed(const Arguments &args)
     if (!back || !(*back == *list)) {
         fs::remove(*temporary, ec);
         return failure("the rewritten PPD does not read back list " + name->second + "; nothing written"
-                       + (readBack.empty() ? "" : ": " + readBack));
+            + (readBack.empty() ? "" : ": " + readBack));
     }
     if (!replaceWith(*temporary, target, &error))
         return failure(error);
@@ -315,7 +319,7 @@ int runEmbed(const Arguments &args)
 
 } // namespace
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
     if (argc < 2)
         return usage("no command given");
@@ -326,7 +330,7 @@ int main(int argc, char **argv)
     }
     struct Verb {
         std::vector<std::string> options;
-        int (*run)(const Arguments &);
+        int (*run)(const Arguments&);
     };
     static const std::map<std::string, Verb> verbs = {
         { "options", { {}, runOptions } },
