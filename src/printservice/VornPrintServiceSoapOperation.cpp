@@ -18,6 +18,10 @@ struct DocFree {
     void operator()(xmlDoc *doc) const { xmlFreeDoc(doc); }
 };
 
+// libxml2 reports some errors (encoding conversion) through its generic
+// handler even with XML_PARSE_NOERROR; an answer's faults are ours to report.
+void ignoreXmlError(void *, const char *, ...) {}
+
 bool equalsIgnoringCase(std::string_view a, std::string_view b)
 {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -159,6 +163,9 @@ std::shared_ptr<VornPrintServiceSoapResponse> VornPrintServiceSoapOperation::par
     if (data.empty())
         return response;
     const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+    // The handlers are per thread in libxml2.
+    xmlSetGenericErrorFunc(nullptr, ignoreXmlError);
+    xmlSetStructuredErrorFunc(nullptr, nullptr);
     std::unique_ptr<xmlDoc, DocFree> doc;
     if (data.size() <= PrintServiceSoap::kMaxAnswerSize)
         doc.reset(xmlReadMemory(data.data(), static_cast<int>(data.size()), "answer.xml", nullptr, options));
