@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
@@ -81,17 +82,19 @@ public:
     {
         Token token;
         const std::size_t start = m_position;
-        std::size_t length = 0;
-        while (true) {
-            if (length > limit)
-                break;
-            if (m_position >= m_bytes.size()) {
-                token.atEnd = true;
-                break;
-            }
-            if (m_bytes[m_position++] == delimiter)
-                break;
-            ++length;
+        const std::size_t remaining = m_bytes.size() - m_position;
+        const std::size_t window = std::min(remaining, limit + 1);
+        std::size_t length;
+        if (const void *found = std::memchr(m_bytes.data() + start, delimiter, window)) {
+            length = static_cast<std::size_t>(static_cast<const char *>(found) - (m_bytes.data() + start));
+            m_position += length + 1;
+        } else if (window == remaining && remaining <= limit) {
+            length = remaining; // the end came first
+            m_position = m_bytes.size();
+            token.atEnd = true;
+        } else {
+            length = limit + 1; // one past the limit: the delimiter stays for the next token
+            m_position += length;
         }
         if (length > 0)
             token.text = VornTextEncoding::decode(m_bytes.substr(start, length), encodingName);
@@ -216,8 +219,33 @@ std::optional<std::string> valueText(const PlistValue &value)
 
 struct Texts {
     std::string comment;
-    std::vector<std::pair<std::string, std::string>> settings;
+    std::vector<std::pair<const std::string *, std::string>> settings; // key, value text
 };
+
+bool isAsciiText(std::string_view text)
+{
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
+// Appends the text in the encoding; false when a character has no form in it.
+// Most settings are ASCII, which every encoding here keeps as it is.
+bool appendEncoded(std::string &out, std::string_view text, const char *encodingName, std::size_t *length)
+{
+    if (isAsciiText(text)) {
+        out.append(text);
+        *length = text.size();
+        return true;
+    }
+    auto encoded = VornTextEncoding::encode(text, encodingName);
+    if (!encoded)
+        return false;
+    out += *encoded;
+    *length = encoded->size();
+    return true;
+}
 
 // Encodes every text; nullopt when one character has no form in the encoding.
 std::optional<std::string> encodeAll(const Texts &texts, const FileEncoding &fileEncoding, std::int32_t *overLimit,
@@ -229,30 +257,34 @@ std::optional<std::string> encodeAll(const Texts &texts, const FileEncoding &fil
         return std::nullopt;
     };
     std::string out;
-    out.reserve(64 + texts.settings.size() * 32);
+    std::size_t estimate = 64 + texts.comment.size();
+    for (const auto &[key, value] : texts.settings)
+        estimate += key->size() + value.size() + 3;
+    out.reserve(estimate);
     out += std::to_string(VornFavoriteFile::kWrittenVersion) + "\n";
     out += std::to_string(VornFavoriteFile::kIotType) + "\n";
     out += std::to_string(fileEncoding.code) + "\n";
-    auto comment = VornTextEncoding::encode(texts.comment, fileEncoding.name);
-    if (!comment)
+    out += "Comment=";
+    std::size_t length = 0;
+    if (!appendEncoded(out, texts.comment, fileEncoding.name, &length))
         return fail("the comment cannot be written in this encoding");
-    if (comment->size() > kCommentLimit) {
+    if (length > kCommentLimit) {
         *overLimit = 1;
         return fail("the comment is longer than " + std::to_string(kCommentLimit) + " bytes");
     }
-    out += "Comment=" + *comment + "\n";
+    out += '\n';
     for (const auto &[key, value] : texts.settings) {
-        auto encodedKey = VornTextEncoding::encode(key, fileEncoding.name);
-        auto encodedValue = VornTextEncoding::encode(value, fileEncoding.name);
-        if (!encodedKey || !encodedValue)
-            return fail("the setting " + key + " cannot be written in this encoding");
-        if (encodedKey->size() > kKeyLimit || encodedValue->size() > kValueLimit) {
-            *overLimit = 1;
-            return fail("the setting " + key + " is too long to be read back");
-        }
-        out += *encodedKey;
+        std::size_t keyLength = 0;
+        std::size_t valueLength = 0;
+        if (!appendEncoded(out, *key, fileEncoding.name, &keyLength))
+            return fail("the setting " + *key + " cannot be written in this encoding");
         out += '=';
-        out += *encodedValue;
+        if (!appendEncoded(out, value, fileEncoding.name, &valueLength))
+            return fail("the setting " + *key + " cannot be written in this encoding");
+        if (keyLength > kKeyLimit || valueLength > kValueLimit) {
+            *overLimit = 1;
+            return fail("the setting " + *key + " is too long to be read back");
+        }
         out += "\t\t";
     }
     return out;
@@ -423,7 +455,7 @@ std::optional<std::string> VornFavoriteFile::fileBytes(ApplicationTextEncoding a
             return fail("the setting name \"" + key + "\" is empty or holds \"=\"");
         if (text->find('\t') != std::string::npos)
             return fail("the value of " + key + " holds a tab");
-        texts.settings.emplace_back(key, std::move(*text));
+        texts.settings.emplace_back(&key, std::move(*text));
     }
 
     // The locale's encoding first; a text it cannot hold goes into the first

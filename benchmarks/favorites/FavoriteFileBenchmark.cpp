@@ -1,0 +1,109 @@
+// Reading and writing a favourite with 2,000 settings, against reading and
+// writing the same bytes with plain stdio in the same run.
+#include "favorites/VornFavoriteFile.h"
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+using namespace vorn;
+
+namespace {
+
+constexpr int kSettings = 2000;
+
+VornFavoriteFile sampleFavorite()
+{
+    PlistDict settings;
+    for (int i = 0; i < kSettings; ++i) {
+        const std::string key = "JobAttribute" + std::to_string(i);
+        if (i % 4 == 0)
+            settings.set(key, PlistValue(std::int64_t(i * 14400)));
+        else if (i % 10 == 1)
+            settings.set(key, PlistValue("Caf\xC3\xA9 cr\xC3\xA8me " + std::to_string(i)));
+        else
+            settings.set(key, PlistValue("Value-" + std::to_string(i) + "-Coated-Gloss"));
+    }
+    VornFavoriteFile file;
+    file.setComment(std::string("Proofs on coated paper, stapled"));
+    file.setOptions(settings);
+    return file;
+}
+
+std::filesystem::path workFolder()
+{
+    static const std::filesystem::path folder = [] {
+        auto path = std::filesystem::temp_directory_path() / ("vorn-fav-bench-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(path);
+        return path;
+    }();
+    return folder;
+}
+
+void BM_FavoriteWriteRead(benchmark::State &state)
+{
+    const VornFavoriteFile file = sampleFavorite();
+    const std::string path = (workFolder() / "Bench.pfj").string();
+    for (auto _ : state) {
+        if (!file.writeToFile(path, ApplicationTextEncoding::MacRoman))
+            state.SkipWithError("write failed");
+        auto back = VornFavoriteFile::favoriteFileWithContentsOfFile(path);
+        benchmark::DoNotOptimize(back);
+    }
+}
+
+void BM_StdioWriteRead(benchmark::State &state)
+{
+    const std::string bytes = *sampleFavorite().fileBytes(ApplicationTextEncoding::MacRoman);
+    const std::string path = (workFolder() / "Plain.pfj").string();
+    std::string buffer(bytes.size(), '\0');
+    for (auto _ : state) {
+        FILE *out = std::fopen(path.c_str(), "wb");
+        std::fwrite(bytes.data(), 1, bytes.size(), out);
+        std::fclose(out);
+        FILE *in = std::fopen(path.c_str(), "rb");
+        const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), in);
+        std::fclose(in);
+        benchmark::DoNotOptimize(got);
+        benchmark::DoNotOptimize(buffer.data());
+    }
+}
+
+BENCHMARK(BM_FavoriteWriteRead)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StdioWriteRead)->Unit(benchmark::kMicrosecond);
+
+// Keeps each benchmark's time per iteration to print the ratio at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const auto &run : runs)
+            if (run.run_type == Run::RT_Iteration)
+                times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto favorite = reporter.times.find("BM_FavoriteWriteRead");
+    const auto plain = reporter.times.find("BM_StdioWriteRead");
+    if (favorite != reporter.times.end() && plain != reporter.times.end() && plain->second > 0)
+        std::printf("favourite write+read / stdio write+read = %.2f (target <= 3)\n", favorite->second / plain->second);
+    std::error_code ec;
+    std::filesystem::remove_all(workFolder(), ec);
+    benchmark::Shutdown();
+    return 0;
+}
