@@ -114,6 +114,19 @@ std::optional<std::string> VornPpdFile::decode(std::string_view bytes) const
     return m_decoder->decode(bytes);
 }
 
+std::optional<std::string> VornPpdFile::decodeText(const char* text) const
+{
+    const std::string_view bytes(text);
+    auto decoded = decode(bytes);
+    // libcups keeps at most 80 bytes of a text and may cut a character in two;
+    // the cut is libcups's, so the whole characters before it are the text.
+    if (decoded || bytes.size() != PPD_MAX_TEXT - 1)
+        return decoded;
+    for (std::size_t cut = 1; cut <= 3 && !decoded; ++cut)
+        decoded = decode(bytes.substr(0, bytes.size() - cut));
+    return decoded;
+}
+
 ppd_option_t* VornPpdFile::findOption(std::string_view mainKeyword) const
 {
     if (!m_ppdFile)
@@ -163,7 +176,7 @@ std::optional<std::vector<std::string>> VornPpdFile::optionAliases(std::string_v
     for (int i = 0; i < option->num_choices; ++i) {
         const ppd_choice_t& choice = option->choices[i];
         // A text that does not decode shows its keyword, as optionKeywords does.
-        auto text = decode(choice.text);
+        auto text = decodeText(choice.text);
         aliases.push_back(text ? std::move(*text) : decode(choice.choice).value_or("xxx"));
     }
     return aliases;
@@ -178,7 +191,7 @@ std::optional<std::string> VornPpdFile::optionAlias(
         return std::nullopt;
     for (int i = 0; i < option->num_choices; ++i)
         if (*keyword == option->choices[i].choice)
-            return decode(option->choices[i].text);
+            return decodeText(option->choices[i].text);
     return std::nullopt;
 }
 
@@ -187,7 +200,7 @@ std::optional<std::string> VornPpdFile::mainAlias(std::string_view mainKeyword) 
     const ppd_option_t* option = findOption(mainKeyword);
     if (!option)
         return std::nullopt;
-    return decode(option->text);
+    return decodeText(option->text);
 }
 
 int VornPpdFile::uiType(std::string_view mainKeyword) const

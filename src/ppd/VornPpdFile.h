@@ -73,6 +73,8 @@ protected:
     void attach(ppd_file_t* ppd, bool owned);
 
 private:
+    // A text field of the PPD record (option or choice text).
+    std::optional<std::string> decodeText(const char* text) const;
     ppd_option_t* findOption(std::string_view mainKeyword) const;
 
     ppd_file_t* m_ppdFile = nullptr;

@@ -411,3 +411,15 @@ TEST(VornPpdFile, ReadsManufacturerPpds)
         }
     }
 }
+
+TEST(VornPpdFile, TextsCutByLibcupsKeepTheirWholeCharacters)
+{
+    // 120 bytes of Japanese: libcups keeps 80, ending in the middle of a character.
+    auto ppd = open("long-texts.ppd");
+    std::string expected;
+    for (int i = 0; i < 13; ++i)
+        expected += "\u7528\u7d19";
+    EXPECT_EQ(ppd->mainAlias("MediaType"), expected);
+    EXPECT_EQ(ppd->optionAlias("MediaType", "Plain"), expected);
+    EXPECT_EQ(ppd->optionAliases("MediaType"), Strings { expected });
+}

@@ -149,6 +149,17 @@ TEST_F(VornPpdTool, EmbedInPlaceThenListAndDump)
         run(kTool, { "options", fixture("utf8.ppd").string() }).out);
 }
 
+TEST_F(VornPpdTool, EmbedInPlaceThroughALinkKeepsTheLink)
+{
+    const auto link = dir / "queue.ppd";
+    std::filesystem::create_symlink("press.ppd", link);
+    const auto embed = run(kTool,
+        { "embed", link.string(), "--name", "DeviceList", "--from", (dir / "feeders.plist").string() });
+    ASSERT_EQ(embed.status, 0) << embed.err;
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(run(kTool, { "lists", (dir / "press.ppd").string() }).out, "DeviceList\n");
+}
+
 TEST_F(VornPpdTool, EmbedToOutputLeavesTheInputAlone)
 {
     const auto ppd = dir / "press.ppd";

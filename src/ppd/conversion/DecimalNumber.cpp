@@ -26,10 +26,16 @@ mpz_class powerOfTen(unsigned long n)
     return p;
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 // Digits of a non-negative integer.
-std::size_t digitCount(const mpz_class &value) { return value == 0 ? 1 : mpz_class(abs(value)).get_str().size(); }
+std::size_t digitCount(const mpz_class& value)
+{
+    return value == 0 ? 1 : mpz_class(abs(value)).get_str().size();
+}
 
 } // namespace
 
@@ -92,19 +98,19 @@ std::optional<DecimalNumber> DecimalNumber::fromDouble(double value)
 {
     if (!std::isfinite(value))
         return std::nullopt;
-    std::array<char, 64> buffer{};
+    std::array<char, 64> buffer {};
     auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
     if (ec != std::errc())
         return std::nullopt;
     return fromString(std::string_view(buffer.data(), static_cast<std::size_t>(end - buffer.data())));
 }
 
-DecimalNumber DecimalNumber::operator*(const DecimalNumber &other) const
+DecimalNumber DecimalNumber::operator*(const DecimalNumber& other) const
 {
     return DecimalNumber(m_coefficient * other.m_coefficient, m_exponent + other.m_exponent);
 }
 
-std::optional<DecimalNumber> DecimalNumber::dividedBy(const DecimalNumber &divisor) const
+std::optional<DecimalNumber> DecimalNumber::dividedBy(const DecimalNumber& divisor) const
 {
     if (divisor.isZero())
         return std::nullopt;
@@ -141,7 +147,8 @@ DecimalNumber DecimalNumber::rounded(int fractionDigits) const
 {
     const long target = -static_cast<long>(fractionDigits);
     if (m_exponent >= target)
-        return DecimalNumber(m_coefficient * powerOfTen(static_cast<unsigned long>(m_exponent - target)), target);
+        return DecimalNumber(
+            m_coefficient * powerOfTen(static_cast<unsigned long>(m_exponent - target)), target);
     const mpz_class unit = powerOfTen(static_cast<unsigned long>(target - m_exponent));
     const mpz_class magnitude = abs(m_coefficient);
     mpz_class quotient = magnitude / unit;
@@ -156,7 +163,7 @@ DecimalNumber DecimalNumber::truncated() const
         return *this;
     mpz_class quotient;
     mpz_tdiv_q(quotient.get_mpz_t(), m_coefficient.get_mpz_t(),
-               powerOfTen(static_cast<unsigned long>(-m_exponent)).get_mpz_t());
+        powerOfTen(static_cast<unsigned long>(-m_exponent)).get_mpz_t());
     return DecimalNumber(std::move(quotient), 0);
 }
 
@@ -202,13 +209,16 @@ std::string DecimalNumber::toString() const
     return text;
 }
 
-std::string DecimalNumber::toString(int fractionDigits) const { return rounded(fractionDigits).plainText(); }
+std::string DecimalNumber::toString(int fractionDigits) const
+{
+    return rounded(fractionDigits).plainText();
+}
 
 namespace {
 
 // Building a formatter reads locale data; a table names only a few patterns,
 // so each thread keeps the formatters it made (a bounded number of them).
-const icu::DecimalFormat *formatterFor(std::string_view pattern)
+const icu::DecimalFormat* formatterFor(std::string_view pattern)
 {
     constexpr std::size_t kMaxCached = 64;
     thread_local std::map<std::string, std::unique_ptr<icu::DecimalFormat>, std::less<>> cache;
@@ -233,7 +243,7 @@ const icu::DecimalFormat *formatterFor(std::string_view pattern)
 
 std::optional<std::string> DecimalNumber::format(std::string_view pattern) const
 {
-    const icu::DecimalFormat *formatter = formatterFor(pattern);
+    const icu::DecimalFormat* formatter = formatterFor(pattern);
     if (!formatter)
         return std::nullopt;
     UErrorCode status = U_ZERO_ERROR;
@@ -247,7 +257,7 @@ std::optional<std::string> DecimalNumber::format(std::string_view pattern) const
     return result;
 }
 
-bool DecimalNumber::operator==(const DecimalNumber &other) const
+bool DecimalNumber::operator==(const DecimalNumber& other) const
 {
     // Equal values compare equal whatever their scale (1.50 == 1.5).
     if (m_exponent == other.m_exponent)

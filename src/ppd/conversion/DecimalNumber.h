@@ -28,10 +28,10 @@ public:
     // infinities and NaN.
     static std::optional<DecimalNumber> fromDouble(double value);
 
-    DecimalNumber operator*(const DecimalNumber &other) const;
+    DecimalNumber operator*(const DecimalNumber& other) const;
     // Quotient rounded to kQuotientDigits significant digits (halves away
     // from zero); nullopt for a zero divisor.
-    std::optional<DecimalNumber> dividedBy(const DecimalNumber &divisor) const;
+    std::optional<DecimalNumber> dividedBy(const DecimalNumber& divisor) const;
     // Rounded to the given number of fraction digits, halves away from zero.
     DecimalNumber rounded(int fractionDigits) const;
     // Integer part, dropping the fraction toward zero.
@@ -50,7 +50,7 @@ public:
     // a pattern the formatter refuses.
     std::optional<std::string> format(std::string_view pattern) const;
 
-    bool operator==(const DecimalNumber &other) const;
+    bool operator==(const DecimalNumber& other) const;
 
 private:
     DecimalNumber(mpz_class coefficient, long exponent);

@@ -10,7 +10,10 @@ namespace vorn {
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 std::size_t skipSpace(std::string_view text)
 {
@@ -58,8 +61,7 @@ std::string numericPrefix(std::string_view text)
     return out;
 }
 
-template <class Int>
-Int saturatingInteger(std::string_view text)
+template <class Int> Int saturatingInteger(std::string_view text)
 {
     std::size_t i = skipSpace(text);
     bool negative = false;
@@ -122,11 +124,17 @@ std::int64_t saturatingSub(std::int64_t a, std::int64_t b)
     return result;
 }
 
-std::int32_t textIntValue(std::string_view text) { return saturatingInteger<std::int32_t>(text); }
+std::int32_t textIntValue(std::string_view text)
+{
+    return saturatingInteger<std::int32_t>(text);
+}
 
-std::int64_t textIntegerValue(std::string_view text) { return saturatingInteger<std::int64_t>(text); }
+std::int64_t textIntegerValue(std::string_view text)
+{
+    return saturatingInteger<std::int64_t>(text);
+}
 
-std::optional<std::string> valueText(const PlistValue &value)
+std::optional<std::string> valueText(const PlistValue& value)
 {
     if (auto s = value.asString())
         return *s;
@@ -135,7 +143,7 @@ std::optional<std::string> valueText(const PlistValue &value)
     if (auto i = value.asInteger())
         return std::to_string(*i);
     if (auto r = value.asReal()) {
-        std::array<char, 64> buffer{};
+        std::array<char, 64> buffer {};
         auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), *r);
         if (ec == std::errc())
             return std::string(buffer.data(), end);
@@ -143,7 +151,7 @@ std::optional<std::string> valueText(const PlistValue &value)
     return std::nullopt;
 }
 
-std::int64_t valueInteger(const PlistValue &value)
+std::int64_t valueInteger(const PlistValue& value)
 {
     if (auto s = value.asString())
         return textIntegerValue(*s);
@@ -163,7 +171,7 @@ std::int64_t valueInteger(const PlistValue &value)
     return 0;
 }
 
-bool valueBool(const PlistValue &value)
+bool valueBool(const PlistValue& value)
 {
     if (auto b = value.asBoolean())
         return *b;

@@ -25,11 +25,11 @@ std::int64_t saturatingSub(std::int64_t a, std::int64_t b);
 
 // A print option value as text: strings as they are, booleans "True"/"False",
 // numbers in decimal. nullopt for other types.
-std::optional<std::string> valueText(const PlistValue &value);
+std::optional<std::string> valueText(const PlistValue& value);
 // A value's integer: strings by textIntegerValue, numbers truncated, booleans 1/0.
-std::int64_t valueInteger(const PlistValue &value);
+std::int64_t valueInteger(const PlistValue& value);
 // A value's truth: booleans as they are, numbers non-zero, strings "True"
 // ignoring case or a non-zero number.
-bool valueBool(const PlistValue &value);
+bool valueBool(const PlistValue& value);
 
 } // namespace vorn

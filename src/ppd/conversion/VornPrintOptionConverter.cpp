@@ -22,8 +22,8 @@ using namespace conversion;
 namespace {
 
 constexpr std::string_view kPaperTypeShort = "PaperType_MediaTypeTabbed";
-constexpr std::string_view kPaperType
-    = "PaperType_MediaTypeTabbed_MediaTypeCoatingMaterial_MediaTypePreprinted_MediaTypeDrilled_PaperTypeCustomNumber";
+constexpr std::string_view kPaperType = "PaperType_MediaTypeTabbed_MediaTypeCoatingMaterial_"
+                                        "MediaTypePreprinted_MediaTypeDrilled_PaperTypeCustomNumber";
 constexpr std::string_view kPaperTypeBypass
     = "PaperTypeBypass_MediaTypeTabbedBypass_MediaTypeCoatingMaterialBypass_MediaTypePreprintedBypass_"
       "MediaTypeDrilledBypass_PaperTypeCustomNumberBypass";
@@ -32,43 +32,65 @@ constexpr std::string_view kSpTonerBack = "SpTonerSpecifyColorBack_SpTonerColorB
 
 // Lengths converted in both directions always.
 constexpr std::array<std::string_view, 10> kLengthsA = {
-    "CreasePosition1", "CreasePosition2", "CreasePosition3", "CreasePosition4", "CreasePosition5",
-    "TopAndTailTrimFinishSize", "TopAndTailTrimRearCutSize", "TopAndTailTrimFrontCutSize",
-    "TrimmerFinishedSize", "TrimmerCutSize",
+    "CreasePosition1",
+    "CreasePosition2",
+    "CreasePosition3",
+    "CreasePosition4",
+    "CreasePosition5",
+    "TopAndTailTrimFinishSize",
+    "TopAndTailTrimRearCutSize",
+    "TopAndTailTrimFrontCutSize",
+    "TrimmerFinishedSize",
+    "TrimmerCutSize",
 };
 // Lengths converted to canonical form only with the custom flag; the paper
 // size comes first so that the special-toner joins can follow it.
-constexpr std::array<std::string_view, 2> kPaperLengths = {"ChgPrintPaperSizeLength", "ChgPrintPaperSizeWidth"};
+constexpr std::array<std::string_view, 2> kPaperLengths
+    = { "ChgPrintPaperSizeLength", "ChgPrintPaperSizeWidth" };
 constexpr std::array<std::string_view, 8> kLengthsB = {
-    "ImpositionFormPositionWidth", "ImpositionFormPositionLength", "FormPositionWidth", "FormPositionLength",
-    "PrintPositionFrontWidth", "PrintPositionFrontLength", "PrintPositionBackWidth", "PrintPositionBackLength",
+    "ImpositionFormPositionWidth",
+    "ImpositionFormPositionLength",
+    "FormPositionWidth",
+    "FormPositionLength",
+    "PrintPositionFrontWidth",
+    "PrintPositionFrontLength",
+    "PrintPositionBackWidth",
+    "PrintPositionBackLength",
 };
 constexpr std::array<std::string_view, 4> kRatios = {
-    "PrintPositionFrontWidthMag", "PrintPositionFrontLengthMag", "PrintPositionBackWidthMag",
+    "PrintPositionFrontWidthMag",
+    "PrintPositionFrontLengthMag",
+    "PrintPositionBackWidthMag",
     "PrintPositionBackLengthMag",
 };
-constexpr std::array<std::string_view, 3> kPasswords = {"SecurityPrintPassword", "RscPassword", "AuthJobPassword"};
-constexpr std::array<std::string_view, 2> kLineWidths = {"HairLineWarningPoint", "MinimumLineWidthValue"};
+constexpr std::array<std::string_view, 3> kPasswords
+    = { "SecurityPrintPassword", "RscPassword", "AuthJobPassword" };
+constexpr std::array<std::string_view, 2> kLineWidths = { "HairLineWarningPoint", "MinimumLineWidthValue" };
 constexpr std::array<std::string_view, 8> kColourReplacements = {
-    "SpTonerColorReplaceCyanFront", "SpTonerColorReplaceMagentaFront", "SpTonerColorReplaceYellowFront",
-    "SpTonerColorReplaceBlackFront", "SpTonerColorReplaceCyanBack", "SpTonerColorReplaceMagentaBack",
-    "SpTonerColorReplaceYellowBack", "SpTonerColorReplaceBlackBack",
+    "SpTonerColorReplaceCyanFront",
+    "SpTonerColorReplaceMagentaFront",
+    "SpTonerColorReplaceYellowFront",
+    "SpTonerColorReplaceBlackFront",
+    "SpTonerColorReplaceCyanBack",
+    "SpTonerColorReplaceMagentaBack",
+    "SpTonerColorReplaceYellowBack",
+    "SpTonerColorReplaceBlackBack",
 };
-constexpr std::array<std::pair<std::string_view, std::string_view>, 6> kStockTypes = {{
-    {"QVInputSlot", "StockType"},
-    {"BlankPapersFrontTray", "BlankPapersFrontStockType"},
-    {"BlankPapersBackTray", "BlankPapersBackStockType"},
-    {"SeparatorsTray", "SeparatorsStockType"},
-    {"Imposition1stTray", "Imposition1stStockType"},
-    {"CoverPageTray", "CoverPageStockType"},
-}};
+constexpr std::array<std::pair<std::string_view, std::string_view>, 6> kStockTypes = { {
+    { "QVInputSlot", "StockType" },
+    { "BlankPapersFrontTray", "BlankPapersFrontStockType" },
+    { "BlankPapersBackTray", "BlankPapersBackStockType" },
+    { "SeparatorsTray", "SeparatorsStockType" },
+    { "Imposition1stTray", "Imposition1stStockType" },
+    { "CoverPageTray", "CoverPageStockType" },
+} };
 
-constexpr std::array<std::string_view, 4> kPunchSides = {"Left", "Right", "Top", "Bottom"};
-constexpr std::array<std::string_view, 4> kPunchHoles = {"Holes2", "Holes3", "Holes4", "HolesMulti"};
+constexpr std::array<std::string_view, 4> kPunchSides = { "Left", "Right", "Top", "Bottom" };
+constexpr std::array<std::string_view, 4> kPunchHoles = { "Holes2", "Holes3", "Holes4", "HolesMulti" };
 
 template <std::size_t N>
-void convertEach(PrintOption &option, const std::array<std::string_view, N> &keys,
-                 std::string (*convert)(std::string_view))
+void convertEach(PrintOption& option, const std::array<std::string_view, N>& keys,
+    std::string (*convert)(std::string_view))
 {
     for (auto key : keys) {
         if (auto value = nonEmptyText(option, key))
@@ -97,7 +119,11 @@ bool isValidUtf8(std::string_view text)
     std::size_t i = 0;
     while (i < text.size()) {
         const auto c = static_cast<unsigned char>(text[i]);
-        std::size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+        std::size_t length = c < 0x80 ? 1
+            : (c >> 5) == 0x6         ? 2
+            : (c >> 4) == 0xE         ? 3
+            : (c >> 3) == 0x1E        ? 4
+                                      : 0;
         if (length == 0 || i + length > text.size() || (length == 2 && c < 0xC2))
             return false;
         for (std::size_t k = 1; k < length; ++k) {
@@ -111,7 +137,7 @@ bool isValidUtf8(std::string_view text)
 
 // Encodes or decodes each password in place. Values that fail become what the
 // library produced, which is empty: a clear password never stays behind.
-std::vector<std::string> convertPasswords(PrintOption &option, bool encoding)
+std::vector<std::string> convertPasswords(PrintOption& option, bool encoding)
 {
     std::vector<std::string> failed;
     for (auto key : kPasswords) {
@@ -127,7 +153,7 @@ std::vector<std::string> convertPasswords(PrintOption &option, bool encoding)
             Log::write(encoding ? "###### encode error" : "###### decode error");
             if (result.status == kEncDecTooLong)
                 Log::writef("###### %s refused: its %s form does not fit %zu bytes", std::string(key).c_str(),
-                            encoding ? "encoded" : "decoded", kEncDecBufferSize - 1);
+                    encoding ? "encoded" : "decoded", kEncDecBufferSize - 1);
             failed.emplace_back(key);
             result.text.clear();
         }
@@ -136,27 +162,28 @@ std::vector<std::string> convertPasswords(PrintOption &option, bool encoding)
     return failed;
 }
 
-void convertRenderingProfileToInternal(PrintOption &option)
+void convertRenderingProfileToInternal(PrintOption& option)
 {
     if (auto type = text(option, "RenderingProfileType"))
         setText(option, "RenderingProfile", (*type == "ICC" || *type == "Measurement") ? "False" : "True");
 }
 
-void convertRenderingProfileToCanonical(PrintOption &option)
+void convertRenderingProfileToCanonical(PrintOption& option)
 {
     auto profile = text(option, "RenderingProfile");
     if (!profile)
         return;
     if (*profile == "True")
         setText(option, "RenderingProfileType", "PrinterStandard");
-    else if (!nonEmptyText(option, "RenderingProfileName") && textIs(option, "RenderingProfileType", "PrinterStandard"))
+    else if (!nonEmptyText(option, "RenderingProfileName")
+        && textIs(option, "RenderingProfileType", "PrinterStandard"))
         setText(option, "RenderingProfileType", "ICC");
     option.remove("RenderingProfile");
 }
 
-void setStockTypes(PrintOption &option)
+void setStockTypes(PrintOption& option)
 {
-    for (const auto &[tray, stockType] : kStockTypes) {
+    for (const auto& [tray, stockType] : kStockTypes) {
         if (auto value = nonEmptyText(option, tray))
             setText(option, stockType, *value == "TrayStock" ? "Name" : "Property");
     }
@@ -164,13 +191,13 @@ void setStockTypes(PrintOption &option)
 
 } // namespace
 
-VornPrintOptionConverter &VornPrintOptionConverter::sharedInstance()
+VornPrintOptionConverter& VornPrintOptionConverter::sharedInstance()
 {
     static VornPrintOptionConverter instance;
     return instance;
 }
 
-void VornPrintOptionConverter::joinKeyword(PrintOption &printOption, std::string_view joinedMainKeyword)
+void VornPrintOptionConverter::joinKeyword(PrintOption& printOption, std::string_view joinedMainKeyword)
 {
     std::vector<std::string_view> parts;
     std::string joined;
@@ -195,7 +222,7 @@ void VornPrintOptionConverter::joinKeyword(PrintOption &printOption, std::string
     setText(printOption, joinedMainKeyword, std::move(joined));
 }
 
-void VornPrintOptionConverter::splitKeyword(PrintOption &printOption, std::string_view joinedMainKeyword)
+void VornPrintOptionConverter::splitKeyword(PrintOption& printOption, std::string_view joinedMainKeyword)
 {
     auto value = nonEmptyText(printOption, joinedMainKeyword);
     if (!value)
@@ -220,30 +247,39 @@ void VornPrintOptionConverter::splitKeyword(PrintOption &printOption, std::strin
         setText(printOption, keys[i], std::move(values[i]));
 }
 
-void VornPrintOptionConverter::swapKeywordValue(PrintOption &printOption, std::string_view key1,
-                                                std::string_view key2)
+void VornPrintOptionConverter::swapKeywordValue(
+    PrintOption& printOption, std::string_view key1, std::string_view key2)
 {
-    PlistValue *first = printOption.find(key1);
-    PlistValue *second = printOption.find(key2);
+    PlistValue* first = printOption.find(key1);
+    PlistValue* second = printOption.find(key2);
     if (first && second)
         std::swap(*first, *second);
 }
 
-void VornPrintOptionConverter::swapCreaseKeyword(PrintOption &printOption)
+void VornPrintOptionConverter::swapCreaseKeyword(PrintOption& printOption)
 {
     auto count = nonEmptyText(printOption, "CreaseNum");
     if (!count)
         return;
     std::vector<std::pair<int, int>> pairs;
     switch (textIntValue(*count)) {
-    case 2: pairs = {{1, 2}}; break;
-    case 3: pairs = {{1, 3}}; break;
-    case 4: pairs = {{1, 4}, {2, 3}}; break;
-    case 5: pairs = {{1, 5}, {2, 4}}; break;
-    default: break;
+    case 2:
+        pairs = { { 1, 2 } };
+        break;
+    case 3:
+        pairs = { { 1, 3 } };
+        break;
+    case 4:
+        pairs = { { 1, 4 }, { 2, 3 } };
+        break;
+    case 5:
+        pairs = { { 1, 5 }, { 2, 4 } };
+        break;
+    default:
+        break;
     }
     for (auto [a, b] : pairs) {
-        for (std::string_view suffix : {"Position", "Direction", "PressureLevel"}) {
+        for (std::string_view suffix : { "Position", "Direction", "PressureLevel" }) {
             const std::string prefix = "Crease" + std::string(suffix);
             swapKeywordValue(printOption, prefix + std::to_string(a), prefix + std::to_string(b));
         }
@@ -259,7 +295,7 @@ void VornPrintOptionConverter::swapCreaseKeyword(PrintOption &printOption)
     }
 }
 
-void VornPrintOptionConverter::convertToInternalPunch(PrintOption &printOption)
+void VornPrintOptionConverter::convertToInternalPunch(PrintOption& printOption)
 {
     auto punch = text(printOption, "Punch");
     auto holes = text(printOption, "PunchHoles");
@@ -270,18 +306,18 @@ void VornPrintOptionConverter::convertToInternalPunch(PrintOption &printOption)
     const auto holesAt = std::find(kPunchHoles.begin(), kPunchHoles.end(), *holes);
     if (holesAt != kPunchHoles.end() && (sided || (*punch == "MixSize" && *holes != "HolesMulti")))
         joined = *punch + *holes;
-    removeKeys(printOption, {"Punch", "PunchHoles"});
+    removeKeys(printOption, { "Punch", "PunchHoles" });
     setText(printOption, "Punch_PunchHoles", std::move(joined));
 }
 
-void VornPrintOptionConverter::convertToCanonicalPunch(PrintOption &printOption)
+void VornPrintOptionConverter::convertToCanonicalPunch(PrintOption& printOption)
 {
     auto joined = text(printOption, "Punch_PunchHoles");
     if (!joined)
         return;
     std::string punch = "None";
     std::string holes = "None";
-    for (std::string_view side : {"Left", "Right", "Top", "Bottom", "MixSize"}) {
+    for (std::string_view side : { "Left", "Right", "Top", "Bottom", "MixSize" }) {
         if (joined->rfind(side, 0) != 0)
             continue;
         const std::string rest = joined->substr(side.size());
@@ -297,13 +333,13 @@ void VornPrintOptionConverter::convertToCanonicalPunch(PrintOption &printOption)
     setText(printOption, "PunchHoles", std::move(holes));
 }
 
-void VornPrintOptionConverter::convertToInternalSpecifiedObject(PrintOption &printOption)
+void VornPrintOptionConverter::convertToInternalSpecifiedObject(PrintOption& printOption)
 {
     auto front = nonEmptyText(printOption, "SpTonerOverlayObjectFront");
     auto back = nonEmptyText(printOption, "SpTonerOverlayObjectBack");
     if (!front || !back)
         return;
-    auto apply = [&printOption](const std::string &mask, std::string_view side) {
+    auto apply = [&printOption](const std::string& mask, std::string_view side) {
         const std::int32_t bits = textIntValue(mask);
         auto flag = [bits](std::int32_t group) { return (bits & group) == group ? "True" : "False"; };
         const std::string base = "SpTonerOverlayObject" + std::string(side);
@@ -315,9 +351,9 @@ void VornPrintOptionConverter::convertToInternalSpecifiedObject(PrintOption &pri
     apply(*back, "Back");
 }
 
-void VornPrintOptionConverter::convertToCanonicalSpecifiedObject(PrintOption &printOption)
+void VornPrintOptionConverter::convertToCanonicalSpecifiedObject(PrintOption& printOption)
 {
-    for (std::string_view side : {"Front", "Back"}) {
+    for (std::string_view side : { "Front", "Back" }) {
         const std::string base = "SpTonerOverlayObject" + std::string(side);
         int mask = 0;
         if (textIs(printOption, base + "Photo", "True"))
@@ -330,16 +366,19 @@ void VornPrintOptionConverter::convertToCanonicalSpecifiedObject(PrintOption &pr
     }
 }
 
-void VornPrintOptionConverter::convertToInternalGraphicsTreatmentEx(PrintOption &printOption)
+void VornPrintOptionConverter::convertToInternalGraphicsTreatmentEx(PrintOption& printOption)
 {
     auto base = text(printOption, "GraphicsTreatmentBase");
     auto mode = text(printOption, "GraphicsTreatmentMode");
     if (!base || !mode)
         return;
-    setText(printOption, "GraphicsTreatmentEx", *base == "System" ? "System" : *mode == "Text" ? "JobText" : "JobImage");
+    setText(printOption, "GraphicsTreatmentEx",
+        *base == "System"     ? "System"
+            : *mode == "Text" ? "JobText"
+                              : "JobImage");
 }
 
-void VornPrintOptionConverter::convertToCanonicalGraphicsTreatmentEx(PrintOption &printOption)
+void VornPrintOptionConverter::convertToCanonicalGraphicsTreatmentEx(PrintOption& printOption)
 {
     auto treatment = text(printOption, "GraphicsTreatmentEx");
     if (!treatment)
@@ -358,19 +397,19 @@ void VornPrintOptionConverter::convertToCanonicalGraphicsTreatmentEx(PrintOption
 
 std::string VornPrintOptionConverter::loginUserName()
 {
-    std::array<char, 4096> buffer{};
-    passwd entry{};
-    passwd *found = nullptr;
+    std::array<char, 4096> buffer {};
+    passwd entry {};
+    passwd* found = nullptr;
     if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name)
         return found->pw_name;
-    for (const char *name : {"LOGNAME", "USER"}) {
-        if (const char *value = std::getenv(name); value && *value)
+    for (const char* name : { "LOGNAME", "USER" }) {
+        if (const char* value = std::getenv(name); value && *value)
             return value;
     }
     return {};
 }
 
-void VornPrintOptionConverter::convertToInternalPpdKeyword(PrintOption &printOption)
+void VornPrintOptionConverter::convertToInternalPpdKeyword(PrintOption& printOption)
 {
     swapCreaseKeyword(printOption);
     convertRenderingProfileToInternal(printOption);
@@ -403,8 +442,8 @@ void VornPrintOptionConverter::convertToInternalPpdKeyword(PrintOption &printOpt
     convertToInternalSpecifiedObject(printOption);
 }
 
-std::vector<std::string> VornPrintOptionConverter::convertToCanonicalPpdKeyword(PrintOption &printOption,
-                                                                               bool convertCustomFlg)
+std::vector<std::string> VornPrintOptionConverter::convertToCanonicalPpdKeyword(
+    PrintOption& printOption, bool convertCustomFlg)
 {
     saveScaleToFitValue(printOption);
     convertToCanonicalGraphicsTreatmentEx(printOption);

@@ -24,39 +24,56 @@ struct NupLayout {
     std::string_view landscape;
 };
 
-constexpr std::array<NupLayout, 5> kNupLayouts = {{
-    {"2up", "2_1_Landscape", "1_2_Portrait"},
-    {"4up", "2_2_Portrait", "2_2_Landscape"},
-    {"8up", "4_2_Landscape", "2_4_Portrait"},
-    {"16up", "4_4_Portrait", "4_4_Landscape"},
-    {"32up", "8_4_Landscape", "4_8_Portrait"},
-}};
+constexpr std::array<NupLayout, 5> kNupLayouts = { {
+    { "2up", "2_1_Landscape", "1_2_Portrait" },
+    { "4up", "2_2_Portrait", "2_2_Landscape" },
+    { "8up", "4_2_Landscape", "2_4_Portrait" },
+    { "16up", "4_4_Portrait", "4_4_Landscape" },
+    { "32up", "8_4_Landscape", "4_8_Portrait" },
+} };
 
 constexpr std::array<std::string_view, 20> kLandscapeFinishedSizes = {
-    "A4LEF", "B5LEF", "80x100LEF", "85x110LEF", "A2LEF", "B3LEF", "A4Booklet",
-    "B5Booklet", "A5Booklet", "85x110Booklet", "A5LEF", "260x180", "A6Booklet", "B6Booklet",
-    "16KaiLEF", "260x190", "Kikuban16LEF", "Kikuban8LEF", "Shirokuban16LEF", "Envkaku3LEF",
+    "A4LEF",
+    "B5LEF",
+    "80x100LEF",
+    "85x110LEF",
+    "A2LEF",
+    "B3LEF",
+    "A4Booklet",
+    "B5Booklet",
+    "A5Booklet",
+    "85x110Booklet",
+    "A5LEF",
+    "260x180",
+    "A6Booklet",
+    "B6Booklet",
+    "16KaiLEF",
+    "260x190",
+    "Kikuban16LEF",
+    "Kikuban8LEF",
+    "Shirokuban16LEF",
+    "Envkaku3LEF",
 };
 
-std::uint64_t unsignedValue(const std::optional<std::string> &text)
+std::uint64_t unsignedValue(const std::optional<std::string>& text)
 {
     return text ? static_cast<std::uint64_t>(std::max<std::int64_t>(0, textIntegerValue(*text))) : 0;
 }
 
 // Height and width of the output sheet in CEP.
-std::pair<std::uint64_t, std::uint64_t> sheetSize(const PrintOption &option)
+std::pair<std::uint64_t, std::uint64_t> sheetSize(const PrintOption& option)
 {
     auto type = text(option, "ChgPrintPaperSizeType");
     if (type && *type == "Custom")
-        return {unsignedValue(text(option, "ChgPrintPaperSizeLength")),
-                unsignedValue(text(option, "ChgPrintPaperSizeWidth"))};
+        return { unsignedValue(text(option, "ChgPrintPaperSizeLength")),
+            unsignedValue(text(option, "ChgPrintPaperSizeWidth")) };
     auto size = VornPrintOptionConverter::getCepSizeFromPaperSizeType(type.value_or(""));
     if (!size)
-        return {0, 0};
-    return {unsignedValue(text(*size, "height")), unsignedValue(text(*size, "width"))};
+        return { 0, 0 };
+    return { unsignedValue(text(*size, "height")), unsignedValue(text(*size, "width")) };
 }
 
-void convertNupToCanonical(PrintOption &option)
+void convertNupToCanonical(PrintOption& option)
 {
     auto orientation = text(option, "DocumentOrientation");
     const std::string direction = orientation && (*orientation == "Portrait" || *orientation == "Landscape")
@@ -69,18 +86,33 @@ void convertNupToCanonical(PrintOption &option)
 
     auto pages = text(option, "ImpositionNup_NumOfPages");
     const auto layout = std::find_if(kNupLayouts.begin(), kNupLayouts.end(),
-                                     [&pages](const NupLayout &l) { return pages && l.pages == *pages; });
+        [&pages](const NupLayout& l) { return pages && l.pages == *pages; });
     // A page count the controls never produce leaves the layout unset.
     if (layout != kNupLayouts.end()) {
         const std::string_view repeat = direction == "Portrait" ? layout->portrait : layout->landscape;
         std::uint64_t height = 0;
         std::uint64_t width = 0;
         switch (layout - kNupLayouts.begin()) {
-        case 0: height = shortSide; width = longSide / 2; break;
-        case 1: height = longSide / 2; width = shortSide / 2; break;
-        case 2: height = shortSide / 2; width = longSide / 4; break;
-        case 3: height = longSide / 4; width = shortSide / 4; break;
-        default: height = shortSide / 4; width = longSide / 8; break;
+        case 0:
+            height = shortSide;
+            width = longSide / 2;
+            break;
+        case 1:
+            height = longSide / 2;
+            width = shortSide / 2;
+            break;
+        case 2:
+            height = shortSide / 2;
+            width = longSide / 4;
+            break;
+        case 3:
+            height = longSide / 4;
+            width = shortSide / 4;
+            break;
+        default:
+            height = shortSide / 4;
+            width = longSide / 8;
+            break;
         }
         const std::size_t first = repeat.find('_');
         const std::size_t second = repeat.find('_', first + 1);
@@ -101,10 +133,11 @@ void convertNupToCanonical(PrintOption &option)
     setText(option, "RotationAngle", "Rotate0");
 }
 
-void convertBookletToCanonical(PrintOption &option)
+void convertBookletToCanonical(PrintOption& option)
 {
     setText(option, "LayoutBaseFile",
-            std::string(textIs(option, "ImpositionBooklet_LayoutBaseFile", "Right") ? kRightBinding : kLeftBinding));
+        std::string(
+            textIs(option, "ImpositionBooklet_LayoutBaseFile", "Right") ? kRightBinding : kLeftBinding));
     if (auto creep = nonEmptyText(option, "ImpositionBooklet_CreepTotalOffset")) {
         setText(option, "CreepSetting", "False");
         setText(option, "BackMargin", VornPrintOptionConverter::convertMmToCep(*creep));
@@ -138,19 +171,21 @@ void convertBookletToCanonical(PrintOption &option)
 
 std::string VornPrintOptionConverter::getImpositionFinishedSheetDirection(std::string_view paperSizeType)
 {
-    const bool landscape = std::find(kLandscapeFinishedSizes.begin(), kLandscapeFinishedSizes.end(), paperSizeType)
+    const bool landscape
+        = std::find(kLandscapeFinishedSizes.begin(), kLandscapeFinishedSizes.end(), paperSizeType)
         != kLandscapeFinishedSizes.end();
     return landscape ? "Landscape" : "Portrait";
 }
 
-void VornPrintOptionConverter::restoreDefaultSettigImposition(PrintOption &printOption,
-                                                              std::string_view impositionMode)
+void VornPrintOptionConverter::restoreDefaultSettigImposition(
+    PrintOption& printOption, std::string_view impositionMode)
 {
     if (impositionMode == "Nup") {
         const std::string layout = text(printOption, "LayoutRepeatX").value_or("") + "_"
-            + text(printOption, "LayoutRepeatY").value_or("") + "_" + text(printOption, "SheetDirection").value_or("");
+            + text(printOption, "LayoutRepeatY").value_or("") + "_"
+            + text(printOption, "SheetDirection").value_or("");
         std::string pages = "2up";
-        for (const auto &l : kNupLayouts) {
+        for (const auto& l : kNupLayouts) {
             if (layout == l.portrait || layout == l.landscape)
                 pages = l.pages;
         }
@@ -159,7 +194,7 @@ void VornPrintOptionConverter::restoreDefaultSettigImposition(PrintOption &print
         setText(printOption, "ImpositionBooklet_CreepTotalOffset", "0.00");
     } else if (impositionMode == "Booklet") {
         setText(printOption, "ImpositionBooklet_LayoutBaseFile",
-                textIs(printOption, "LayoutBaseFile", kRightBinding) ? "Right" : "Left");
+            textIs(printOption, "LayoutBaseFile", kRightBinding) ? "Right" : "Left");
         const std::int32_t margin = textIntValue(text(printOption, "BackMargin").value_or(""));
         setText(printOption, "ImpositionBooklet_CreepTotalOffset", convertCepToMm(std::to_string(margin)));
         setText(printOption, "ImpositionNup_NumOfPages", "2up");
@@ -170,7 +205,7 @@ void VornPrintOptionConverter::restoreDefaultSettigImposition(PrintOption &print
     }
 }
 
-void VornPrintOptionConverter::convertToInternalImpositionKeyword(PrintOption &printOption)
+void VornPrintOptionConverter::convertToInternalImpositionKeyword(PrintOption& printOption)
 {
     if (printOption.empty())
         return;
@@ -182,30 +217,30 @@ void VornPrintOptionConverter::convertToInternalImpositionKeyword(PrintOption &p
             joined = "Template";
         else if (*mode == "Job" && (*custom == "Nup" || *custom == "Booklet"))
             joined = *custom;
-        removeKeys(printOption, {"ImpositionMode", "ImpositionCustomMode"});
+        removeKeys(printOption, { "ImpositionMode", "ImpositionCustomMode" });
         setText(printOption, kJoinedMode, joined);
     }
     restoreDefaultSettigImposition(printOption, joined);
     removeKeys(printOption,
-               {"LayoutRepeatX", "LayoutRepeatY", "LayoutBaseFile", "CreepSetting", "BackMargin", "CreepTotalOffset",
-                "CreepInitialOffsetX", "FinishSheetDirection", "FinishFixedForm", "FinishedSizeName",
-                "FinishedSizeHeight", "FinishedSizeWidth", "SheetDirection", "FixedForm", "SheetSizeName",
-                "SheetSizeHeight", "SheetSizeWidth"});
+        { "LayoutRepeatX", "LayoutRepeatY", "LayoutBaseFile", "CreepSetting", "BackMargin",
+            "CreepTotalOffset", "CreepInitialOffsetX", "FinishSheetDirection", "FinishFixedForm",
+            "FinishedSizeName", "FinishedSizeHeight", "FinishedSizeWidth", "SheetDirection", "FixedForm",
+            "SheetSizeName", "SheetSizeHeight", "SheetSizeWidth" });
 }
 
-void VornPrintOptionConverter::convertToCanonicalImpositionKeyword(PrintOption &printOption)
+void VornPrintOptionConverter::convertToCanonicalImpositionKeyword(PrintOption& printOption)
 {
     auto joined = text(printOption, kJoinedMode);
     if (joined) {
         std::optional<std::pair<std::string_view, std::string_view>> modes;
         if (*joined == "Off")
-            modes = {"Off", "Advanced"};
+            modes = { "Off", "Advanced" };
         else if (*joined == "Template")
-            modes = {"Template", "Advanced"};
+            modes = { "Template", "Advanced" };
         else if (*joined == "Nup")
-            modes = {"Job", "Nup"};
+            modes = { "Job", "Nup" };
         else if (*joined == "Booklet")
-            modes = {"Job", "Booklet"};
+            modes = { "Job", "Booklet" };
         // A mode the controls never produce leaves both keywords unset.
         if (modes) {
             setText(printOption, "ImpositionMode", std::string(modes->first));
@@ -216,13 +251,13 @@ void VornPrintOptionConverter::convertToCanonicalImpositionKeyword(PrintOption &
 
     PlistValue fitting("False");
     if (joined && *joined == "Nup") {
-        if (const PlistValue *nup = printOption.find("ImpositionNup_Fitting"))
+        if (const PlistValue* nup = printOption.find("ImpositionNup_Fitting"))
             fitting = *nup;
     } else if (joined && *joined == "Booklet") {
-        if (const PlistValue *booklet = printOption.find("ImpositionBooklet_Fitting"))
+        if (const PlistValue* booklet = printOption.find("ImpositionBooklet_Fitting"))
             fitting = *booklet;
     }
-    removeKeys(printOption, {"ImpositionNup_Fitting", "ImpositionBooklet_Fitting"});
+    removeKeys(printOption, { "ImpositionNup_Fitting", "ImpositionBooklet_Fitting" });
     printOption.set("Fitting", std::move(fitting));
 
     if (joined && *joined == "Nup") {
@@ -238,7 +273,8 @@ void VornPrintOptionConverter::convertToCanonicalImpositionKeyword(PrintOption &
         setText(printOption, "BackMargin", "0");
     }
     removeKeys(printOption,
-               {"ImpositionNup_NumOfPages", "ImpositionBooklet_LayoutBaseFile", "ImpositionBooklet_CreepTotalOffset"});
+        { "ImpositionNup_NumOfPages", "ImpositionBooklet_LayoutBaseFile",
+            "ImpositionBooklet_CreepTotalOffset" });
 }
 
 } // namespace vorn

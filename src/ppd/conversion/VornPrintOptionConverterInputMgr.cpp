@@ -27,7 +27,7 @@ bool endsWith(std::string_view text, std::string_view suffix)
 }
 
 // The table's decimal "magnification" (a number, or a text holding one).
-std::optional<DecimalNumber> magnificationOf(const PlistValue &value)
+std::optional<DecimalNumber> magnificationOf(const PlistValue& value)
 {
     if (auto i = value.asInteger())
         return DecimalNumber(*i);
@@ -54,25 +54,32 @@ std::string replaceYenSigns(std::string text)
     return text;
 }
 
-void applySpecialCases(const PlistDict &inputMgr, PrintOption &result)
+void applySpecialCases(const PlistDict& inputMgr, PrintOption& result)
 {
-    if (const PlistValue *rgb = inputMgr.find("CL_RGBMD")) {
+    if (const PlistValue* rgb = inputMgr.find("CL_RGBMD")) {
         static constexpr std::array<std::string_view, 8> kCorrections = {
-            "None", "sRGB", "RGB", "AdobeRGB", "sRGBAutoAdjust", "sRGBAutoPerson", "sRGBAutoScene",
+            "None",
+            "sRGB",
+            "RGB",
+            "AdobeRGB",
+            "sRGBAutoAdjust",
+            "sRGBAutoPerson",
+            "sRGBAutoScene",
             "sRGBAutoOnSitePhoto",
         };
         const std::int64_t n = valueInteger(*rgb);
         if (n >= 0 && n < static_cast<std::int64_t>(kCorrections.size()))
             setText(result, "QVRGBColorCorrect", std::string(kCorrections[static_cast<std::size_t>(n)]));
-        removeKeys(result, {"QVSRGBAuto", "QVSRGBAutoType"});
+        removeKeys(result, { "QVSRGBAuto", "QVSRGBAutoType" });
     }
-    if (const PlistValue *save = inputMgr.find("SP_SAVEFT")) {
+    if (const PlistValue* save = inputMgr.find("SP_SAVEFT")) {
         const std::string kind = valueText(*save).value_or("");
         if (kind == "0") {
             setText(result, "QVSaveFile", "None");
         } else if (kind == "1" || kind == "2") {
             std::int64_t dpi = 600;
-            if (const PlistValue *resolution = inputMgr.find("SP_TFDPI"); resolution && valueInteger(*resolution) >= 1)
+            if (const PlistValue* resolution = inputMgr.find("SP_TFDPI");
+                resolution && valueInteger(*resolution) >= 1)
                 dpi = valueInteger(*resolution);
             setText(result, "QVSaveFile", (kind == "1" ? "TIFF" : "PDF") + std::to_string(dpi) + "dpi");
         }
@@ -81,16 +88,18 @@ void applySpecialCases(const PlistDict &inputMgr, PrintOption &result)
 
 } // namespace
 
-std::optional<PlistValue> VornPrintOptionConverter::tagValue(const PlistValue &optionKeyword, const PlistDict *entry)
+std::optional<PlistValue> VornPrintOptionConverter::tagValue(
+    const PlistValue& optionKeyword, const PlistDict* entry)
 {
     if (!entry)
         return std::nullopt;
-    const PlistValue *items = entry->find("items");
+    const PlistValue* items = entry->find("items");
     if (items && items->isArray()) {
-        const std::string value
-            = optionKeyword.isString() ? *optionKeyword.asString() : (valueBool(optionKeyword) ? "True" : "False");
-        for (const PlistValue &item : *items->asArray()) {
-            const std::string pattern = item.get("optionKeyword") ? valueText(*item.get("optionKeyword")).value_or("") : "";
+        const std::string value = optionKeyword.isString() ? *optionKeyword.asString()
+                                                           : (valueBool(optionKeyword) ? "True" : "False");
+        for (const PlistValue& item : *items->asArray()) {
+            const std::string pattern
+                = item.get("optionKeyword") ? valueText(*item.get("optionKeyword")).value_or("") : "";
             const std::int64_t number = item.get("tagValue") ? valueInteger(*item.get("tagValue")) : 0;
             if (endsWith(pattern, kPatternSuffix)) {
                 const std::string prefix = pattern.substr(0, pattern.find(kPatternSuffix));
@@ -108,10 +117,10 @@ std::optional<PlistValue> VornPrintOptionConverter::tagValue(const PlistValue &o
     }
     if (!optionKeyword.isString())
         return PlistValue(valueBool(optionKeyword));
-    const std::string &value = *optionKeyword.asString();
+    const std::string& value = *optionKeyword.asString();
     if (textIs(*entry, "tagValueType", "Boolean"))
         return PlistValue(strcasecmp(value.c_str(), "True") == 0);
-    if (const PlistValue *magnification = entry->find("magnification")) {
+    if (const PlistValue* magnification = entry->find("magnification")) {
         auto factor = magnificationOf(*magnification);
         auto number = DecimalNumber::fromString(value);
         if (!factor || !number)
@@ -121,20 +130,23 @@ std::optional<PlistValue> VornPrintOptionConverter::tagValue(const PlistValue &o
     return PlistValue(value);
 }
 
-std::optional<PlistValue> VornPrintOptionConverter::optionKeyword(const PlistValue &tagValue, const PlistDict *entry)
+std::optional<PlistValue> VornPrintOptionConverter::optionKeyword(
+    const PlistValue& tagValue, const PlistDict* entry)
 {
     if (!entry || tagValue.isNone())
         return std::nullopt;
     std::optional<PlistValue> result;
-    const PlistValue *items = entry->find("items");
+    const PlistValue* items = entry->find("items");
     if (items && items->isArray()) {
         const std::int64_t value = valueInteger(tagValue);
-        for (const PlistValue &item : *items->asArray()) {
-            const std::string pattern = item.get("optionKeyword") ? valueText(*item.get("optionKeyword")).value_or("") : "";
+        for (const PlistValue& item : *items->asArray()) {
+            const std::string pattern
+                = item.get("optionKeyword") ? valueText(*item.get("optionKeyword")).value_or("") : "";
             const std::int64_t number = item.get("tagValue") ? valueInteger(*item.get("tagValue")) : 0;
             if (endsWith(pattern, kPatternSuffix)) {
                 std::string keyword = pattern;
-                keyword.replace(keyword.find(kPatternSuffix), kPatternSuffix.size(), std::to_string(saturatingSub(value, number)));
+                keyword.replace(keyword.find(kPatternSuffix), kPatternSuffix.size(),
+                    std::to_string(saturatingSub(value, number)));
                 result = PlistValue(std::move(keyword));
                 break;
             }
@@ -145,18 +157,18 @@ std::optional<PlistValue> VornPrintOptionConverter::optionKeyword(const PlistVal
         }
     } else if (textIs(*entry, "tagValueType", "Boolean")) {
         result = PlistValue(valueInteger(tagValue) == 1);
-    } else if (const PlistValue *magnification = entry->find("magnification")) {
+    } else if (const PlistValue* magnification = entry->find("magnification")) {
         auto factor = magnificationOf(*magnification);
         auto number = DecimalNumber::fromString(valueText(tagValue).value_or(""));
         auto quotient = factor && number ? number->dividedBy(*factor) : std::nullopt;
         if (!quotient)
             return std::nullopt;
-        const PlistValue *format = entry->find("format");
+        const PlistValue* format = entry->find("format");
         std::optional<std::string> written;
         if (format && format->isString())
             written = quotient->format(*format->asString());
         result = PlistValue(written.value_or(quotient->toString()));
-    } else if (const PlistValue *format = entry->find("format"); format && format->isString()) {
+    } else if (const PlistValue* format = entry->find("format"); format && format->isString()) {
         auto number = DecimalNumber::fromString(valueText(tagValue).value_or(""));
         if (!number)
             return std::nullopt;
@@ -169,11 +181,11 @@ std::optional<PlistValue> VornPrintOptionConverter::optionKeyword(const PlistVal
     return result;
 }
 
-PlistDict VornPrintOptionConverter::toInputMgrFormat(const PrintOption &printOption, const PlistDict &table)
+PlistDict VornPrintOptionConverter::toInputMgrFormat(const PrintOption& printOption, const PlistDict& table)
 {
     PlistDict result;
-    for (const auto &[keyword, value] : printOption) {
-        const PlistValue *entry = table.find(keyword);
+    for (const auto& [keyword, value] : printOption) {
+        const PlistValue* entry = table.find(keyword);
         if (!entry || !entry->isDictionary())
             continue;
         auto tagKey = entry->get("tagKey");
@@ -185,17 +197,17 @@ PlistDict VornPrintOptionConverter::toInputMgrFormat(const PrintOption &printOpt
     return result;
 }
 
-PrintOption VornPrintOptionConverter::toPpdKeywordFormat(const PlistDict &inputMgr, const PlistDict &table)
+PrintOption VornPrintOptionConverter::toPpdKeywordFormat(const PlistDict& inputMgr, const PlistDict& table)
 {
     // Tag key to the first main keyword naming it, in the table's order.
-    std::unordered_map<std::string, const std::pair<std::string, PlistValue> *> byTag;
-    for (const auto &entry : table) {
-        const PlistValue *tagKey = entry.second.get("tagKey");
+    std::unordered_map<std::string, const std::pair<std::string, PlistValue>*> byTag;
+    for (const auto& entry : table) {
+        const PlistValue* tagKey = entry.second.get("tagKey");
         if (tagKey && tagKey->isString())
             byTag.try_emplace(*tagKey->asString(), &entry);
     }
     PrintOption result;
-    for (const auto &[tag, value] : inputMgr) {
+    for (const auto& [tag, value] : inputMgr) {
         auto found = byTag.find(tag);
         if (found == byTag.end())
             continue;
@@ -206,7 +218,7 @@ PrintOption VornPrintOptionConverter::toPpdKeywordFormat(const PlistDict &inputM
     return result;
 }
 
-std::optional<PlistDict> VornPrintOptionConverter::convertTableFromFile(const std::filesystem::path &path)
+std::optional<PlistDict> VornPrintOptionConverter::convertTableFromFile(const std::filesystem::path& path)
 {
     if (path.empty())
         return std::nullopt;
@@ -216,7 +228,7 @@ std::optional<PlistDict> VornPrintOptionConverter::convertTableFromFile(const st
     return std::move(*table->asDictionary());
 }
 
-std::optional<PlistDict> VornPrintOptionConverter::convertTable(const std::shared_ptr<const Bundle> &bundle)
+std::optional<PlistDict> VornPrintOptionConverter::convertTable(const std::shared_ptr<const Bundle>& bundle)
 {
     if (!bundle)
         return std::nullopt;
@@ -231,7 +243,7 @@ std::optional<PlistDict> VornPrintOptionConverter::convertTable() const
     return convertTable(BSPrincipalBundle());
 }
 
-PlistDict VornPrintOptionConverter::toInputMgrFormat(const PrintOption *printOption) const
+PlistDict VornPrintOptionConverter::toInputMgrFormat(const PrintOption* printOption) const
 {
     if (!printOption)
         return {};
@@ -239,7 +251,7 @@ PlistDict VornPrintOptionConverter::toInputMgrFormat(const PrintOption *printOpt
     return table ? toInputMgrFormat(*printOption, *table) : PlistDict();
 }
 
-PrintOption VornPrintOptionConverter::toPpdKeywordFormat(const PlistDict *inputMgr) const
+PrintOption VornPrintOptionConverter::toPpdKeywordFormat(const PlistDict* inputMgr) const
 {
     if (!inputMgr)
         return {};
@@ -247,13 +259,13 @@ PrintOption VornPrintOptionConverter::toPpdKeywordFormat(const PlistDict *inputM
     return table ? toPpdKeywordFormat(*inputMgr, *table) : PrintOption();
 }
 
-std::optional<PlistValue> VornPrintOptionConverter::inputMgrTagValue(std::string_view mainKeyword,
-                                                                     const PlistValue &optionKeyword) const
+std::optional<PlistValue> VornPrintOptionConverter::inputMgrTagValue(
+    std::string_view mainKeyword, const PlistValue& optionKeyword) const
 {
     auto table = convertTable();
     if (!table)
         return std::nullopt;
-    const PlistValue *entry = table->find(mainKeyword);
+    const PlistValue* entry = table->find(mainKeyword);
     return entry ? tagValue(optionKeyword, entry->asDictionary()) : std::nullopt;
 }
 

@@ -274,8 +274,16 @@ int runEmbed(const Arguments& args)
         return usage(
             "list name '" + name->second + "' must be 1 to 36 printable ASCII characters without ':' or '/'");
     const auto outOption = args.options.find("-o");
-    const fs::path target
-        = outOption == args.options.end() ? fs::path(args.ppd) : fs::path(outOption->second);
+    fs::path target = outOption == args.options.end() ? fs::path(args.ppd) : fs::path(outOption->second);
+    // Replace the file a link points to, not the link.
+    std::error_code linkError;
+    if (fs::is_symlink(target, linkError)) {
+        target = fs::canonical(target, linkError);
+        if (linkError)
+            return failure("cannot follow the link "
+                + (outOption == args.options.end() ? args.ppd : outOption->second) + ": "
+                + linkError.message());
+    }
 
     std::string error;
     // Only a PPD that libcups reads is rewritten.
