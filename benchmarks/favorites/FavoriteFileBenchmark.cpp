@@ -46,7 +46,7 @@ std::filesystem::path workFolder()
     return folder;
 }
 
-void BM_FavoriteWriteRead(benchmark::State &state)
+void BM_FavoriteWriteRead(benchmark::State& state)
 {
     const VornFavoriteFile file = sampleFavorite();
     const std::string path = (workFolder() / "Bench.pfj").string();
@@ -58,16 +58,16 @@ void BM_FavoriteWriteRead(benchmark::State &state)
     }
 }
 
-void BM_StdioWriteRead(benchmark::State &state)
+void BM_StdioWriteRead(benchmark::State& state)
 {
     const std::string bytes = *sampleFavorite().fileBytes(ApplicationTextEncoding::MacRoman);
     const std::string path = (workFolder() / "Plain.pfj").string();
     std::string buffer(bytes.size(), '\0');
     for (auto _ : state) {
-        FILE *out = std::fopen(path.c_str(), "wb");
+        FILE* out = std::fopen(path.c_str(), "wb");
         std::fwrite(bytes.data(), 1, bytes.size(), out);
         std::fclose(out);
-        FILE *in = std::fopen(path.c_str(), "rb");
+        FILE* in = std::fopen(path.c_str(), "rb");
         const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), in);
         std::fclose(in);
         benchmark::DoNotOptimize(got);
@@ -81,9 +81,9 @@ BENCHMARK(BM_StdioWriteRead)->Unit(benchmark::kMicrosecond);
 // Keeps each benchmark's time per iteration to print the ratio at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
-    void ReportRuns(const std::vector<Run> &runs) override
+    void ReportRuns(const std::vector<Run>& runs) override
     {
-        for (const auto &run : runs)
+        for (const auto& run : runs)
             if (run.run_type == Run::RT_Iteration)
                 times[run.benchmark_name()] = run.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(runs);
@@ -93,7 +93,7 @@ public:
 
 } // namespace
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
@@ -101,7 +101,8 @@ int main(int argc, char **argv)
     const auto favorite = reporter.times.find("BM_FavoriteWriteRead");
     const auto plain = reporter.times.find("BM_StdioWriteRead");
     if (favorite != reporter.times.end() && plain != reporter.times.end() && plain->second > 0)
-        std::printf("favourite write+read / stdio write+read = %.2f (target <= 3)\n", favorite->second / plain->second);
+        std::printf("favourite write+read / stdio write+read = %.2f (target <= 3)\n",
+            favorite->second / plain->second);
     std::error_code ec;
     std::filesystem::remove_all(workFolder(), ec);
     benchmark::Shutdown();

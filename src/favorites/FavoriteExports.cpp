@@ -13,9 +13,9 @@
 
 namespace {
 
-char *copyString(const std::string &text)
+char* copyString(const std::string& text)
 {
-    char *copy = static_cast<char *>(std::malloc(text.size() + 1));
+    char* copy = static_cast<char*>(std::malloc(text.size() + 1));
     if (copy)
         std::memcpy(copy, text.c_str(), text.size() + 1);
     return copy;
@@ -23,41 +23,41 @@ char *copyString(const std::string &text)
 
 } // namespace
 
-VORN_EXPORT char *FavoriteNameAppendingClassic(const char *name)
+VORN_EXPORT char* FavoriteNameAppendingClassic(const char* name)
 {
     if (!name)
         return nullptr;
     try {
         return copyString(vorn::VornFavoriteFile::nameAppendingClassic(name));
-    } catch (const std::exception &) {
+    } catch (const std::exception&) {
         return nullptr;
     }
 }
 
-VORN_EXPORT char *FavoriteNameWithPath(const char *path)
+VORN_EXPORT char* FavoriteNameWithPath(const char* path)
 {
     if (!path)
         return nullptr;
     try {
         return copyString(vorn::VornFavoriteFile::nameWithPath(path));
-    } catch (const std::exception &) {
+    } catch (const std::exception&) {
         return nullptr;
     }
 }
 
-VORN_EXPORT char *FavoriteCommentWithContentsOfFile(const char *path)
+VORN_EXPORT char* FavoriteCommentWithContentsOfFile(const char* path)
 {
     if (!path)
         return nullptr;
     try {
         const auto file = vorn::VornFavoriteFile::favoriteFileWithContentsOfFile(std::string(path));
         return file.comment() ? copyString(*file.comment()) : nullptr;
-    } catch (const std::exception &) {
+    } catch (const std::exception&) {
         return nullptr;
     }
 }
 
-VORN_EXPORT plist_t FavoriteDictionaryWithContentsOfFile(const char *path)
+VORN_EXPORT plist_t FavoriteDictionaryWithContentsOfFile(const char* path)
 {
     if (!path)
         return nullptr;
@@ -66,7 +66,7 @@ VORN_EXPORT plist_t FavoriteDictionaryWithContentsOfFile(const char *path)
         if (!file.options())
             return nullptr;
         return vorn::PlistValue(*file.options()).toPlist();
-    } catch (const std::exception &) {
+    } catch (const std::exception&) {
         return nullptr;
     }
 }

@@ -9,7 +9,7 @@
 
 namespace vorn {
 
-bool readFileBytes(const std::string &path, std::string &bytes, std::string *error)
+bool readFileBytes(const std::string& path, std::string& bytes, std::string* error)
 {
     bytes.clear();
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -20,7 +20,7 @@ bool readFileBytes(const std::string &path, std::string &bytes, std::string *err
     };
     if (fd < 0)
         return fail(errno);
-    struct stat st {};
+    struct stat st { };
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
         bytes.reserve(static_cast<std::size_t>(st.st_size));
     char buffer[65536];

@@ -20,13 +20,13 @@ namespace vorn {
 
 namespace {
 
-constexpr const char *kCompanyFolderName = "Tessel Arko";
-constexpr const char *kFavoriteFolderName = "favorite";
-constexpr const char *kMiscellaneousResource = "miscellaneous";
+constexpr const char* kCompanyFolderName = "Tessel Arko";
+constexpr const char* kFavoriteFolderName = "favorite";
+constexpr const char* kMiscellaneousResource = "miscellaneous";
 
-std::optional<std::string> environment(const char *name)
+std::optional<std::string> environment(const char* name)
 {
-    const char *value = std::getenv(name);
+    const char* value = std::getenv(name);
     if (!value || !*value)
         return std::nullopt;
     return std::string(value);
@@ -34,17 +34,17 @@ std::optional<std::string> environment(const char *name)
 
 std::optional<std::string> passwordHome()
 {
-    if (const passwd *entry = getpwuid(getuid()); entry && entry->pw_dir && *entry->pw_dir)
+    if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir && *entry->pw_dir)
         return std::string(entry->pw_dir);
     return std::nullopt;
 }
 
 // Flatpak gives an application ~/.var/app/<id>/config, Snap ~/snap/<name>/<revision>/.config;
 // the favourites belong in the user's own folder, shared by every application.
-std::filesystem::path traceOutOfSandbox(const std::filesystem::path &folder)
+std::filesystem::path traceOutOfSandbox(const std::filesystem::path& folder)
 {
     const std::string text = folder.generic_string();
-    for (const char *marker : {"/.var/app/", "/snap/"}) {
+    for (const char* marker : { "/.var/app/", "/snap/" }) {
         const auto at = text.find(marker);
         if (at == std::string::npos || at == 0)
             continue;
@@ -59,13 +59,16 @@ std::filesystem::path traceOutOfSandbox(const std::filesystem::path &folder)
 
 } // namespace
 
-VornAppPreference &VornAppPreference::sharedInstance()
+VornAppPreference& VornAppPreference::sharedInstance()
 {
     static VornAppPreference instance;
     return instance;
 }
 
-VornAppPreference::VornAppPreference(std::shared_ptr<const Bundle> bundle) : m_bundle(std::move(bundle)) {}
+VornAppPreference::VornAppPreference(std::shared_ptr<const Bundle> bundle)
+    : m_bundle(std::move(bundle))
+{
+}
 
 std::shared_ptr<const Bundle> VornAppPreference::bundle() const
 {
@@ -74,67 +77,74 @@ std::shared_ptr<const Bundle> VornAppPreference::bundle() const
     return BSPrincipalBundle();
 }
 
-std::optional<std::string> VornAppPreference::miscellaneousValue(const char *key,
-                                                                 const std::optional<std::string> &appName) const
+std::optional<std::string> VornAppPreference::miscellaneousValue(
+    const char* key, const std::optional<std::string>& appName) const
 {
     const auto principal = bundle();
     std::optional<std::string> type = appName;
-    const PlistDict *names = nullptr;
+    const PlistDict* names = nullptr;
     std::optional<PlistValue> information;
     if (principal) {
         if (!type) {
-            if (const PlistValue *name = principal->objectForInfoDictionaryKey("CFBundleName"); name && name->isString())
+            if (const PlistValue* name = principal->objectForInfoDictionaryKey("CFBundleName");
+                name && name->isString())
                 type = *name->asString();
         }
         const auto path = principal->pathForResource(kMiscellaneousResource, "plist");
         if (type && !path.empty())
             information = PlistValue::fromFile(path);
         if (information)
-            if (const PlistValue *entry = information->get(*type))
+            if (const PlistValue* entry = information->get(*type))
                 names = entry->asDictionary();
     }
     if (!names) {
         Log::write("##### fail to retrieve infomations dictionary");
         return std::nullopt;
     }
-    const PlistValue *value = names->find(key);
+    const PlistValue* value = names->find(key);
     if (!value || !value->isString())
         return std::nullopt;
     return *value->asString();
 }
 
-std::optional<std::string> VornAppPreference::ppdFileNameWithAppName(const std::optional<std::string> &appName) const
+std::optional<std::string> VornAppPreference::ppdFileNameWithAppName(
+    const std::optional<std::string>& appName) const
 {
     return miscellaneousValue("ppdFileName", appName);
 }
 
-std::optional<std::string> VornAppPreference::panesTreeFileNameWithAppName(const std::optional<std::string> &appName) const
+std::optional<std::string> VornAppPreference::panesTreeFileNameWithAppName(
+    const std::optional<std::string>& appName) const
 {
     return miscellaneousValue("panesTreeFileName", appName);
 }
 
-std::optional<std::string> VornAppPreference::convertTableFileNameWithAppName(const std::optional<std::string> &appName) const
+std::optional<std::string> VornAppPreference::convertTableFileNameWithAppName(
+    const std::optional<std::string>& appName) const
 {
     return miscellaneousValue("convertTableFileName", appName);
 }
 
-std::optional<std::string> VornAppPreference::_productFolderNameWithAppName(const std::optional<std::string> &appName) const
+std::optional<std::string> VornAppPreference::_productFolderNameWithAppName(
+    const std::optional<std::string>& appName) const
 {
     return miscellaneousValue("productFolderName", appName);
 }
 
-std::optional<std::string> VornAppPreference::_subFolderNameWithAppName(const std::optional<std::string> &appName) const
+std::optional<std::string> VornAppPreference::_subFolderNameWithAppName(
+    const std::optional<std::string>& appName) const
 {
     return miscellaneousValue("subFolderName", appName);
 }
 
 std::filesystem::path VornAppPreference::userConfigurationFolder()
 {
-    return userConfigurationFolder(environment("XDG_CONFIG_HOME"), environment("HOME") ? environment("HOME") : passwordHome());
+    return userConfigurationFolder(
+        environment("XDG_CONFIG_HOME"), environment("HOME") ? environment("HOME") : passwordHome());
 }
 
-std::filesystem::path VornAppPreference::userConfigurationFolder(const std::optional<std::string> &xdgConfigHome,
-                                                                 const std::optional<std::string> &home)
+std::filesystem::path VornAppPreference::userConfigurationFolder(
+    const std::optional<std::string>& xdgConfigHome, const std::optional<std::string>& home)
 {
     std::filesystem::path folder;
     // A relative XDG_CONFIG_HOME is invalid and is to be ignored.
@@ -161,7 +171,7 @@ std::vector<std::string> VornAppPreference::favoriteFolderPathArray(bool createI
 
     if (createIfNeeded) {
         std::filesystem::path walked;
-        for (const auto &component : folder) {
+        for (const auto& component : folder) {
             walked /= component;
             std::error_code ec;
             if (std::filesystem::is_directory(walked, ec))
@@ -170,10 +180,10 @@ std::vector<std::string> VornAppPreference::favoriteFolderPathArray(bool createI
                 ::chmod(walked.c_str(), 0775); // the umask must not narrow the shared folder
         }
     }
-    return {folder.string()};
+    return { folder.string() };
 }
 
-std::vector<std::string> VornAppPreference::favoriteFilesInFolder(const std::filesystem::path &folder)
+std::vector<std::string> VornAppPreference::favoriteFilesInFolder(const std::filesystem::path& folder)
 {
     std::vector<std::string> paths;
     std::error_code ec;
@@ -208,9 +218,9 @@ std::vector<std::string> VornAppPreference::arrayForFavoritePath() const
     return favoriteFilesInFolder(folders.front());
 }
 
-std::optional<std::string> VornAppPreference::saveFavoriteOnFavoriteDirectory(const std::optional<std::string> &name,
-                                                                              const std::optional<std::string> &comment,
-                                                                              const PlistDict *content) const
+std::optional<std::string> VornAppPreference::saveFavoriteOnFavoriteDirectory(
+    const std::optional<std::string>& name, const std::optional<std::string>& comment,
+    const PlistDict* content) const
 {
     if (!name || !content)
         return std::nullopt;
@@ -228,9 +238,10 @@ std::optional<std::string> VornAppPreference::saveFavoriteOnFavoriteDirectory(co
     return path;
 }
 
-bool VornAppPreference::isJapaneseLanguage(const std::string &language)
+bool VornAppPreference::isJapaneseLanguage(const std::string& language)
 {
-    return language == "Japanese" || language == "ja" || language.rfind("ja_", 0) == 0 || language.rfind("ja-", 0) == 0;
+    return language == "Japanese" || language == "ja" || language.rfind("ja_", 0) == 0
+        || language.rfind("ja-", 0) == 0;
 }
 
 bool VornAppPreference::isJapanesePreferred() const
@@ -250,7 +261,8 @@ PlistDict VornAppPreference::profileDictionaryWithText(std::string_view text)
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
-        std::string_view line = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        std::string_view line
+            = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
         start = end == std::string_view::npos ? text.size() : end + 1;
         // Lines end in CR LF; drop just the line ending, so a last line
         // without one keeps its value whole.
@@ -268,7 +280,8 @@ PlistDict VornAppPreference::profileDictionaryWithText(std::string_view text)
     return dictionary;
 }
 
-std::optional<PlistDict> VornAppPreference::profileDictionaryWithContentsOfFile(const std::optional<std::string> &path)
+std::optional<PlistDict> VornAppPreference::profileDictionaryWithContentsOfFile(
+    const std::optional<std::string>& path)
 {
     if (!path || path->empty())
         return std::nullopt;
@@ -286,7 +299,7 @@ std::optional<PlistDict> VornAppPreference::profileDictionaryWithContentsOfFile(
     if (!dictionary)
         // 4 is the UTF-8 encoding's number in the system's own numbering.
         Log::writef("##### fail to read \"%s\" (encoding=%d, error=%s)",
-                    std::filesystem::path(*path).filename().c_str(), 4, readError.c_str());
+            std::filesystem::path(*path).filename().c_str(), 4, readError.c_str());
     return dictionary;
 }
 
@@ -305,7 +318,7 @@ std::filesystem::path VornAppPreference::clasicIcon() const
     const auto principal = bundle();
     if (!principal)
         return {};
-    for (const char *type : {"icns", "png", "svg"})
+    for (const char* type : { "icns", "png", "svg" })
         if (auto path = principal->pathForResource("Classic", type); !path.empty())
             return path;
     return {};

@@ -40,15 +40,16 @@ constexpr std::int32_t kCodeTraditionalChinese = 5;
 constexpr std::int32_t kCodeKorean = 6;
 
 struct FileEncoding {
-    const char *name;
+    const char* name;
     std::int32_t code;
 };
 
-constexpr FileEncoding kWesternFile{encoding::kWindowsLatin1, kCodeWindowsLatin1};
-constexpr FileEncoding kJapaneseFile{encoding::kWindowsJapanese, kCodeShiftJis};
-constexpr FileEncoding kSimplifiedChineseFile{encoding::kWindowsSimplifiedChinese, kCodeSimplifiedChinese};
-constexpr FileEncoding kTraditionalChineseFile{encoding::kWindowsTraditionalChinese, kCodeTraditionalChinese};
-constexpr FileEncoding kKoreanFile{encoding::kWindowsKorean, kCodeKorean};
+constexpr FileEncoding kWesternFile { encoding::kWindowsLatin1, kCodeWindowsLatin1 };
+constexpr FileEncoding kJapaneseFile { encoding::kWindowsJapanese, kCodeShiftJis };
+constexpr FileEncoding kSimplifiedChineseFile { encoding::kWindowsSimplifiedChinese, kCodeSimplifiedChinese };
+constexpr FileEncoding kTraditionalChineseFile { encoding::kWindowsTraditionalChinese,
+    kCodeTraditionalChinese };
+constexpr FileEncoding kKoreanFile { encoding::kWindowsKorean, kCodeKorean };
 
 FileEncoding preferredFileEncoding(ApplicationTextEncoding applicationEncoding)
 {
@@ -71,22 +72,25 @@ FileEncoding preferredFileEncoding(ApplicationTextEncoding applicationEncoding)
 // delimiter, the end, or one byte past the limit (then the delimiter stays).
 class TokenReader {
 public:
-    explicit TokenReader(std::string_view bytes) : m_bytes(bytes) {}
+    explicit TokenReader(std::string_view bytes)
+        : m_bytes(bytes)
+    {
+    }
 
     struct Token {
         std::optional<std::string> text;
         bool atEnd = false;
     };
 
-    Token read(char delimiter, std::size_t limit, const char *encodingName)
+    Token read(char delimiter, std::size_t limit, const char* encodingName)
     {
         Token token;
         const std::size_t start = m_position;
         const std::size_t remaining = m_bytes.size() - m_position;
         const std::size_t window = std::min(remaining, limit + 1);
         std::size_t length;
-        if (const void *found = std::memchr(m_bytes.data() + start, delimiter, window)) {
-            length = static_cast<std::size_t>(static_cast<const char *>(found) - (m_bytes.data() + start));
+        if (const void* found = std::memchr(m_bytes.data() + start, delimiter, window)) {
+            length = static_cast<std::size_t>(static_cast<const char*>(found) - (m_bytes.data() + start));
             m_position += length + 1;
         } else if (window == remaining && remaining <= limit) {
             length = remaining; // the end came first
@@ -115,7 +119,7 @@ bool isDigit(char c)
 }
 
 // Digits at the start of the text, as the system's integer reading does.
-int leadingNumber(const std::string &text)
+int leadingNumber(const std::string& text)
 {
     int value = 0;
     for (char c : text) {
@@ -155,7 +159,7 @@ std::optional<Parsed> parse(std::string_view bytes)
     if (parsed.iotType != VornFavoriteFile::kIotType)
         return std::nullopt;
 
-    const char *textEncoding = VornFavoriteFile::textEncodingForLanguageCode(kFavoriteFile_UnknownEncoding);
+    const char* textEncoding = VornFavoriteFile::textEncodingForLanguageCode(kFavoriteFile_UnknownEncoding);
     if (parsed.version > 1) {
         auto code = reader.read('\n', kHeaderLimit, encoding::kAscii);
         if (!code.text || code.atEnd || code.text->size() != 1 || !isDigit(code.text->front()))
@@ -181,7 +185,7 @@ std::optional<Parsed> parse(std::string_view bytes)
             break;
         auto value = reader.read('\t', kValueLimit, textEncoding);
         parsed.options.set(std::move(*key.text),
-                           PlistValue((value.text && !value.atEnd) ? std::move(*value.text) : std::string()));
+            PlistValue((value.text && !value.atEnd) ? std::move(*value.text) : std::string()));
         if (reader.read('\t', 1, encoding::kAscii).atEnd)
             break;
     }
@@ -192,34 +196,34 @@ std::optional<Parsed> parse(std::string_view bytes)
 
 // The text of a setting's value as the file holds it; nullopt for values
 // that have no text form here.
-std::optional<std::string> valueText(const PlistValue &value)
+std::optional<std::string> valueText(const PlistValue& value)
 {
-    if (const bool *b = value.asBoolean())
+    if (const bool* b = value.asBoolean())
         return std::string(*b ? "1" : "0");
-    if (const std::int64_t *i = value.asInteger())
+    if (const std::int64_t* i = value.asInteger())
         return std::to_string(*i);
-    if (const double *d = value.asReal()) {
+    if (const double* d = value.asReal()) {
         if (!std::isfinite(*d))
             return std::nullopt;
         // Whole numbers as integers; a fraction keeps its digits instead of being cut off.
         if (std::trunc(*d) == *d && std::fabs(*d) < 9.2e18)
             return std::to_string(static_cast<std::int64_t>(*d));
-        std::array<char, 64> buffer{};
+        std::array<char, 64> buffer {};
         auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), *d);
         if (ec != std::errc())
             return std::nullopt;
         return std::string(buffer.data(), end);
     }
-    if (const std::string *s = value.asString())
+    if (const std::string* s = value.asString())
         return *s;
-    if (const PlistDate *date = value.asDate())
+    if (const PlistDate* date = value.asDate())
         return std::to_string(static_cast<std::int64_t>(std::floor(date->secondsSince1970)));
     return std::nullopt;
 }
 
 struct Texts {
     std::string comment;
-    std::vector<std::pair<const std::string *, std::string>> settings; // key, value text
+    std::vector<std::pair<const std::string*, std::string>> settings; // key, value text
 };
 
 bool isAsciiText(std::string_view text)
@@ -232,7 +236,7 @@ bool isAsciiText(std::string_view text)
 
 // Appends the text in the encoding; false when a character has no form in it.
 // Most settings are ASCII, which every encoding here keeps as it is.
-bool appendEncoded(std::string &out, std::string_view text, const char *encodingName, std::size_t *length)
+bool appendEncoded(std::string& out, std::string_view text, const char* encodingName, std::size_t* length)
 {
     if (isAsciiText(text)) {
         out.append(text);
@@ -248,17 +252,17 @@ bool appendEncoded(std::string &out, std::string_view text, const char *encoding
 }
 
 // Encodes every text; nullopt when one character has no form in the encoding.
-std::optional<std::string> encodeAll(const Texts &texts, const FileEncoding &fileEncoding, std::int32_t *overLimit,
-                                     std::string *error)
+std::optional<std::string> encodeAll(
+    const Texts& texts, const FileEncoding& fileEncoding, std::int32_t* overLimit, std::string* error)
 {
-    auto fail = [&](const std::string &reason) -> std::optional<std::string> {
+    auto fail = [&](const std::string& reason) -> std::optional<std::string> {
         if (error)
             *error = reason;
         return std::nullopt;
     };
     std::string out;
     std::size_t estimate = 64 + texts.comment.size();
-    for (const auto &[key, value] : texts.settings)
+    for (const auto& [key, value] : texts.settings)
         estimate += key->size() + value.size() + 3;
     out.reserve(estimate);
     out += std::to_string(VornFavoriteFile::kWrittenVersion) + "\n";
@@ -273,7 +277,7 @@ std::optional<std::string> encodeAll(const Texts &texts, const FileEncoding &fil
         return fail("the comment is longer than " + std::to_string(kCommentLimit) + " bytes");
     }
     out += '\n';
-    for (const auto &[key, value] : texts.settings) {
+    for (const auto& [key, value] : texts.settings) {
         std::size_t keyLength = 0;
         std::size_t valueLength = 0;
         if (!appendEncoded(out, *key, fileEncoding.name, &keyLength))
@@ -321,7 +325,7 @@ bool writeAll(int fd, std::string_view bytes)
 
 // Writes through a temporary file beside the target and a rename, so the old
 // favourite stays whole until the new one is complete.
-bool replaceFile(const std::string &path, std::string_view bytes, std::string *error)
+bool replaceFile(const std::string& path, std::string_view bytes, std::string* error)
 {
     const std::filesystem::path target(path);
     std::filesystem::path folder = target.parent_path();
@@ -334,7 +338,7 @@ bool replaceFile(const std::string &path, std::string_view bytes, std::string *e
             *error = std::string("cannot create a file in ") + folder.string() + ": " + std::strerror(errno);
         return false;
     }
-    struct stat existing {};
+    struct stat existing { };
     const mode_t mode = ::stat(path.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : newFileMode();
     bool ok = writeAll(fd, bytes);
     int savedErrno = errno;
@@ -373,7 +377,7 @@ VornFavoriteFile VornFavoriteFile::favoriteFileWithBytes(std::string_view bytes)
     return file;
 }
 
-VornFavoriteFile VornFavoriteFile::favoriteFileWithContentsOfFile(const std::optional<std::string> &path)
+VornFavoriteFile VornFavoriteFile::favoriteFileWithContentsOfFile(const std::optional<std::string>& path)
 {
     if (!path || path->empty())
         return {};
@@ -382,7 +386,7 @@ VornFavoriteFile VornFavoriteFile::favoriteFileWithContentsOfFile(const std::opt
         if (!readFileBytes(*path, bytes))
             return {};
         return favoriteFileWithBytes(bytes);
-    } catch (const std::exception &) {
+    } catch (const std::exception&) {
         return {}; // a file too big to hold is no favourite
     }
 }
@@ -393,7 +397,7 @@ void VornFavoriteFile::setOptions(std::optional<PlistDict> options)
         m_options = std::move(options);
 }
 
-const char *VornFavoriteFile::textEncodingForLanguageCode(std::int32_t code)
+const char* VornFavoriteFile::textEncodingForLanguageCode(std::int32_t code)
 {
     switch (code) {
     case kCodeEucJp:
@@ -414,27 +418,28 @@ const char *VornFavoriteFile::textEncodingForLanguageCode(std::int32_t code)
 ApplicationTextEncoding VornFavoriteFile::applicationTextEncoding()
 {
     std::string locale;
-    for (const char *name : {"LC_ALL", "LC_CTYPE", "LANG"})
-        if (const char *value = std::getenv(name); value && *value) {
+    for (const char* name : { "LC_ALL", "LC_CTYPE", "LANG" })
+        if (const char* value = std::getenv(name); value && *value) {
             locale = value;
             break;
         }
-    auto startsWith = [&](const char *prefix) { return locale.rfind(prefix, 0) == 0; };
+    auto startsWith = [&](const char* prefix) { return locale.rfind(prefix, 0) == 0; };
     if (startsWith("ja"))
         return ApplicationTextEncoding::MacJapanese;
     if (startsWith("ko"))
         return ApplicationTextEncoding::MacKorean;
-    if (startsWith("zh_TW") || startsWith("zh_HK") || startsWith("zh_MO") || locale.find("Hant") != std::string::npos)
+    if (startsWith("zh_TW") || startsWith("zh_HK") || startsWith("zh_MO")
+        || locale.find("Hant") != std::string::npos)
         return ApplicationTextEncoding::MacTraditionalChinese;
     if (startsWith("zh"))
         return ApplicationTextEncoding::MacSimplifiedChinese;
     return ApplicationTextEncoding::MacRoman;
 }
 
-std::optional<std::string> VornFavoriteFile::fileBytes(ApplicationTextEncoding applicationEncoding,
-                                                       std::int32_t *languageCode, std::string *error) const
+std::optional<std::string> VornFavoriteFile::fileBytes(
+    ApplicationTextEncoding applicationEncoding, std::int32_t* languageCode, std::string* error) const
 {
-    auto fail = [&](const std::string &reason) -> std::optional<std::string> {
+    auto fail = [&](const std::string& reason) -> std::optional<std::string> {
         if (error)
             *error = reason;
         return std::nullopt;
@@ -447,7 +452,7 @@ std::optional<std::string> VornFavoriteFile::fileBytes(ApplicationTextEncoding a
     if (texts.comment.find('\n') != std::string::npos)
         return fail("the comment holds a line break");
     texts.settings.reserve(m_options->size());
-    for (const auto &[key, value] : *m_options) {
+    for (const auto& [key, value] : *m_options) {
         auto text = valueText(value);
         if (!text)
             return fail("the setting " + key + " has no text form");
@@ -462,8 +467,8 @@ std::optional<std::string> VornFavoriteFile::fileBytes(ApplicationTextEncoding a
     // other encoding that holds everything, rather than being left out.
     const FileEncoding preferred = preferredFileEncoding(applicationEncoding);
     std::string reason;
-    for (const FileEncoding &candidate :
-         {preferred, kWesternFile, kJapaneseFile, kSimplifiedChineseFile, kTraditionalChineseFile, kKoreanFile}) {
+    for (const FileEncoding& candidate : { preferred, kWesternFile, kJapaneseFile, kSimplifiedChineseFile,
+             kTraditionalChineseFile, kKoreanFile }) {
         std::int32_t overLimit = 0;
         std::string candidateError;
         auto bytes = encodeAll(texts, candidate, &overLimit, &candidateError);
@@ -480,13 +485,13 @@ std::optional<std::string> VornFavoriteFile::fileBytes(ApplicationTextEncoding a
     return fail(reason);
 }
 
-bool VornFavoriteFile::writeToFile(const std::string &path, std::string *error) const
+bool VornFavoriteFile::writeToFile(const std::string& path, std::string* error) const
 {
     return writeToFile(path, applicationTextEncoding(), error);
 }
 
-bool VornFavoriteFile::writeToFile(const std::string &path, ApplicationTextEncoding applicationEncoding,
-                                   std::string *error) const
+bool VornFavoriteFile::writeToFile(
+    const std::string& path, ApplicationTextEncoding applicationEncoding, std::string* error) const
 {
     if (path.empty()) {
         if (error)
@@ -499,7 +504,7 @@ bool VornFavoriteFile::writeToFile(const std::string &path, ApplicationTextEncod
     return replaceFile(path, *bytes, error);
 }
 
-std::string VornFavoriteFile::stringByAppendingExtension(const std::string &name)
+std::string VornFavoriteFile::stringByAppendingExtension(const std::string& name)
 {
     return name + "." + kExtension;
 }
@@ -510,15 +515,15 @@ bool VornFavoriteFile::hasExtension(std::string_view name)
     return name.size() >= suffix.size() && name.substr(name.size() - suffix.size()) == suffix;
 }
 
-std::optional<std::string> VornFavoriteFile::pathWithName(const std::optional<std::string> &name,
-                                                          const std::optional<std::string> &folder)
+std::optional<std::string> VornFavoriteFile::pathWithName(
+    const std::optional<std::string>& name, const std::optional<std::string>& folder)
 {
     if (!name || !folder)
         return std::nullopt;
     return *folder + "/" + stringByAppendingExtension(*name);
 }
 
-std::string VornFavoriteFile::nameWithPath(const std::string &path)
+std::string VornFavoriteFile::nameWithPath(const std::string& path)
 {
     std::string_view last(path);
     while (last.size() > 1 && last.back() == '/')
@@ -531,7 +536,7 @@ std::string VornFavoriteFile::nameWithPath(const std::string &path)
     return std::string(last);
 }
 
-std::string VornFavoriteFile::nameAppendingClassic(const std::string &name)
+std::string VornFavoriteFile::nameAppendingClassic(const std::string& name)
 {
     return name + " (Classic)";
 }

@@ -17,25 +17,31 @@ inline constexpr std::int32_t kFavoriteFile_UnknownEncoding = -1;
 
 // The classic script of the running application, which picks the encoding a
 // favourite is written in; taken from the user's locale.
-enum class ApplicationTextEncoding { MacRoman, MacJapanese, MacTraditionalChinese, MacKorean, MacSimplifiedChinese };
+enum class ApplicationTextEncoding {
+    MacRoman,
+    MacJapanese,
+    MacTraditionalChinese,
+    MacKorean,
+    MacSimplifiedChinese
+};
 
 class VornFavoriteFile {
 public:
     static constexpr std::int32_t kWrittenVersion = 2;
     static constexpr std::int32_t kHighestVersion = 2;
     static constexpr std::int32_t kIotType = 3;
-    static constexpr const char *kExtension = "pfj";
+    static constexpr const char* kExtension = "pfj";
 
     VornFavoriteFile(); // empty, for writing
 
     // Reads a file; a missing, unreadable or invalid one gives the empty state (version -1).
-    static VornFavoriteFile favoriteFileWithContentsOfFile(const std::optional<std::string> &path);
+    static VornFavoriteFile favoriteFileWithContentsOfFile(const std::optional<std::string>& path);
     // Parses the bytes of a file.
     static VornFavoriteFile favoriteFileWithBytes(std::string_view bytes);
 
-    const std::optional<std::string> &comment() const { return m_comment; }
+    const std::optional<std::string>& comment() const { return m_comment; }
     void setComment(std::optional<std::string> comment) { m_comment = std::move(comment); }
-    const std::optional<PlistDict> &options() const { return m_options; }
+    const std::optional<PlistDict>& options() const { return m_options; }
     void setOptions(std::optional<PlistDict> options); // none is ignored
     std::int32_t version() const { return m_version; }
     void setVersion(std::int32_t version) { m_version = version; }
@@ -49,24 +55,24 @@ public:
     // existing file only once the new one is complete. False, with a reason,
     // when nothing was written: no path, a text the reader could not give back
     // (too long, a separator inside, no encoding holds it), or an I/O error.
-    bool writeToFile(const std::string &path, std::string *error = nullptr) const;
-    bool writeToFile(const std::string &path, ApplicationTextEncoding applicationEncoding,
-                     std::string *error = nullptr) const;
+    bool writeToFile(const std::string& path, std::string* error = nullptr) const;
+    bool writeToFile(const std::string& path, ApplicationTextEncoding applicationEncoding,
+        std::string* error = nullptr) const;
     // The bytes writeToFile would write; the language code chosen is stored in languageCode.
-    std::optional<std::string> fileBytes(ApplicationTextEncoding applicationEncoding, std::int32_t *languageCode = nullptr,
-                                         std::string *error = nullptr) const;
+    std::optional<std::string> fileBytes(ApplicationTextEncoding applicationEncoding,
+        std::int32_t* languageCode = nullptr, std::string* error = nullptr) const;
 
     static ApplicationTextEncoding applicationTextEncoding();
     // Text encoding (ICU name) a language code is read with.
-    static const char *textEncodingForLanguageCode(std::int32_t code);
+    static const char* textEncodingForLanguageCode(std::int32_t code);
 
     // Names and paths.
-    static std::string stringByAppendingExtension(const std::string &name);
+    static std::string stringByAppendingExtension(const std::string& name);
     static bool hasExtension(std::string_view name);
-    static std::optional<std::string> pathWithName(const std::optional<std::string> &name,
-                                                   const std::optional<std::string> &folder);
-    static std::string nameWithPath(const std::string &path);
-    static std::string nameAppendingClassic(const std::string &name);
+    static std::optional<std::string> pathWithName(
+        const std::optional<std::string>& name, const std::optional<std::string>& folder);
+    static std::string nameWithPath(const std::string& path);
+    static std::string nameAppendingClassic(const std::string& name);
 
 private:
     std::int32_t m_version = kFavoriteFile_UnknownVersion;

@@ -13,7 +13,7 @@ namespace vorn {
 
 namespace {
 
-constexpr const char *kInvalidCharactersKey = "characterSet_InvalidCharsForFavorite";
+constexpr const char* kInvalidCharactersKey = "characterSet_InvalidCharsForFavorite";
 
 std::vector<UChar32> codePoints(std::string_view utf8)
 {
@@ -30,7 +30,7 @@ std::vector<UChar32> codePoints(std::string_view utf8)
 
 // The characters a name may not hold: the localised set, plus the ones that
 // would make the name a path ("/") or cut it short (NUL) whatever the table says.
-bool isInvalidNameCharacter(UChar32 c, const std::vector<UChar32> &localised)
+bool isInvalidNameCharacter(UChar32 c, const std::vector<UChar32>& localised)
 {
     if (c < 0 || c == '/' || c == 0)
         return true;
@@ -42,7 +42,7 @@ bool isInvalidNameCharacter(UChar32 c, const std::vector<UChar32> &localised)
 
 } // namespace
 
-std::optional<std::string> VornFavoriteItem::checkName(const std::optional<std::string> &name)
+std::optional<std::string> VornFavoriteItem::checkName(const std::optional<std::string>& name)
 {
     if (!name)
         return std::nullopt;
@@ -69,14 +69,14 @@ std::optional<std::string> VornFavoriteItem::checkName(const std::optional<std::
     return std::nullopt;
 }
 
-std::optional<std::string> VornFavoriteItem::checkComment(const std::optional<std::string> &comment)
+std::optional<std::string> VornFavoriteItem::checkComment(const std::optional<std::string>& comment)
 {
     if (comment && VornTextEncoding::defaultCStringByteCount(*comment) > maxCommentLength())
         return BSLocalizedString("Invalid favorite comment");
     return std::nullopt;
 }
 
-bool VornFavoriteItem::isEqualToDefaultFavoriteName(const std::string &name)
+bool VornFavoriteItem::isEqualToDefaultFavoriteName(const std::string& name)
 {
     return name == BSLocalizedString("DefaultFavorite");
 }

@@ -13,9 +13,9 @@ public:
     static constexpr unsigned maxNameLength() { return 27; }
     static constexpr unsigned maxCommentLength() { return 255; }
 
-    static std::optional<std::string> checkName(const std::optional<std::string> &name);
-    static std::optional<std::string> checkComment(const std::optional<std::string> &comment);
-    static bool isEqualToDefaultFavoriteName(const std::string &name);
+    static std::optional<std::string> checkName(const std::optional<std::string>& name);
+    static std::optional<std::string> checkComment(const std::optional<std::string>& comment);
+    static bool isEqualToDefaultFavoriteName(const std::string& name);
 };
 
 } // namespace vorn

@@ -8,11 +8,12 @@ namespace vorn {
 
 class VornNamedException : public std::runtime_error {
 public:
-    VornNamedException(std::string name, const std::string &reason)
-        : std::runtime_error(reason), m_name(std::move(name))
+    VornNamedException(std::string name, const std::string& reason)
+        : std::runtime_error(reason)
+        , m_name(std::move(name))
     {
     }
-    const std::string &name() const noexcept { return m_name; }
+    const std::string& name() const noexcept { return m_name; }
     std::string reason() const { return what(); }
 
 private:

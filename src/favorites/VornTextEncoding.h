@@ -11,16 +11,16 @@ namespace vorn {
 
 // ICU converter names of the encodings favourite files use.
 namespace encoding {
-inline constexpr const char *kUtf8 = "UTF-8";
-inline constexpr const char *kAscii = "US-ASCII";
-inline constexpr const char *kEucJp = "euc-jp-2007";
-inline constexpr const char *kShiftJis = "ibm-943_P15A-2003"; // Shift JIS with the Windows (932) extensions
-inline constexpr const char *kWindowsLatin1 = "ibm-5348_P100-1997";
-inline constexpr const char *kWindowsJapanese = "ibm-943_P15A-2003";
-inline constexpr const char *kWindowsSimplifiedChinese = "windows-936-2000";
-inline constexpr const char *kWindowsTraditionalChinese = "windows-950-2000";
-inline constexpr const char *kWindowsKorean = "windows-949-2000";
-inline constexpr const char *kDosLatin1 = "ibm-850_P100-1995";
+inline constexpr const char* kUtf8 = "UTF-8";
+inline constexpr const char* kAscii = "US-ASCII";
+inline constexpr const char* kEucJp = "euc-jp-2007";
+inline constexpr const char* kShiftJis = "ibm-943_P15A-2003"; // Shift JIS with the Windows (932) extensions
+inline constexpr const char* kWindowsLatin1 = "ibm-5348_P100-1997";
+inline constexpr const char* kWindowsJapanese = "ibm-943_P15A-2003";
+inline constexpr const char* kWindowsSimplifiedChinese = "windows-936-2000";
+inline constexpr const char* kWindowsTraditionalChinese = "windows-950-2000";
+inline constexpr const char* kWindowsKorean = "windows-949-2000";
+inline constexpr const char* kDosLatin1 = "ibm-850_P100-1995";
 } // namespace encoding
 
 class VornTextEncoding {
@@ -28,11 +28,11 @@ public:
     // Strict conversions: nullopt when a byte sequence does not decode, or a
     // character has no representation in the target encoding (encode answers
     // only bytes that decode back to the same text).
-    static std::optional<std::string> decode(std::string_view bytes, const char *encodingName);
-    static std::optional<std::string> encode(std::string_view utf8, const char *encodingName);
+    static std::optional<std::string> decode(std::string_view bytes, const char* encodingName);
+    static std::optional<std::string> encode(std::string_view utf8, const char* encodingName);
 
     // Bytes of the text in the encoding, a character it cannot hold counting as one.
-    static std::size_t lossyByteCount(std::string_view utf8, const char *encodingName);
+    static std::size_t lossyByteCount(std::string_view utf8, const char* encodingName);
 
     static bool isValidUtf8(std::string_view bytes);
 

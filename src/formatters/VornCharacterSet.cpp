@@ -67,7 +67,7 @@ bool VornCharacterSet::contains(char32_t c) const
     if (m_characters.count(c))
         return true;
     return std::any_of(m_ranges.begin(), m_ranges.end(),
-                       [c](const auto &range) { return c >= range.first && c <= range.second; });
+        [c](const auto& range) { return c >= range.first && c <= range.second; });
 }
 
 bool VornCharacterSet::containsAll(std::string_view utf8) const

@@ -6,16 +6,16 @@ namespace vorn {
 
 namespace {
 
-std::string argumentText(const VornFormatArgument &argument)
+std::string argumentText(const VornFormatArgument& argument)
 {
-    if (const auto *number = std::get_if<std::int64_t>(&argument))
+    if (const auto* number = std::get_if<std::int64_t>(&argument))
         return std::to_string(*number);
     return std::get<std::string>(argument);
 }
 
 } // namespace
 
-std::string formatMessage(std::string_view format, const std::vector<VornFormatArgument> &arguments)
+std::string formatMessage(std::string_view format, const std::vector<VornFormatArgument>& arguments)
 {
     std::string out;
     std::size_t next = 0;

@@ -8,10 +8,10 @@ namespace vorn {
 
 namespace {
 
-constexpr const char *kBackslash = "\\";
-constexpr const char *kTwoBackslashes = "\\\\";
-constexpr const char *kYenSign = "\xC2\xA5";          // U+00A5
-constexpr const char *kLineSeparator = "\xE2\x80\xA8"; // U+2028
+constexpr const char* kBackslash = "\\";
+constexpr const char* kTwoBackslashes = "\\\\";
+constexpr const char* kYenSign = "\xC2\xA5"; // U+00A5
+constexpr const char* kLineSeparator = "\xE2\x80\xA8"; // U+2028
 
 // Length in bytes of the UTF-8 character starting at text[i] (1 for a stray byte).
 std::size_t characterLength(std::string_view text, std::size_t i)
@@ -29,16 +29,17 @@ std::size_t characterLength(std::string_view text, std::size_t i)
 // One walk from the start: at each position the first rule whose "from"
 // matches wins; otherwise one character is copied. A rule with an empty
 // "from" would match everywhere without advancing and is never used.
-std::string convert(std::string_view text, const std::vector<VornStringEscapeConverter::Rule> &rules, bool escaping)
+std::string convert(
+    std::string_view text, const std::vector<VornStringEscapeConverter::Rule>& rules, bool escaping)
 {
     std::string out;
     out.reserve(text.size() + text.size() / 8);
     std::size_t i = 0;
     while (i < text.size()) {
         bool matched = false;
-        for (const auto &rule : rules) {
-            const std::string &from = escaping ? rule.original : rule.escaped;
-            const std::string &to = escaping ? rule.escaped : rule.original;
+        for (const auto& rule : rules) {
+            const std::string& from = escaping ? rule.original : rule.escaped;
+            const std::string& to = escaping ? rule.escaped : rule.original;
             if (!from.empty() && text.compare(i, from.size(), from) == 0) {
                 out += to;
                 i += from.size();
@@ -59,25 +60,25 @@ std::string convert(std::string_view text, const std::vector<VornStringEscapeCon
 
 void VornStringEscapeConverter::replace(std::string original, std::string escaped)
 {
-    m_rules.push_back({std::move(original), std::move(escaped)});
+    m_rules.push_back({ std::move(original), std::move(escaped) });
 }
 
-std::string VornStringEscapeConverter::escape(const std::string &text) const
+std::string VornStringEscapeConverter::escape(const std::string& text) const
 {
     return convert(text, m_rules, true);
 }
 
-std::string VornStringEscapeConverter::unEscape(const std::string &text) const
+std::string VornStringEscapeConverter::unEscape(const std::string& text) const
 {
     return convert(text, m_rules, false);
 }
 
-void attachEscapeRule(VornStringEscapeConverter &converter)
+void attachEscapeRule(VornStringEscapeConverter& converter)
 {
     attachEscapeRule(converter, VornAppPreference::sharedInstance().isJapanesePreferred());
 }
 
-void attachEscapeRule(VornStringEscapeConverter &converter, bool japanesePreferred)
+void attachEscapeRule(VornStringEscapeConverter& converter, bool japanesePreferred)
 {
     if (japanesePreferred) {
         converter.replace(kYenSign, kTwoBackslashes);

@@ -19,9 +19,9 @@ public:
 
     // Appends a rule (UTF-8 texts).
     void replace(std::string original, std::string escaped);
-    std::string escape(const std::string &text) const;
-    std::string unEscape(const std::string &text) const;
-    const std::vector<Rule> &rules() const { return m_rules; }
+    std::string escape(const std::string& text) const;
+    std::string unEscape(const std::string& text) const;
+    const std::vector<Rule>& rules() const { return m_rules; }
 
 private:
     std::vector<Rule> m_rules;
@@ -29,7 +29,7 @@ private:
 
 // Installs the standard rules; the yen sign comes first when Japanese is
 // preferred, so two backslashes come back as the character the user expects.
-void attachEscapeRule(VornStringEscapeConverter &converter);
-void attachEscapeRule(VornStringEscapeConverter &converter, bool japanesePreferred);
+void attachEscapeRule(VornStringEscapeConverter& converter);
+void attachEscapeRule(VornStringEscapeConverter& converter, bool japanesePreferred);
 
 } // namespace vorn

@@ -5,8 +5,11 @@
 namespace vorn {
 
 VornTextLimits::VornTextLimits(Measure measure, std::uint32_t minimum, std::uint32_t maximum,
-                               std::optional<VornCharacterSet> characterSet)
-    : m_measure(measure), m_minimum(minimum), m_maximum(maximum), m_characterSet(std::move(characterSet))
+    std::optional<VornCharacterSet> characterSet)
+    : m_measure(measure)
+    , m_minimum(minimum)
+    , m_maximum(maximum)
+    , m_characterSet(std::move(characterSet))
 {
 }
 

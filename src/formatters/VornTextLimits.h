@@ -16,14 +16,14 @@ public:
     enum class Measure { Bytes, Length };
 
     VornTextLimits(Measure measure, std::uint32_t minimum, std::uint32_t maximum,
-                   std::optional<VornCharacterSet> characterSet = std::nullopt);
+        std::optional<VornCharacterSet> characterSet = std::nullopt);
 
     Measure measureKind() const { return m_measure; }
     std::uint32_t minimum() const { return m_minimum; }
     std::uint32_t maximum() const { return m_maximum; }
     bool controlCharactersEnabled() const { return m_controlCharactersEnabled; }
     void setControlCharactersEnabled(bool enabled) { m_controlCharactersEnabled = enabled; }
-    const std::optional<VornCharacterSet> &characterSet() const { return m_characterSet; }
+    const std::optional<VornCharacterSet>& characterSet() const { return m_characterSet; }
 
     // Bytes in the default C-string encoding, or UTF-16 units.
     std::size_t measure(std::string_view utf8) const;

@@ -18,7 +18,7 @@ bool isMailSeparator(char32_t c)
 }
 
 // Digits from position i on, saturating far beyond any page number.
-std::int64_t readNumber(const std::string &part, std::size_t &i)
+std::int64_t readNumber(const std::string& part, std::size_t& i)
 {
     std::int64_t value = 0;
     while (i < part.size() && part[i] >= '0' && part[i] <= '9') {
@@ -87,7 +87,7 @@ bool VornTextValidation::_isValidPageRange(std::string_view utf8, std::int64_t m
     parts.push_back(current);
 
     bool inside = false;
-    for (const std::string &part : parts) {
+    for (const std::string& part : parts) {
         if (part == "-")
             return false;
         std::size_t i = 0;

@@ -11,14 +11,13 @@
 namespace {
 
 struct FreeC {
-    void operator()(char *p) const { std::free(p); }
+    void operator()(char* p) const { std::free(p); }
 };
 using CString = std::unique_ptr<char, FreeC>;
 
-template <class F>
-F lookup(const char *name)
+template <class F> F lookup(const char* name)
 {
-    void *self = ::dlopen(nullptr, RTLD_NOW);
+    void* self = ::dlopen(nullptr, RTLD_NOW);
     return reinterpret_cast<F>(::dlsym(self, name));
 }
 
@@ -26,8 +25,8 @@ F lookup(const char *name)
 
 TEST(FavoriteExports, StringFunctions)
 {
-    auto appendingClassic = lookup<char *(*)(const char *)>("FavoriteNameAppendingClassic");
-    auto nameWithPath = lookup<char *(*)(const char *)>("FavoriteNameWithPath");
+    auto appendingClassic = lookup<char* (*)(const char*)>("FavoriteNameAppendingClassic");
+    auto nameWithPath = lookup<char* (*)(const char*)>("FavoriteNameWithPath");
     ASSERT_TRUE(appendingClassic && nameWithPath);
     EXPECT_STREQ(CString(appendingClassic("Proof")).get(), "Proof (Classic)");
     EXPECT_STREQ(CString(nameWithPath("/a/Proof.pfj")).get(), "Proof");
@@ -37,8 +36,8 @@ TEST(FavoriteExports, StringFunctions)
 
 TEST(FavoriteExports, FileFunctions)
 {
-    auto commentOf = lookup<char *(*)(const char *)>("FavoriteCommentWithContentsOfFile");
-    auto dictionaryOf = lookup<plist_t (*)(const char *)>("FavoriteDictionaryWithContentsOfFile");
+    auto commentOf = lookup<char* (*)(const char*)>("FavoriteCommentWithContentsOfFile");
+    auto dictionaryOf = lookup<plist_t (*)(const char*)>("FavoriteDictionaryWithContentsOfFile");
     ASSERT_TRUE(commentOf && dictionaryOf);
     favtest::TempDir dir;
     const auto path = (dir / "Proof.pfj").string();
@@ -49,7 +48,7 @@ TEST(FavoriteExports, FileFunctions)
     ASSERT_NE(dictionary, nullptr);
     EXPECT_EQ(plist_get_node_type(dictionary), PLIST_DICT);
     EXPECT_EQ(plist_dict_get_size(dictionary), 2u);
-    char *value = nullptr;
+    char* value = nullptr;
     plist_get_string_val(plist_dict_get_item(dictionary, "B"), &value);
     EXPECT_STREQ(value, "x");
     std::free(value);

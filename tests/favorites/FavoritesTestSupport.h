@@ -25,10 +25,10 @@ public:
         std::error_code ec;
         std::filesystem::remove_all(m_path, ec);
     }
-    TempDir(const TempDir &) = delete;
-    TempDir &operator=(const TempDir &) = delete;
-    const std::filesystem::path &path() const { return m_path; }
-    std::filesystem::path operator/(const std::string &name) const { return m_path / name; }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return m_path; }
+    std::filesystem::path operator/(const std::string& name) const { return m_path / name; }
 
 private:
     std::filesystem::path m_path;
@@ -36,18 +36,19 @@ private:
 
 class ScopedEnv {
 public:
-    ScopedEnv(const char *name, std::optional<std::string> value) : m_name(name)
+    ScopedEnv(const char* name, std::optional<std::string> value)
+        : m_name(name)
     {
-        if (const char *old = std::getenv(name))
+        if (const char* old = std::getenv(name))
             m_saved = old;
         set(value);
     }
     ~ScopedEnv() { set(m_saved); }
-    ScopedEnv(const ScopedEnv &) = delete;
-    ScopedEnv &operator=(const ScopedEnv &) = delete;
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
 
 private:
-    void set(const std::optional<std::string> &value)
+    void set(const std::optional<std::string>& value)
     {
         if (value)
             ::setenv(m_name.c_str(), value->c_str(), 1);
@@ -58,13 +59,13 @@ private:
     std::optional<std::string> m_saved;
 };
 
-inline void writeBytes(const std::filesystem::path &path, const std::string &bytes)
+inline void writeBytes(const std::filesystem::path& path, const std::string& bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << bytes;
 }
 
-inline std::string readBytes(const std::filesystem::path &path)
+inline std::string readBytes(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -72,8 +73,8 @@ inline std::string readBytes(const std::filesystem::path &path)
 
 // A bundle folder with an Info.plist naming bundleName and, when given, the
 // shipped "miscellaneous" information as its resource.
-inline std::shared_ptr<vorn::Bundle> makeBundle(const std::filesystem::path &root, const std::optional<std::string> &bundleName,
-                                                bool withMiscellaneous = true)
+inline std::shared_ptr<vorn::Bundle> makeBundle(const std::filesystem::path& root,
+    const std::optional<std::string>& bundleName, bool withMiscellaneous = true)
 {
     const auto bundle = root / "Test.plugin";
     std::filesystem::create_directories(bundle / "Contents/Resources");
@@ -84,9 +85,10 @@ inline std::shared_ptr<vorn::Bundle> makeBundle(const std::filesystem::path &roo
     info += "</dict></plist>\n";
     writeBytes(bundle / "Contents/Info.plist", info);
     if (withMiscellaneous)
-        std::filesystem::copy_file(std::filesystem::path(VORN_SOURCE_DIR) / "resources/misc/miscellaneous.plist",
-                                   bundle / "Contents/Resources/miscellaneous.plist",
-                                   std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(
+            std::filesystem::path(VORN_SOURCE_DIR) / "resources/misc/miscellaneous.plist",
+            bundle / "Contents/Resources/miscellaneous.plist",
+            std::filesystem::copy_options::overwrite_existing);
     std::string error;
     return vorn::Bundle::open(bundle, &error);
 }

@@ -25,10 +25,10 @@ public:
         m_previous = Log::setSink([this](std::string_view line) { m_lines.emplace_back(line); });
     }
     ~LogCapture() { Log::setSink(m_previous); }
-    const std::vector<std::string> &lines() const { return m_lines; }
-    bool contains(const std::string &text) const
+    const std::vector<std::string>& lines() const { return m_lines; }
+    bool contains(const std::string& text) const
     {
-        for (const auto &line : m_lines)
+        for (const auto& line : m_lines)
             if (line.find(text) != std::string::npos)
                 return true;
         return false;
@@ -57,19 +57,20 @@ TEST(VornAppPreference, MissingInformationLogsAndAnswersNone)
 {
     TempDir dir;
     struct Case {
-        const char *what;
+        const char* what;
         std::optional<std::string> bundleName;
         bool withMiscellaneous;
         std::optional<std::string> appName;
     };
     const Case cases[] = {
-        {"unknown application type", "VornPDE", true, std::string("OtherApp")},
-        {"bundle without a name", std::nullopt, true, std::nullopt},
-        {"bundle without the resource", "VornPDE", false, std::nullopt},
+        { "unknown application type", "VornPDE", true, std::string("OtherApp") },
+        { "bundle without a name", std::nullopt, true, std::nullopt },
+        { "bundle without the resource", "VornPDE", false, std::nullopt },
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         TempDir bundleDir;
-        VornAppPreference preference(favtest::makeBundle(bundleDir.path(), c.bundleName, c.withMiscellaneous));
+        VornAppPreference preference(
+            favtest::makeBundle(bundleDir.path(), c.bundleName, c.withMiscellaneous));
         LogCapture log;
         EXPECT_EQ(preference.convertTableFileNameWithAppName(c.appName), std::nullopt) << c.what;
         EXPECT_TRUE(log.contains("##### fail to retrieve infomations dictionary")) << c.what;
@@ -92,7 +93,7 @@ TEST(VornAppPreference, FavoritesFolderLivesInTheUserConfigurationFolder)
     folders = preference.favoriteFolderPathArray(true);
     ASSERT_TRUE(std::filesystem::is_directory(expected));
     for (auto level = expected; level != dir.path(); level = level.parent_path()) {
-        struct stat st {};
+        struct stat st { };
         ASSERT_EQ(::stat(level.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0775u) << level;
     }
@@ -106,15 +107,15 @@ TEST(VornAppPreference, ConfigurationFolderIsTracedOutOfSandboxes)
         std::string expected;
     };
     const Case cases[] = {
-        {std::nullopt, "/home/ann", "/home/ann/.config"},
-        {"/home/ann/conf", "/home/ann", "/home/ann/conf"},
-        {"relative/conf", "/home/ann", "/home/ann/.config"},
-        {"/home/ann/.var/app/org.example.Writer/config", "/home/ann", "/home/ann/.config"},
-        {std::nullopt, "/home/ann/snap/writer/42", "/home/ann/.config"},
-        {"/home/ann/snap/writer/42/.config", "/home/ann/snap/writer/42", "/home/ann/.config"},
-        {std::nullopt, std::nullopt, ""},
+        { std::nullopt, "/home/ann", "/home/ann/.config" },
+        { "/home/ann/conf", "/home/ann", "/home/ann/conf" },
+        { "relative/conf", "/home/ann", "/home/ann/.config" },
+        { "/home/ann/.var/app/org.example.Writer/config", "/home/ann", "/home/ann/.config" },
+        { std::nullopt, "/home/ann/snap/writer/42", "/home/ann/.config" },
+        { "/home/ann/snap/writer/42/.config", "/home/ann/snap/writer/42", "/home/ann/.config" },
+        { std::nullopt, std::nullopt, "" },
     };
-    for (const auto &c : cases)
+    for (const auto& c : cases)
         EXPECT_EQ(VornAppPreference::userConfigurationFolder(c.xdg, c.home).string(), c.expected)
             << c.xdg.value_or("-") << " " << c.home.value_or("-");
 }
@@ -125,12 +126,13 @@ TEST(VornAppPreference, ListsOnlyVisibleFavoriteFiles)
     ScopedEnv config("XDG_CONFIG_HOME", dir.path().string());
     VornAppPreference preference(favtest::makeBundle(dir.path(), "VornPDE"));
     const std::filesystem::path folder = preference.favoriteFolderPathArray(true).front();
-    for (const char *name : {"Proof.pfj", "Book.pfj", ".Hidden.pfj", "notes.txt", "Proof.pfj.bak"})
+    for (const char* name : { "Proof.pfj", "Book.pfj", ".Hidden.pfj", "notes.txt", "Proof.pfj.bak" })
         favtest::writeBytes(folder / name, "x");
     std::filesystem::create_directory(folder / "Folder.pfj");
     std::filesystem::create_symlink(folder / "Folder.pfj", folder / "Link.pfj");
 
-    const std::vector<std::string> expected{(folder / "Book.pfj").string(), (folder / "Proof.pfj").string()};
+    const std::vector<std::string> expected { (folder / "Book.pfj").string(),
+        (folder / "Proof.pfj").string() };
     EXPECT_EQ(preference.arrayForFavoritePath(), expected);
 }
 
@@ -150,13 +152,16 @@ TEST(VornAppPreference, SaveWritesIntoTheFavoritesFolder)
     PlistDict settings;
     settings.set("Copies", PlistValue(2));
 
-    const auto path = preference.saveFavoriteOnFavoriteDirectory(std::string("Proof"), std::string("for proofs"), &settings);
+    const auto path = preference.saveFavoriteOnFavoriteDirectory(
+        std::string("Proof"), std::string("for proofs"), &settings);
     ASSERT_TRUE(path);
     EXPECT_EQ(*path, preference.favoriteFolderPathArray(false).front() + "/Proof.pfj");
-    EXPECT_EQ(preference.arrayForFavoritePath(), std::vector<std::string>{*path});
+    EXPECT_EQ(preference.arrayForFavoritePath(), std::vector<std::string> { *path });
 
-    EXPECT_EQ(preference.saveFavoriteOnFavoriteDirectory(std::nullopt, std::nullopt, &settings), std::nullopt);
-    EXPECT_EQ(preference.saveFavoriteOnFavoriteDirectory(std::string("Proof"), std::nullopt, nullptr), std::nullopt);
+    EXPECT_EQ(
+        preference.saveFavoriteOnFavoriteDirectory(std::nullopt, std::nullopt, &settings), std::nullopt);
+    EXPECT_EQ(preference.saveFavoriteOnFavoriteDirectory(std::string("Proof"), std::nullopt, nullptr),
+        std::nullopt);
 }
 
 TEST(VornAppPreference, SaveThatCannotWriteAnswersNone)
@@ -169,38 +174,39 @@ TEST(VornAppPreference, SaveThatCannotWriteAnswersNone)
     std::filesystem::create_directories(folder / "Proof.pfj" / "inside");
     PlistDict settings;
     settings.set("Copies", PlistValue(2));
-    EXPECT_EQ(preference.saveFavoriteOnFavoriteDirectory(std::string("Proof"), std::nullopt, &settings), std::nullopt);
+    EXPECT_EQ(preference.saveFavoriteOnFavoriteDirectory(std::string("Proof"), std::nullopt, &settings),
+        std::nullopt);
     EXPECT_TRUE(std::filesystem::is_directory(folder / "Proof.pfj" / "inside"));
 }
 
 TEST(VornAppPreference, JapaneseLanguageNames)
 {
-    for (const char *language : {"ja", "Japanese", "ja_JP"})
+    for (const char* language : { "ja", "Japanese", "ja_JP" })
         EXPECT_TRUE(VornAppPreference::isJapaneseLanguage(language)) << language;
-    for (const char *language : {"en", "jam", "zh_TW", ""})
+    for (const char* language : { "en", "jam", "zh_TW", "" })
         EXPECT_FALSE(VornAppPreference::isJapaneseLanguage(language)) << language;
 }
 
 TEST(VornAppPreference, ProfileLines)
 {
     struct Case {
-        const char *text;
+        const char* text;
         std::vector<std::pair<std::string, std::string>> expected;
     };
     const Case cases[] = {
-        {"Gamma=2.2\r\n", {{"Gamma", "2.2"}}},
-        {"=2.2\r\nGamma=1.8\r\n", {{"Gamma", "1.8"}}},
-        {"Gamma = 2.2\r\n", {{"Gamma ", " 2.2"}}},
-        {"   Name=Coated Paper\r\n", {{"Name", "Coated Paper"}}},
-        {"Gamma=1.8\r\nGamma=2.2\r\n", {{"Gamma", "2.2"}}},
-        {"NoEquals\r\nx\r\n\r\nA=\r\n", {{"A", ""}}},
-        {"Last=1.5", {{"Last", "1.5"}}},
-        {"Unix=7\nUrl=a=b\n", {{"Unix", "7"}, {"Url", "a=b"}}},
+        { "Gamma=2.2\r\n", { { "Gamma", "2.2" } } },
+        { "=2.2\r\nGamma=1.8\r\n", { { "Gamma", "1.8" } } },
+        { "Gamma = 2.2\r\n", { { "Gamma ", " 2.2" } } },
+        { "   Name=Coated Paper\r\n", { { "Name", "Coated Paper" } } },
+        { "Gamma=1.8\r\nGamma=2.2\r\n", { { "Gamma", "2.2" } } },
+        { "NoEquals\r\nx\r\n\r\nA=\r\n", { { "A", "" } } },
+        { "Last=1.5", { { "Last", "1.5" } } },
+        { "Unix=7\nUrl=a=b\n", { { "Unix", "7" }, { "Url", "a=b" } } },
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         const PlistDict dictionary = VornAppPreference::profileDictionaryWithText(c.text);
         std::vector<std::pair<std::string, std::string>> actual;
-        for (const auto &[key, value] : dictionary)
+        for (const auto& [key, value] : dictionary)
             actual.emplace_back(key, value.stringOr());
         EXPECT_EQ(actual, c.expected) << c.text;
     }
@@ -209,13 +215,13 @@ TEST(VornAppPreference, ProfileLines)
 TEST(VornAppPreference, ProfileFilesInUtf8AndCodePage850)
 {
     const struct {
-        const char *file;
-        const char *expectedName;
+        const char* file;
+        const char* expectedName;
     } cases[] = {
-        {"profile-utf8.txt", "Caf\xC3\xA9 Matt"},
-        {"profile-cp850.txt", "Caf\xC3\xA9 Matt"},
+        { "profile-utf8.txt", "Caf\xC3\xA9 Matt" },
+        { "profile-cp850.txt", "Caf\xC3\xA9 Matt" },
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         const auto dictionary = VornAppPreference::profileDictionaryWithContentsOfFile(
             std::string(VORN_TEST_DATA_DIR) + "/favorites/" + c.file);
         ASSERT_TRUE(dictionary) << c.file;
@@ -231,7 +237,7 @@ TEST(VornAppPreference, ProfileFileErrors)
     try {
         VornAppPreference::profileDictionaryWithContentsOfFile(std::string("/nonexistent/profile.txt"));
         FAIL() << "no exception";
-    } catch (const VornNamedException &e) {
+    } catch (const VornNamedException& e) {
         EXPECT_EQ(e.name(), "File not found");
         EXPECT_EQ(e.reason(), "/nonexistent/profile.txt not found");
     }

@@ -17,21 +17,21 @@ namespace {
 
 using Settings = std::vector<std::pair<std::string, std::string>>;
 
-Settings settingsOf(const VornFavoriteFile &file)
+Settings settingsOf(const VornFavoriteFile& file)
 {
     Settings settings;
     if (file.options())
-        for (const auto &[key, value] : *file.options())
+        for (const auto& [key, value] : *file.options())
             settings.emplace_back(key, value.stringOr("<not a string>"));
     return settings;
 }
 
-VornFavoriteFile read(const std::string &bytes)
+VornFavoriteFile read(const std::string& bytes)
 {
     return VornFavoriteFile::favoriteFileWithBytes(bytes);
 }
 
-void expectEmptyState(const VornFavoriteFile &file, const std::string &what)
+void expectEmptyState(const VornFavoriteFile& file, const std::string& what)
 {
     EXPECT_EQ(file.version(), kFavoriteFile_UnknownVersion) << what;
     EXPECT_EQ(file.iotType(), kFavoriteFile_UnknownIotType) << what;
@@ -57,10 +57,10 @@ TEST(VornFavoriteFile, WritesTheDocumentedLayout)
     file.setOptions(settings);
     std::int32_t code = -1;
     EXPECT_EQ(file.fileBytes(ApplicationTextEncoding::MacRoman, &code),
-              "2\n3\n3\nComment=for proofs\nA=1\t\tB=x\t\t");
+        "2\n3\n3\nComment=for proofs\nA=1\t\tB=x\t\t");
     EXPECT_EQ(code, 3);
     EXPECT_EQ(file.fileBytes(ApplicationTextEncoding::MacJapanese, &code),
-              "2\n3\n0\nComment=for proofs\nA=1\t\tB=x\t\t");
+        "2\n3\n0\nComment=for proofs\nA=1\t\tB=x\t\t");
     EXPECT_EQ(code, 0);
 }
 
@@ -72,17 +72,18 @@ TEST(VornFavoriteFile, ValueTextForms)
     settings.set("Int", PlistValue(std::int64_t(-42)));
     settings.set("Whole", PlistValue(300.0));
     settings.set("Fraction", PlistValue(2.5));
-    settings.set("Date", PlistValue(PlistDate{1700000000.75}));
+    settings.set("Date", PlistValue(PlistDate { 1700000000.75 }));
     VornFavoriteFile file;
     file.setOptions(settings);
     EXPECT_EQ(file.fileBytes(ApplicationTextEncoding::MacRoman),
-              "2\n3\n3\nComment=\nTrue=1\t\tFalse=0\t\tInt=-42\t\tWhole=300\t\tFraction=2.5\t\tDate=1700000000\t\t");
+        "2\n3\n3\nComment=\nTrue=1\t\tFalse=0\t\tInt=-42\t\tWhole=300\t\tFraction=2.5\t\tDate="
+        "1700000000\t\t");
 }
 
 TEST(VornFavoriteFile, ReadsHeaderVariants)
 {
     struct Case {
-        const char *what;
+        const char* what;
         std::string bytes;
         bool valid;
         int version;
@@ -90,28 +91,28 @@ TEST(VornFavoriteFile, ReadsHeaderVariants)
         std::optional<std::string> comment;
     };
     const Case cases[] = {
-        {"version 2", "2\n3\n3\nComment=c\nA=1\t\t", true, 2, 3, "c"},
-        {"version 1 has no language line", "1\n3\nComment=c\nA=1\t\t", true, 1, -1, "c"},
-        {"version 0", "0\n3\nA=1\t\t", true, 0, -1, std::nullopt},
-        {"version 3", "3\n3\n3\nComment=c\nA=1\t\t", false, 0, 0, std::nullopt},
-        {"version of two digits", "02\n3\n3\nA=1\t\t", false, 0, 0, std::nullopt},
-        {"version not a digit", "x\n3\n3\nA=1\t\t", false, 0, 0, std::nullopt},
-        {"empty version line", "\n3\n3\nA=1\t\t", false, 0, 0, std::nullopt},
-        {"version then end", "2", false, 0, 0, std::nullopt},
-        {"device type 4", "2\n4\n3\nA=1\t\t", false, 0, 0, std::nullopt},
-        {"device type abc", "2\nabc\n3\nA=1\t\t", false, 0, 0, std::nullopt},
-        {"device type 03", "2\n03\n3\nA=1\t\t", true, 2, 3, std::nullopt},
-        {"device type 033", "2\n033\n3\nA=1\t\t", false, 0, 0, std::nullopt},
-        {"device type then end", "2\n3", false, 0, 0, std::nullopt},
-        {"language code of two digits", "2\n3\n10\nA=1\t\t", false, 0, 0, std::nullopt},
-        {"language code a letter", "2\n3\nx\nA=1\t\t", false, 0, 0, std::nullopt},
-        {"no comment line", "2\n3\n2\nA=1\t\t", true, 2, 2, std::nullopt},
-        {"empty comment", "2\n3\n3\nComment=\nA=1\t\t", true, 2, 3, ""},
-        {"comment without settings", "2\n3\n3\nComment=c\n", false, 0, 0, std::nullopt},
-        {"header only", "2\n3\n3\n", false, 0, 0, std::nullopt},
-        {"empty file", "", false, 0, 0, std::nullopt},
+        { "version 2", "2\n3\n3\nComment=c\nA=1\t\t", true, 2, 3, "c" },
+        { "version 1 has no language line", "1\n3\nComment=c\nA=1\t\t", true, 1, -1, "c" },
+        { "version 0", "0\n3\nA=1\t\t", true, 0, -1, std::nullopt },
+        { "version 3", "3\n3\n3\nComment=c\nA=1\t\t", false, 0, 0, std::nullopt },
+        { "version of two digits", "02\n3\n3\nA=1\t\t", false, 0, 0, std::nullopt },
+        { "version not a digit", "x\n3\n3\nA=1\t\t", false, 0, 0, std::nullopt },
+        { "empty version line", "\n3\n3\nA=1\t\t", false, 0, 0, std::nullopt },
+        { "version then end", "2", false, 0, 0, std::nullopt },
+        { "device type 4", "2\n4\n3\nA=1\t\t", false, 0, 0, std::nullopt },
+        { "device type abc", "2\nabc\n3\nA=1\t\t", false, 0, 0, std::nullopt },
+        { "device type 03", "2\n03\n3\nA=1\t\t", true, 2, 3, std::nullopt },
+        { "device type 033", "2\n033\n3\nA=1\t\t", false, 0, 0, std::nullopt },
+        { "device type then end", "2\n3", false, 0, 0, std::nullopt },
+        { "language code of two digits", "2\n3\n10\nA=1\t\t", false, 0, 0, std::nullopt },
+        { "language code a letter", "2\n3\nx\nA=1\t\t", false, 0, 0, std::nullopt },
+        { "no comment line", "2\n3\n2\nA=1\t\t", true, 2, 2, std::nullopt },
+        { "empty comment", "2\n3\n3\nComment=\nA=1\t\t", true, 2, 3, "" },
+        { "comment without settings", "2\n3\n3\nComment=c\n", false, 0, 0, std::nullopt },
+        { "header only", "2\n3\n3\n", false, 0, 0, std::nullopt },
+        { "empty file", "", false, 0, 0, std::nullopt },
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         const auto file = read(c.bytes);
         if (!c.valid) {
             expectEmptyState(file, c.what);
@@ -121,28 +122,28 @@ TEST(VornFavoriteFile, ReadsHeaderVariants)
         EXPECT_EQ(file.iotType(), 3) << c.what;
         EXPECT_EQ(file.encoding(), c.encoding) << c.what;
         EXPECT_EQ(file.comment(), c.comment) << c.what;
-        EXPECT_EQ(settingsOf(file), (Settings{{"A", "1"}})) << c.what;
+        EXPECT_EQ(settingsOf(file), (Settings { { "A", "1" } })) << c.what;
     }
 }
 
 TEST(VornFavoriteFile, ReadsSettings)
 {
     struct Case {
-        const char *what;
+        const char* what;
         std::string settings;
         Settings expected;
     };
     const Case cases[] = {
-        {"two settings", "A=1\t\tB=x\t\t", {{"A", "1"}, {"B", "x"}}},
-        {"last with one TAB keeps its value", "A=1\t\tB=x\t", {{"A", "1"}, {"B", "x"}}},
-        {"last without TAB gets the empty value", "A=1\t\tB=x", {{"A", "1"}, {"B", ""}}},
-        {"empty value", "A=\t\tB=2\t\t", {{"A", ""}, {"B", "2"}}},
-        {"later key replaces earlier", "A=1\t\tA=2\t\t", {{"A", "2"}}},
-        {"equals sign inside a value", "A=a=b\t\t", {{"A", "a=b"}}},
-        {"key without equals ends the settings", "A=1\t\tB", {{"A", "1"}}},
-        {"value that does not decode is empty", "A=\xff\xff\t\tB=2\t\t", {{"A", ""}, {"B", "2"}}},
+        { "two settings", "A=1\t\tB=x\t\t", { { "A", "1" }, { "B", "x" } } },
+        { "last with one TAB keeps its value", "A=1\t\tB=x\t", { { "A", "1" }, { "B", "x" } } },
+        { "last without TAB gets the empty value", "A=1\t\tB=x", { { "A", "1" }, { "B", "" } } },
+        { "empty value", "A=\t\tB=2\t\t", { { "A", "" }, { "B", "2" } } },
+        { "later key replaces earlier", "A=1\t\tA=2\t\t", { { "A", "2" } } },
+        { "equals sign inside a value", "A=a=b\t\t", { { "A", "a=b" } } },
+        { "key without equals ends the settings", "A=1\t\tB", { { "A", "1" } } },
+        { "value that does not decode is empty", "A=\xff\xff\t\tB=2\t\t", { { "A", "" }, { "B", "2" } } },
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         const auto file = read("2\n3\n0\nComment=\n" + c.settings); // Shift JIS
         EXPECT_EQ(settingsOf(file), c.expected) << c.what;
     }
@@ -153,7 +154,7 @@ TEST(VornFavoriteFile, TokenLimits)
     // A token holds up to limit + 1 bytes; one more and the reader stops
     // before the delimiter, which then starts the next token.
     struct Case {
-        const char *what;
+        const char* what;
         std::string bytes;
         bool valid;
         std::optional<std::string> comment;
@@ -161,26 +162,29 @@ TEST(VornFavoriteFile, TokenLimits)
     };
     const std::string header = "2\n3\n3\n";
     const Case cases[] = {
-        {"version line of 33 bytes", repeat('0', 33) + "\n3\n3\nA=1\t\t", false, std::nullopt, {}},
-        {"comment of 255 bytes", header + "Comment=" + repeat('c', 255) + "\nA=1\t\t", true, repeat('c', 255),
-         {{"A", "1"}}},
-        {"comment of 256 bytes leaves its line break to the key", header + "Comment=" + repeat('c', 256) + "\nA=1\t\t",
-         true, repeat('c', 256), {{"\nA", "1"}}},
-        {"key of 128 bytes", header + repeat('k', 128) + "=1\t\t", true, std::nullopt, {{repeat('k', 128), "1"}}},
-        {"key of 129 bytes leaves its equals sign to the value", header + "Comment=\n" + repeat('k', 129) + "=1\t\t",
-         true, "", {{repeat('k', 129), "=1"}}},
-        {"key of 130 bytes splits", header + "Comment=\n" + repeat('k', 130) + "=1\t\t", true, "",
-         {{repeat('k', 129), "k=1"}}},
-        {"value of 512 bytes", header + "Comment=\nA=" + repeat('v', 512) + "\t\tB=2\t\t", true, "",
-         {{"A", repeat('v', 512)}, {"B", "2"}}},
-        {"value of 513 bytes leaves a TAB to the next key", header + "Comment=\nA=" + repeat('v', 513) + "\t\tB=2\t\t",
-         true, "", {{"A", repeat('v', 513)}, {"\tB", "2"}}},
-        {"value of 514 bytes splits", header + "Comment=\nA=" + repeat('v', 514) + "\t\tB=2\t\t", true, "",
-         {{"A", repeat('v', 513)}, {"\tB", "2"}}},
-        {"comment label of 32 bytes is a key", header + repeat('L', 32) + "=1\t\t", true, std::nullopt,
-         {{repeat('L', 32), "1"}}},
+        { "version line of 33 bytes", repeat('0', 33) + "\n3\n3\nA=1\t\t", false, std::nullopt, {} },
+        { "comment of 255 bytes", header + "Comment=" + repeat('c', 255) + "\nA=1\t\t", true,
+            repeat('c', 255), { { "A", "1" } } },
+        { "comment of 256 bytes leaves its line break to the key",
+            header + "Comment=" + repeat('c', 256) + "\nA=1\t\t", true, repeat('c', 256),
+            { { "\nA", "1" } } },
+        { "key of 128 bytes", header + repeat('k', 128) + "=1\t\t", true, std::nullopt,
+            { { repeat('k', 128), "1" } } },
+        { "key of 129 bytes leaves its equals sign to the value",
+            header + "Comment=\n" + repeat('k', 129) + "=1\t\t", true, "", { { repeat('k', 129), "=1" } } },
+        { "key of 130 bytes splits", header + "Comment=\n" + repeat('k', 130) + "=1\t\t", true, "",
+            { { repeat('k', 129), "k=1" } } },
+        { "value of 512 bytes", header + "Comment=\nA=" + repeat('v', 512) + "\t\tB=2\t\t", true, "",
+            { { "A", repeat('v', 512) }, { "B", "2" } } },
+        { "value of 513 bytes leaves a TAB to the next key",
+            header + "Comment=\nA=" + repeat('v', 513) + "\t\tB=2\t\t", true, "",
+            { { "A", repeat('v', 513) }, { "\tB", "2" } } },
+        { "value of 514 bytes splits", header + "Comment=\nA=" + repeat('v', 514) + "\t\tB=2\t\t", true, "",
+            { { "A", repeat('v', 513) }, { "\tB", "2" } } },
+        { "comment label of 32 bytes is a key", header + repeat('L', 32) + "=1\t\t", true, std::nullopt,
+            { { repeat('L', 32), "1" } } },
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         const auto file = read(c.bytes);
         EXPECT_EQ(file.isValid(), c.valid) << c.what;
         EXPECT_EQ(file.comment(), c.comment) << c.what;
@@ -191,20 +195,20 @@ TEST(VornFavoriteFile, TokenLimits)
 TEST(VornFavoriteFile, DecodesEachLanguageCode)
 {
     struct Case {
-        const char *what;
+        const char* what;
         std::string bytes;
         std::string comment;
     };
     const Case cases[] = {
-        {"0 is Shift JIS", "2\n3\n0\nComment=\x93\xfa\x96\x7b\n", "\xE6\x97\xA5\xE6\x9C\xAC"},
-        {"version 1 is Shift JIS", "1\n3\nComment=\x93\xfa\x96\x7b\n", "\xE6\x97\xA5\xE6\x9C\xAC"},
-        {"2 is EUC-JP", "2\n3\n2\nComment=\xc6\xfc\xcb\xdc\n", "\xE6\x97\xA5\xE6\x9C\xAC"},
-        {"3 is Windows Latin 1", "2\n3\n3\nComment=Caf\xe9 \x80\n", "Caf\xC3\xA9 \xE2\x82\xAC"},
-        {"4 is code page 936", "2\n3\n4\nComment=\xd6\xd0\xce\xc4\n", "\xE4\xB8\xAD\xE6\x96\x87"},
-        {"9 is Shift JIS", "2\n3\n9\nComment=\x93\xfa\x96\x7b\n", "\xE6\x97\xA5\xE6\x9C\xAC"},
-        {"Shift JIS keeps backslash and tilde", "2\n3\n0\nComment=C:\\a~b\n", "C:\\a~b"},
+        { "0 is Shift JIS", "2\n3\n0\nComment=\x93\xfa\x96\x7b\n", "\xE6\x97\xA5\xE6\x9C\xAC" },
+        { "version 1 is Shift JIS", "1\n3\nComment=\x93\xfa\x96\x7b\n", "\xE6\x97\xA5\xE6\x9C\xAC" },
+        { "2 is EUC-JP", "2\n3\n2\nComment=\xc6\xfc\xcb\xdc\n", "\xE6\x97\xA5\xE6\x9C\xAC" },
+        { "3 is Windows Latin 1", "2\n3\n3\nComment=Caf\xe9 \x80\n", "Caf\xC3\xA9 \xE2\x82\xAC" },
+        { "4 is code page 936", "2\n3\n4\nComment=\xd6\xd0\xce\xc4\n", "\xE4\xB8\xAD\xE6\x96\x87" },
+        { "9 is Shift JIS", "2\n3\n9\nComment=\x93\xfa\x96\x7b\n", "\xE6\x97\xA5\xE6\x9C\xAC" },
+        { "Shift JIS keeps backslash and tilde", "2\n3\n0\nComment=C:\\a~b\n", "C:\\a~b" },
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         const auto file = read(c.bytes + "A=1\t\t");
         EXPECT_EQ(file.comment(), c.comment) << c.what;
     }
@@ -213,25 +217,26 @@ TEST(VornFavoriteFile, DecodesEachLanguageCode)
 TEST(VornFavoriteFile, RoundTripsTextsOfEveryLanguage)
 {
     struct Case {
-        const char *what;
+        const char* what;
         ApplicationTextEncoding applicationEncoding;
         std::string comment;
         std::string value;
         int expectedCode;
     };
     const Case cases[] = {
-        {"Western", ApplicationTextEncoding::MacRoman, "Épreuve pour Müller", "Café crème ½ €", 3},
-        {"Japanese", ApplicationTextEncoding::MacJapanese, "校正用 ①", "日本語の値 ｶﾅ \\~", 0},
-        {"Simplified Chinese", ApplicationTextEncoding::MacSimplifiedChinese, "校样", "中文设置", 4},
-        {"Traditional Chinese", ApplicationTextEncoding::MacTraditionalChinese, "校樣", "繁體中文", 5},
-        {"Korean", ApplicationTextEncoding::MacKorean, "교정쇄", "한국어", 6},
-        {"Japanese on a Western system", ApplicationTextEncoding::MacRoman, "校正用", "日本語", 0},
-        {"accents on a Japanese system", ApplicationTextEncoding::MacJapanese, "Épreuve", "Müller", 3},
+        { "Western", ApplicationTextEncoding::MacRoman, "Épreuve pour Müller", "Café crème ½ €", 3 },
+        { "Japanese", ApplicationTextEncoding::MacJapanese, "校正用 ①", "日本語の値 ｶﾅ \\~", 0 },
+        { "Simplified Chinese", ApplicationTextEncoding::MacSimplifiedChinese, "校样", "中文设置", 4 },
+        { "Traditional Chinese", ApplicationTextEncoding::MacTraditionalChinese, "校樣", "繁體中文", 5 },
+        { "Korean", ApplicationTextEncoding::MacKorean, "교정쇄", "한국어", 6 },
+        { "Japanese on a Western system", ApplicationTextEncoding::MacRoman, "校正用", "日本語", 0 },
+        { "accents on a Japanese system", ApplicationTextEncoding::MacJapanese, "Épreuve", "Müller", 3 },
         // Shift JIS has no soft hyphen, and the converter would drop it without a word.
-        {"soft hyphen on a Japanese system", ApplicationTextEncoding::MacJapanese, "", "co\u00ADoperate", 3},
+        { "soft hyphen on a Japanese system", ApplicationTextEncoding::MacJapanese, "", "co\u00ADoperate",
+            3 },
     };
     TempDir dir;
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         VornFavoriteFile file;
         file.setComment(c.comment);
         PlistDict settings;
@@ -245,37 +250,37 @@ TEST(VornFavoriteFile, RoundTripsTextsOfEveryLanguage)
         const auto back = VornFavoriteFile::favoriteFileWithContentsOfFile(path);
         EXPECT_EQ(back.encoding(), c.expectedCode) << c.what;
         EXPECT_EQ(back.comment(), c.comment) << c.what;
-        EXPECT_EQ(settingsOf(back), (Settings{{"JobName", c.value}, {"Copies", "3"}})) << c.what;
+        EXPECT_EQ(settingsOf(back), (Settings { { "JobName", c.value }, { "Copies", "3" } })) << c.what;
     }
 }
 
 TEST(VornFavoriteFile, RefusesWhatCouldNotBeReadBack)
 {
     struct Case {
-        const char *what;
+        const char* what;
         std::optional<std::string> comment;
         std::vector<std::pair<std::string, PlistValue>> settings;
     };
     const Case cases[] = {
-        {"no settings", std::string("c"), {}},
-        {"line break in the comment", std::string("a\nb"), {{"A", PlistValue(1)}}},
-        {"comment over 255 bytes", repeat('c', 256), {{"A", PlistValue(1)}}},
-        {"tab in a value", std::nullopt, {{"A", PlistValue("a\tb")}}},
-        {"equals sign in a key", std::nullopt, {{"A=B", PlistValue(1)}}},
-        {"empty key", std::nullopt, {{"", PlistValue(1)}}},
-        {"key over 128 bytes", std::nullopt, {{repeat('k', 129), PlistValue(1)}}},
-        {"value over 512 bytes", std::nullopt, {{"A", PlistValue(repeat('v', 513))}}},
-        {"value with no text form", std::nullopt, {{"A", PlistValue(PlistArray{PlistValue(1)})}}},
-        {"characters no encoding holds", std::nullopt, {{"A", PlistValue("日本 한국 ü")}}},
+        { "no settings", std::string("c"), {} },
+        { "line break in the comment", std::string("a\nb"), { { "A", PlistValue(1) } } },
+        { "comment over 255 bytes", repeat('c', 256), { { "A", PlistValue(1) } } },
+        { "tab in a value", std::nullopt, { { "A", PlistValue("a\tb") } } },
+        { "equals sign in a key", std::nullopt, { { "A=B", PlistValue(1) } } },
+        { "empty key", std::nullopt, { { "", PlistValue(1) } } },
+        { "key over 128 bytes", std::nullopt, { { repeat('k', 129), PlistValue(1) } } },
+        { "value over 512 bytes", std::nullopt, { { "A", PlistValue(repeat('v', 513)) } } },
+        { "value with no text form", std::nullopt, { { "A", PlistValue(PlistArray { PlistValue(1) }) } } },
+        { "characters no encoding holds", std::nullopt, { { "A", PlistValue("日本 한국 ü") } } },
     };
     TempDir dir;
     const auto path = dir / "Proof.pfj";
     favtest::writeBytes(path, "2\n3\n3\nComment=old\nA=1\t\t");
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         VornFavoriteFile file;
         file.setComment(c.comment);
         PlistDict settings;
-        for (const auto &[key, value] : c.settings)
+        for (const auto& [key, value] : c.settings)
             settings.set(key, value);
         file.setOptions(settings);
         std::string error;
@@ -299,7 +304,7 @@ TEST(VornFavoriteFile, FailedWriteKeepsTheOldFavorite)
     file.setOptions(settings);
 
     // The file size limit makes the write fail half-way, as a full disk would.
-    struct rlimit saved {};
+    struct rlimit saved { };
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
     auto previousHandler = ::signal(SIGXFSZ, SIG_IGN);
     struct rlimit small = saved;
@@ -311,10 +316,13 @@ TEST(VornFavoriteFile, FailedWriteKeepsTheOldFavorite)
 
     EXPECT_FALSE(written);
     EXPECT_EQ(favtest::readBytes(path), old);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 1);
+    EXPECT_EQ(
+        std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()),
+        1);
 
     // A folder that does not exist.
-    EXPECT_FALSE(file.writeToFile((dir / "missing" / "Proof.pfj").string(), ApplicationTextEncoding::MacRoman));
+    EXPECT_FALSE(
+        file.writeToFile((dir / "missing" / "Proof.pfj").string(), ApplicationTextEncoding::MacRoman));
 }
 
 TEST(VornFavoriteFile, ReplacingKeepsTheFileMode)
@@ -329,7 +337,8 @@ TEST(VornFavoriteFile, ReplacingKeepsTheFileMode)
     file.setOptions(settings);
     ASSERT_TRUE(file.writeToFile(path.string(), ApplicationTextEncoding::MacRoman));
     EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms(0664));
-    EXPECT_EQ(settingsOf(VornFavoriteFile::favoriteFileWithContentsOfFile(path.string())), (Settings{{"A", "1"}}));
+    EXPECT_EQ(settingsOf(VornFavoriteFile::favoriteFileWithContentsOfFile(path.string())),
+        (Settings { { "A", "1" } }));
 }
 
 TEST(VornFavoriteFile, MissingOrUnreadableFilesGiveTheEmptyState)
@@ -337,7 +346,8 @@ TEST(VornFavoriteFile, MissingOrUnreadableFilesGiveTheEmptyState)
     TempDir dir;
     expectEmptyState(VornFavoriteFile::favoriteFileWithContentsOfFile(std::nullopt), "none");
     expectEmptyState(VornFavoriteFile::favoriteFileWithContentsOfFile(std::string()), "empty path");
-    expectEmptyState(VornFavoriteFile::favoriteFileWithContentsOfFile((dir / "missing.pfj").string()), "missing");
+    expectEmptyState(
+        VornFavoriteFile::favoriteFileWithContentsOfFile((dir / "missing.pfj").string()), "missing");
     expectEmptyState(VornFavoriteFile::favoriteFileWithContentsOfFile(dir.path().string()), "folder");
 }
 
@@ -360,15 +370,15 @@ TEST(VornFavoriteFile, NamesAndPaths)
     EXPECT_EQ(VornFavoriteFile::pathWithName(std::string("Proof"), std::string("/f")), "/f/Proof.pfj");
     EXPECT_EQ(VornFavoriteFile::pathWithName(std::nullopt, std::string("/f")), std::nullopt);
     EXPECT_EQ(VornFavoriteFile::pathWithName(std::string("Proof"), std::nullopt), std::nullopt);
-    const std::pair<const char *, const char *> names[] = {
-        {"/home/ann/favorite/Proof.pfj", "Proof"},
-        {"Proof.pfj", "Proof"},
-        {"/a/Proof.v2.pfj", "Proof.v2"},
-        {"/a/Proof", "Proof"},
-        {"/a/b/", "b"},
-        {"/a/.hidden", ".hidden"},
+    const std::pair<const char*, const char*> names[] = {
+        { "/home/ann/favorite/Proof.pfj", "Proof" },
+        { "Proof.pfj", "Proof" },
+        { "/a/Proof.v2.pfj", "Proof.v2" },
+        { "/a/Proof", "Proof" },
+        { "/a/b/", "b" },
+        { "/a/.hidden", ".hidden" },
     };
-    for (const auto &[path, name] : names)
+    for (const auto& [path, name] : names)
         EXPECT_EQ(VornFavoriteFile::nameWithPath(path), name) << path;
     EXPECT_EQ(VornFavoriteFile::nameAppendingClassic("Proof"), "Proof (Classic)");
 }
@@ -377,10 +387,10 @@ TEST(VornFavoriteFile, FuzzFindingSoftHyphenRoundTrips)
 {
     // Read back, a 129-byte key holding a soft hyphen was once written in
     // Shift JIS without it.
-    const auto file = VornFavoriteFile::favoriteFileWithContentsOfFile(std::string(VORN_TEST_DATA_DIR) +
-                                                                       "/favorites/fuzz-soft-hyphen.pfj");
+    const auto file = VornFavoriteFile::favoriteFileWithContentsOfFile(
+        std::string(VORN_TEST_DATA_DIR) + "/favorites/fuzz-soft-hyphen.pfj");
     ASSERT_TRUE(file.isValid());
-    for (auto encoding : {ApplicationTextEncoding::MacRoman, ApplicationTextEncoding::MacJapanese}) {
+    for (auto encoding : { ApplicationTextEncoding::MacRoman, ApplicationTextEncoding::MacJapanese }) {
         const auto bytes = file.fileBytes(encoding);
         if (!bytes)
             continue; // refusing is fine; changing the favourite is not

@@ -22,13 +22,13 @@ protected:
         const auto lproj = bundle->resourcePath() / "en.lproj";
         std::filesystem::create_directories(lproj);
         favtest::writeBytes(lproj / "Localizable.strings",
-                            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
-                            "<key>Invalid favorite name</key><string>bad name</string>"
-                            "<key>Invalid favorite name2</key><string>reserved name</string>"
-                            "<key>Invalid favorite comment</key><string>bad comment</string>"
-                            "<key>characterSet_InvalidCharsForFavorite</key><string>:*?</string>"
-                            "<key>DefaultFavorite</key><string>Standard</string>"
-                            "</dict></plist>\n");
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+            "<key>Invalid favorite name</key><string>bad name</string>"
+            "<key>Invalid favorite name2</key><string>reserved name</string>"
+            "<key>Invalid favorite comment</key><string>bad comment</string>"
+            "<key>characterSet_InvalidCharsForFavorite</key><string>:*?</string>"
+            "<key>DefaultFavorite</key><string>Standard</string>"
+            "</dict></plist>\n");
         m_previous = localizationBundle();
         setLocalizationBundle(favtest::makeBundle(m_dir.path(), "VornPDE"));
         VornTextEncoding::setDefaultCStringEncoding("UTF-8");
@@ -49,21 +49,16 @@ private:
 TEST_F(FavoriteStrings, CheckName)
 {
     const std::pair<std::optional<std::string>, std::optional<std::string>> cases[] = {
-        {std::nullopt, std::nullopt},
-        {std::string(27, 'a'), std::nullopt},
-        {std::string(28, 'a'), "bad name"},
-        {std::string(""), "bad name"},
-        {std::string("   "), "bad name"},
-        {std::string("\xE3\x80\x80"), "bad name"}, // ideographic space only
-        {std::string("Proof: A"), "bad name"},
-        {std::string("a/b"), "bad name"},
-        {std::string("..x"), "bad name"},
-        {std::string("Standard"), "reserved name"},
-        {std::string("Standard 2"), std::nullopt},
-        {std::string("校正用"), std::nullopt},
-        {std::string("校正用校正用校正用x"), "bad name"}, // 28 bytes of UTF-8
+        { std::nullopt, std::nullopt }, { std::string(27, 'a'), std::nullopt },
+        { std::string(28, 'a'), "bad name" }, { std::string(""), "bad name" },
+        { std::string("   "), "bad name" },
+        { std::string("\xE3\x80\x80"), "bad name" }, // ideographic space only
+        { std::string("Proof: A"), "bad name" }, { std::string("a/b"), "bad name" },
+        { std::string("..x"), "bad name" }, { std::string("Standard"), "reserved name" },
+        { std::string("Standard 2"), std::nullopt }, { std::string("校正用"), std::nullopt },
+        { std::string("校正用校正用校正用x"), "bad name" }, // 28 bytes of UTF-8
     };
-    for (const auto &[name, message] : cases)
+    for (const auto& [name, message] : cases)
         EXPECT_EQ(VornFavoriteItem::checkName(name), message) << name.value_or("<none>");
     EXPECT_TRUE(VornFavoriteItem::isEqualToDefaultFavoriteName("Standard"));
 }
@@ -72,7 +67,8 @@ TEST_F(FavoriteStrings, NameLimitCountsBytesOfTheDefaultEncoding)
 {
     VornTextEncoding::setDefaultCStringEncoding("Shift_JIS");
     EXPECT_EQ(VornFavoriteItem::checkName(std::string("校正用校正用校正用x")), std::nullopt); // 19 bytes
-    EXPECT_EQ(VornFavoriteItem::checkName(std::string(11, 'a') + "校正用校正用校正"), std::nullopt); // 27 bytes
+    EXPECT_EQ(
+        VornFavoriteItem::checkName(std::string(11, 'a') + "校正用校正用校正"), std::nullopt); // 27 bytes
     EXPECT_EQ(VornFavoriteItem::checkName(std::string(12, 'a') + "校正用校正用校正"), "bad name"); // 28 bytes
 }
 

@@ -18,24 +18,27 @@ VornStringEscapeConverter standard(bool japanese)
 TEST(VornStringEscapeConverter, StandardRules)
 {
     struct Case {
-        const char *plain;
-        const char *escaped;
-        const char *backWithJapanese;
-        const char *backOtherwise;
+        const char* plain;
+        const char* escaped;
+        const char* backWithJapanese;
+        const char* backOtherwise;
     };
     const Case cases[] = {
-        {"a\"b", "a\\\"b", "a\"b", "a\"b"},
-        {"\xC2\xA5", "\\\\", "\xC2\xA5", "\\"},
-        {"\\", "\\\\", "\xC2\xA5", "\\"},
-        {"C:\\dir", "C:\\\\dir", "C:\xC2\xA5" "dir", "C:\\dir"},
-        {"one\ntwo", "one\\ntwo", "one\ntwo", "one\ntwo"},
-        {"one\xE2\x80\xA8two", "one\\ntwo", "one\ntwo", "one\ntwo"},
-        {"日本語 \"引用\"", "日本語 \\\"引用\\\"", "日本語 \"引用\"", "日本語 \"引用\""},
-        {"", "", "", ""},
+        { "a\"b", "a\\\"b", "a\"b", "a\"b" },
+        { "\xC2\xA5", "\\\\", "\xC2\xA5", "\\" },
+        { "\\", "\\\\", "\xC2\xA5", "\\" },
+        { "C:\\dir", "C:\\\\dir",
+            "C:\xC2\xA5"
+            "dir",
+            "C:\\dir" },
+        { "one\ntwo", "one\\ntwo", "one\ntwo", "one\ntwo" },
+        { "one\xE2\x80\xA8two", "one\\ntwo", "one\ntwo", "one\ntwo" },
+        { "日本語 \"引用\"", "日本語 \\\"引用\\\"", "日本語 \"引用\"", "日本語 \"引用\"" },
+        { "", "", "", "" },
     };
-    for (bool japanese : {true, false}) {
+    for (bool japanese : { true, false }) {
         const auto converter = standard(japanese);
-        for (const auto &c : cases) {
+        for (const auto& c : cases) {
             EXPECT_EQ(converter.escape(c.plain), c.escaped) << c.plain << " japanese=" << japanese;
             EXPECT_EQ(converter.unEscape(c.escaped), japanese ? c.backWithJapanese : c.backOtherwise)
                 << c.escaped << " japanese=" << japanese;

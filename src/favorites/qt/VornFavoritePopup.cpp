@@ -13,12 +13,12 @@
 
 namespace vorn {
 
-void VornFavoritePopup::buildFavoritePopup(QComboBox *popup)
+void VornFavoritePopup::buildFavoritePopup(QComboBox* popup)
 {
     buildFavoritePopup(popup, VornAppPreference::sharedInstance());
 }
 
-void VornFavoritePopup::buildFavoritePopup(QComboBox *popup, const VornAppPreference &preference)
+void VornFavoritePopup::buildFavoritePopup(QComboBox* popup, const VornAppPreference& preference)
 {
     if (!popup)
         return;
@@ -27,17 +27,17 @@ void VornFavoritePopup::buildFavoritePopup(QComboBox *popup, const VornAppPrefer
         popup->setIconSize(QSize(16, 16));
         QFileIconProvider icons;
         popup->addItem(icons.icon(QAbstractFileIconProvider::File),
-                       QString::fromStdString(BSLocalizedString("DefaultFavorite")), QString());
+            QString::fromStdString(BSLocalizedString("DefaultFavorite")), QString());
         const auto paths = preference.arrayForFavoritePath();
         if (!paths.empty())
             popup->insertSeparator(popup->count());
-        for (const std::string &path : paths) {
+        for (const std::string& path : paths) {
             const QString file = QString::fromStdString(path);
-            popup->addItem(icons.icon(QFileInfo(file)), QString::fromStdString(VornFavoriteFile::nameWithPath(path)),
-                           file);
+            popup->addItem(icons.icon(QFileInfo(file)),
+                QString::fromStdString(VornFavoriteFile::nameWithPath(path)), file);
         }
         popup->setCurrentIndex(0);
-    } catch (const std::exception &) {
+    } catch (const std::exception&) {
         // The pop-up stays as far as it got.
     }
 }

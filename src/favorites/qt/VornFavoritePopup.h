@@ -12,8 +12,8 @@ class VornFavoritePopup {
 public:
     // Item data (Qt::UserRole) is the represented object: "" for the default
     // item, the file's path for a favourite. Item 0 ends up selected.
-    static void buildFavoritePopup(QComboBox *popup);
-    static void buildFavoritePopup(QComboBox *popup, const VornAppPreference &preference);
+    static void buildFavoritePopup(QComboBox* popup);
+    static void buildFavoritePopup(QComboBox* popup, const VornAppPreference& preference);
 };
 
 } // namespace vorn

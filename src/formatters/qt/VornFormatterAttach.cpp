@@ -11,13 +11,14 @@ namespace vorn {
 namespace {
 
 template <class Plain, class WithSet>
-VornTextFormatter *attachLimited(QLineEdit *field, std::uint32_t maximum, const QString &placeholderFormat,
-                                 const std::optional<VornCharacterSet> &characterSet, bool escape)
+VornTextFormatter* attachLimited(QLineEdit* field, std::uint32_t maximum, const QString& placeholderFormat,
+    const std::optional<VornCharacterSet>& characterSet, bool escape)
 {
     if (!field)
         return nullptr;
-    VornTextFormatter *formatter = characterSet ? static_cast<VornTextFormatter *>(new WithSet(0, maximum, characterSet))
-                                                : static_cast<VornTextFormatter *>(new Plain(0, maximum));
+    VornTextFormatter* formatter = characterSet
+        ? static_cast<VornTextFormatter*>(new WithSet(0, maximum, characterSet))
+        : static_cast<VornTextFormatter*>(new Plain(0, maximum));
     formatter->attachTo(field);
     if (escape && formatter->escapeConverter())
         attachEscapeRule(*formatter->escapeConverter());
@@ -27,43 +28,40 @@ VornTextFormatter *attachLimited(QLineEdit *field, std::uint32_t maximum, const 
 
 } // namespace
 
-VornTextFormatter *attachMaxBytesFormatter(QLineEdit *field, std::uint32_t maxBytes, const QString &placeholderFormat,
-                                           const std::optional<VornCharacterSet> &characterSet)
+VornTextFormatter* attachMaxBytesFormatter(QLineEdit* field, std::uint32_t maxBytes,
+    const QString& placeholderFormat, const std::optional<VornCharacterSet>& characterSet)
 {
-    return attachLimited<VornMaxBytesFormatter, VornMaxBytesFormatterWithCharacterSet>(field, maxBytes, placeholderFormat,
-                                                                                       characterSet, false);
+    return attachLimited<VornMaxBytesFormatter, VornMaxBytesFormatterWithCharacterSet>(
+        field, maxBytes, placeholderFormat, characterSet, false);
 }
 
-VornTextFormatter *attachMaxBytesFormatterWithEscape(QLineEdit *field, std::uint32_t maxBytes,
-                                                     const QString &placeholderFormat,
-                                                     const std::optional<VornCharacterSet> &characterSet)
+VornTextFormatter* attachMaxBytesFormatterWithEscape(QLineEdit* field, std::uint32_t maxBytes,
+    const QString& placeholderFormat, const std::optional<VornCharacterSet>& characterSet)
 {
     return attachLimited<VornMaxBytesFormatterWithEscape, VornMaxBytesFormatterWithEscapeAndCharacterSet>(
         field, maxBytes, placeholderFormat, characterSet, true);
 }
 
-VornTextFormatter *attachMaxLengthFormatter(QLineEdit *field, std::uint32_t maxLength, const QString &placeholderFormat,
-                                            const std::optional<VornCharacterSet> &characterSet)
+VornTextFormatter* attachMaxLengthFormatter(QLineEdit* field, std::uint32_t maxLength,
+    const QString& placeholderFormat, const std::optional<VornCharacterSet>& characterSet)
 {
-    return attachLimited<VornMaxLengthFormatter, VornMaxLengthFormatterWithCharacterSet>(field, maxLength,
-                                                                                         placeholderFormat, characterSet,
-                                                                                         false);
+    return attachLimited<VornMaxLengthFormatter, VornMaxLengthFormatterWithCharacterSet>(
+        field, maxLength, placeholderFormat, characterSet, false);
 }
 
-VornTextFormatter *attachMaxLengthFormatterWithEscape(QLineEdit *field, std::uint32_t maxLength,
-                                                      const QString &placeholderFormat,
-                                                      const std::optional<VornCharacterSet> &characterSet)
+VornTextFormatter* attachMaxLengthFormatterWithEscape(QLineEdit* field, std::uint32_t maxLength,
+    const QString& placeholderFormat, const std::optional<VornCharacterSet>& characterSet)
 {
     return attachLimited<VornMaxLengthFormatterWithEscape, VornMaxLengthFormatterWithEscapeAndCharacterSet>(
         field, maxLength, placeholderFormat, characterSet, true);
 }
 
-void setPlaceholderStringAndToolTip(QLineEdit *field, const QString &placeholderFormat, std::uint32_t maximum)
+void setPlaceholderStringAndToolTip(QLineEdit* field, const QString& placeholderFormat, std::uint32_t maximum)
 {
     if (!field || placeholderFormat.isEmpty())
         return;
-    const QString text =
-        QString::fromStdString(formatMessage(placeholderFormat.toStdString(), {std::int64_t(maximum)}));
+    const QString text
+        = QString::fromStdString(formatMessage(placeholderFormat.toStdString(), { std::int64_t(maximum) }));
     field->setToolTip(text);
     field->setPlaceholderText(text);
 }

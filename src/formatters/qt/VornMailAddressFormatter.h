@@ -9,9 +9,9 @@ namespace vorn {
 class VornMailAddressFormatter : public VornValidationFormatter {
     Q_OBJECT
 public:
-    VornMailAddressFormatter(std::uint32_t minBytes, std::uint32_t maxBytes, std::optional<VornCharacterSet> characterSet,
-                             const QString &message);
-    bool isValid(const QString &text) const override;
+    VornMailAddressFormatter(std::uint32_t minBytes, std::uint32_t maxBytes,
+        std::optional<VornCharacterSet> characterSet, const QString& message);
+    bool isValid(const QString& text) const override;
 };
 
 } // namespace vorn

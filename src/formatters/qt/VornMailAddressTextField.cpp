@@ -6,14 +6,14 @@ namespace vorn {
 
 namespace {
 
-VornNoEmptyFieldEditor *makeMailAddressEditor(QLineEdit *field)
+VornNoEmptyFieldEditor* makeMailAddressEditor(QLineEdit* field)
 {
     return new VornMailAddressFieldEditor(field);
 }
 
 } // namespace
 
-VornMailAddressTextField::VornMailAddressTextField(QWidget *parent)
+VornMailAddressTextField::VornMailAddressTextField(QWidget* parent)
     : VornNoEmptyTextField(parent, &makeMailAddressEditor)
 {
 }

@@ -8,7 +8,7 @@ namespace vorn {
 class VornMailAddressTextField : public VornNoEmptyTextField {
     Q_OBJECT
 public:
-    explicit VornMailAddressTextField(QWidget *parent = nullptr);
+    explicit VornMailAddressTextField(QWidget* parent = nullptr);
 };
 
 } // namespace vorn

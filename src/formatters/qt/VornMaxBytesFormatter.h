@@ -20,27 +20,27 @@ public:
     std::uint32_t maxBytes() const { return m_limits.maximum(); }
 
     // Attach a new formatter to the field and answer it.
-    static VornMaxBytesFormatter *setMaxBytesFormatter(QLineEdit *control, std::uint32_t maxBytes);
-    static VornMaxBytesFormatterWithCharacterSet *setMaxBytesFormatter(QLineEdit *control, std::uint32_t maxBytes,
-                                                                  const VornCharacterSet &characterSet);
-    static VornMaxBytesFormatterWithCharacterSet *setMaxBytesFormatter(QLineEdit *control, std::uint32_t minBytes,
-                                                                  std::uint32_t maxBytes, const VornCharacterSet &characterSet);
+    static VornMaxBytesFormatter* setMaxBytesFormatter(QLineEdit* control, std::uint32_t maxBytes);
+    static VornMaxBytesFormatterWithCharacterSet* setMaxBytesFormatter(
+        QLineEdit* control, std::uint32_t maxBytes, const VornCharacterSet& characterSet);
+    static VornMaxBytesFormatterWithCharacterSet* setMaxBytesFormatter(QLineEdit* control,
+        std::uint32_t minBytes, std::uint32_t maxBytes, const VornCharacterSet& characterSet);
 
 protected:
-    VornMaxBytesFormatter(std::uint32_t minBytes, std::uint32_t maxBytes, std::optional<VornCharacterSet> characterSet,
-                        bool withEscape);
+    VornMaxBytesFormatter(std::uint32_t minBytes, std::uint32_t maxBytes,
+        std::optional<VornCharacterSet> characterSet, bool withEscape);
 };
 
 // Allows only the characters of a set (copied).
 class VornMaxBytesFormatterWithCharacterSet : public VornMaxBytesFormatter {
     Q_OBJECT
 public:
-    VornMaxBytesFormatterWithCharacterSet(std::uint32_t minBytes, std::uint32_t maxBytes,
-                                        std::optional<VornCharacterSet> characterSet);
+    VornMaxBytesFormatterWithCharacterSet(
+        std::uint32_t minBytes, std::uint32_t maxBytes, std::optional<VornCharacterSet> characterSet);
 
 protected:
     VornMaxBytesFormatterWithCharacterSet(std::uint32_t minBytes, std::uint32_t maxBytes,
-                                        std::optional<VornCharacterSet> characterSet, bool withEscape);
+        std::optional<VornCharacterSet> characterSet, bool withEscape);
 };
 
 // Stores the escaped text and shows the plain one; the converter starts empty.
@@ -50,14 +50,15 @@ public:
     VornMaxBytesFormatterWithEscape(std::uint32_t minBytes, std::uint32_t maxBytes);
 
 protected:
-    VornMaxBytesFormatterWithEscape(std::uint32_t minBytes, std::uint32_t maxBytes, std::optional<VornCharacterSet> characterSet);
+    VornMaxBytesFormatterWithEscape(
+        std::uint32_t minBytes, std::uint32_t maxBytes, std::optional<VornCharacterSet> characterSet);
 };
 
 class VornMaxBytesFormatterWithEscapeAndCharacterSet : public VornMaxBytesFormatterWithEscape {
     Q_OBJECT
 public:
-    VornMaxBytesFormatterWithEscapeAndCharacterSet(std::uint32_t minBytes, std::uint32_t maxBytes,
-                                                 std::optional<VornCharacterSet> characterSet);
+    VornMaxBytesFormatterWithEscapeAndCharacterSet(
+        std::uint32_t minBytes, std::uint32_t maxBytes, std::optional<VornCharacterSet> characterSet);
 };
 
 } // namespace vorn

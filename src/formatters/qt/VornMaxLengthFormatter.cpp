@@ -6,8 +6,7 @@ namespace vorn {
 
 namespace {
 
-template <class Formatter>
-Formatter *attach(QLineEdit *control, Formatter *formatter)
+template <class Formatter> Formatter* attach(QLineEdit* control, Formatter* formatter)
 {
     formatter->attachTo(control);
     return formatter;
@@ -21,61 +20,62 @@ VornMaxLengthFormatter::VornMaxLengthFormatter(std::uint32_t minLength, std::uin
 }
 
 VornMaxLengthFormatter::VornMaxLengthFormatter(std::uint32_t minLength, std::uint32_t maxLength,
-                                         std::optional<VornCharacterSet> characterSet, bool withEscape)
-    : VornTextFormatter(VornTextLimits::Measure::Length, minLength, maxLength, std::move(characterSet), withEscape)
+    std::optional<VornCharacterSet> characterSet, bool withEscape)
+    : VornTextFormatter(
+        VornTextLimits::Measure::Length, minLength, maxLength, std::move(characterSet), withEscape)
 {
 }
 
-VornMaxLengthFormatter *VornMaxLengthFormatter::setLengthFormatter(QLineEdit *control, std::uint32_t minLength,
-                                                                   std::uint32_t maxLength)
+VornMaxLengthFormatter* VornMaxLengthFormatter::setLengthFormatter(
+    QLineEdit* control, std::uint32_t minLength, std::uint32_t maxLength)
 {
     if (!control)
         return nullptr;
     return attach(control, new VornMaxLengthFormatter(minLength, maxLength));
 }
 
-VornMaxLengthFormatter *VornMaxLengthFormatter::setMaxLengthFormatter(QLineEdit *control, std::uint32_t maxLength)
+VornMaxLengthFormatter* VornMaxLengthFormatter::setMaxLengthFormatter(
+    QLineEdit* control, std::uint32_t maxLength)
 {
     if (!control)
         return nullptr;
     return attach(control, new VornMaxLengthFormatter(0, maxLength));
 }
 
-VornMaxLengthFormatterWithCharacterSet *VornMaxLengthFormatter::setMaxLengthFormatter(QLineEdit *control, std::uint32_t maxLength,
-                                                                            const VornCharacterSet &characterSet)
+VornMaxLengthFormatterWithCharacterSet* VornMaxLengthFormatter::setMaxLengthFormatter(
+    QLineEdit* control, std::uint32_t maxLength, const VornCharacterSet& characterSet)
 {
     return setMaxLengthFormatter(control, 0, maxLength, characterSet);
 }
 
-VornMaxLengthFormatterWithCharacterSet *VornMaxLengthFormatter::setMaxLengthFormatter(QLineEdit *control, std::uint32_t minLength,
-                                                                            std::uint32_t maxLength,
-                                                                            const VornCharacterSet &characterSet)
+VornMaxLengthFormatterWithCharacterSet* VornMaxLengthFormatter::setMaxLengthFormatter(QLineEdit* control,
+    std::uint32_t minLength, std::uint32_t maxLength, const VornCharacterSet& characterSet)
 {
     if (!control)
         return nullptr;
     return attach(control, new VornMaxLengthFormatterWithCharacterSet(minLength, maxLength, characterSet));
 }
 
-VornMaxLengthFormatterWithCharacterSet::VornMaxLengthFormatterWithCharacterSet(std::uint32_t minLength, std::uint32_t maxLength,
-                                                                         std::optional<VornCharacterSet> characterSet)
+VornMaxLengthFormatterWithCharacterSet::VornMaxLengthFormatterWithCharacterSet(
+    std::uint32_t minLength, std::uint32_t maxLength, std::optional<VornCharacterSet> characterSet)
     : VornMaxLengthFormatter(minLength, maxLength, std::move(characterSet), false)
 {
 }
 
-VornMaxLengthFormatterWithCharacterSet::VornMaxLengthFormatterWithCharacterSet(std::uint32_t minLength, std::uint32_t maxLength,
-                                                                         std::optional<VornCharacterSet> characterSet,
-                                                                         bool withEscape)
+VornMaxLengthFormatterWithCharacterSet::VornMaxLengthFormatterWithCharacterSet(std::uint32_t minLength,
+    std::uint32_t maxLength, std::optional<VornCharacterSet> characterSet, bool withEscape)
     : VornMaxLengthFormatter(minLength, maxLength, std::move(characterSet), withEscape)
 {
 }
 
-VornMaxLengthFormatterWithEscape::VornMaxLengthFormatterWithEscape(std::uint32_t minLength, std::uint32_t maxLength)
+VornMaxLengthFormatterWithEscape::VornMaxLengthFormatterWithEscape(
+    std::uint32_t minLength, std::uint32_t maxLength)
     : VornMaxLengthFormatter(minLength, maxLength, std::nullopt, true)
 {
 }
 
-VornMaxLengthFormatterWithEscape::VornMaxLengthFormatterWithEscape(std::uint32_t minLength, std::uint32_t maxLength,
-                                                             std::optional<VornCharacterSet> characterSet)
+VornMaxLengthFormatterWithEscape::VornMaxLengthFormatterWithEscape(
+    std::uint32_t minLength, std::uint32_t maxLength, std::optional<VornCharacterSet> characterSet)
     : VornMaxLengthFormatter(minLength, maxLength, std::move(characterSet), true)
 {
 }

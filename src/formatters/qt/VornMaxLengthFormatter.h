@@ -20,28 +20,29 @@ public:
     std::uint32_t maxLength() const { return m_limits.maximum(); }
 
     // Attach a new formatter to the field and answer it.
-    static VornMaxLengthFormatter *setLengthFormatter(QLineEdit *control, std::uint32_t minLength, std::uint32_t maxLength);
-    static VornMaxLengthFormatter *setMaxLengthFormatter(QLineEdit *control, std::uint32_t maxLength);
-    static VornMaxLengthFormatterWithCharacterSet *setMaxLengthFormatter(QLineEdit *control, std::uint32_t maxLength,
-                                                                  const VornCharacterSet &characterSet);
-    static VornMaxLengthFormatterWithCharacterSet *setMaxLengthFormatter(QLineEdit *control, std::uint32_t minLength,
-                                                                  std::uint32_t maxLength, const VornCharacterSet &characterSet);
+    static VornMaxLengthFormatter* setLengthFormatter(
+        QLineEdit* control, std::uint32_t minLength, std::uint32_t maxLength);
+    static VornMaxLengthFormatter* setMaxLengthFormatter(QLineEdit* control, std::uint32_t maxLength);
+    static VornMaxLengthFormatterWithCharacterSet* setMaxLengthFormatter(
+        QLineEdit* control, std::uint32_t maxLength, const VornCharacterSet& characterSet);
+    static VornMaxLengthFormatterWithCharacterSet* setMaxLengthFormatter(QLineEdit* control,
+        std::uint32_t minLength, std::uint32_t maxLength, const VornCharacterSet& characterSet);
 
 protected:
-    VornMaxLengthFormatter(std::uint32_t minLength, std::uint32_t maxLength, std::optional<VornCharacterSet> characterSet,
-                        bool withEscape);
+    VornMaxLengthFormatter(std::uint32_t minLength, std::uint32_t maxLength,
+        std::optional<VornCharacterSet> characterSet, bool withEscape);
 };
 
 // Allows only the characters of a set (copied).
 class VornMaxLengthFormatterWithCharacterSet : public VornMaxLengthFormatter {
     Q_OBJECT
 public:
-    VornMaxLengthFormatterWithCharacterSet(std::uint32_t minLength, std::uint32_t maxLength,
-                                        std::optional<VornCharacterSet> characterSet);
+    VornMaxLengthFormatterWithCharacterSet(
+        std::uint32_t minLength, std::uint32_t maxLength, std::optional<VornCharacterSet> characterSet);
 
 protected:
     VornMaxLengthFormatterWithCharacterSet(std::uint32_t minLength, std::uint32_t maxLength,
-                                        std::optional<VornCharacterSet> characterSet, bool withEscape);
+        std::optional<VornCharacterSet> characterSet, bool withEscape);
 };
 
 // Stores the escaped text and shows the plain one; the converter starts empty.
@@ -51,14 +52,15 @@ public:
     VornMaxLengthFormatterWithEscape(std::uint32_t minLength, std::uint32_t maxLength);
 
 protected:
-    VornMaxLengthFormatterWithEscape(std::uint32_t minLength, std::uint32_t maxLength, std::optional<VornCharacterSet> characterSet);
+    VornMaxLengthFormatterWithEscape(
+        std::uint32_t minLength, std::uint32_t maxLength, std::optional<VornCharacterSet> characterSet);
 };
 
 class VornMaxLengthFormatterWithEscapeAndCharacterSet : public VornMaxLengthFormatterWithEscape {
     Q_OBJECT
 public:
-    VornMaxLengthFormatterWithEscapeAndCharacterSet(std::uint32_t minLength, std::uint32_t maxLength,
-                                                 std::optional<VornCharacterSet> characterSet);
+    VornMaxLengthFormatterWithEscapeAndCharacterSet(
+        std::uint32_t minLength, std::uint32_t maxLength, std::optional<VornCharacterSet> characterSet);
 };
 
 } // namespace vorn

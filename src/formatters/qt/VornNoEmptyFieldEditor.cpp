@@ -11,7 +11,9 @@
 
 namespace vorn {
 
-VornNoEmptyFieldEditor::VornNoEmptyFieldEditor(QLineEdit *field) : QObject(field), m_field(field)
+VornNoEmptyFieldEditor::VornNoEmptyFieldEditor(QLineEdit* field)
+    : QObject(field)
+    , m_field(field)
 {
     if (field)
         field->installEventFilter(this);
@@ -25,7 +27,8 @@ QString VornNoEmptyFieldEditor::fieldTitle() const
 
 QString VornNoEmptyFieldEditor::emptyMessage() const
 {
-    return QString::fromStdString(formatMessage(BSLocalizedString("Enter the %@."), {fieldTitle().toStdString()}));
+    return QString::fromStdString(
+        formatMessage(BSLocalizedString("Enter the %@."), { fieldTitle().toStdString() }));
 }
 
 bool VornNoEmptyFieldEditor::resignFirstResponder()
@@ -38,10 +41,10 @@ bool VornNoEmptyFieldEditor::resignFirstResponder()
     return false;
 }
 
-bool VornNoEmptyFieldEditor::eventFilter(QObject *watched, QEvent *event)
+bool VornNoEmptyFieldEditor::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_field && event->type() == QEvent::FocusOut && !m_checking) {
-        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
             QMetaObject::invokeMethod(
                 this,

@@ -13,12 +13,12 @@ namespace vorn {
 class VornNoEmptyFieldEditor : public QObject {
     Q_OBJECT
 public:
-    explicit VornNoEmptyFieldEditor(QLineEdit *field);
+    explicit VornNoEmptyFieldEditor(QLineEdit* field);
 
     bool isFieldEditor() const { return m_isFieldEditor; }
     void setFieldEditor(bool isFieldEditor) { m_isFieldEditor = isFieldEditor; }
-    QObject *delegate() const { return m_delegate; }
-    void setDelegate(QObject *delegate) { m_delegate = delegate; }
+    QObject* delegate() const { return m_delegate; }
+    void setDelegate(QObject* delegate) { m_delegate = delegate; }
 
     // True when the field may be left; otherwise the alert has been shown.
     bool resignFirstResponder();
@@ -27,7 +27,7 @@ protected:
     // The alert text for an empty field.
     virtual QString emptyMessage() const;
     QString fieldTitle() const;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QPointer<QLineEdit> m_field;

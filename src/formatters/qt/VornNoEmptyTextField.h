@@ -11,14 +11,14 @@ class VornNoEmptyFieldEditor;
 class VornNoEmptyTextField : public QLineEdit {
     Q_OBJECT
 public:
-    explicit VornNoEmptyTextField(QWidget *parent = nullptr);
-    VornNoEmptyFieldEditor *fieldEditor() const { return m_fieldEditor; }
+    explicit VornNoEmptyTextField(QWidget* parent = nullptr);
+    VornNoEmptyFieldEditor* fieldEditor() const { return m_fieldEditor; }
 
 protected:
-    VornNoEmptyTextField(QWidget *parent, VornNoEmptyFieldEditor *(*makeEditor)(QLineEdit *));
+    VornNoEmptyTextField(QWidget* parent, VornNoEmptyFieldEditor* (*makeEditor)(QLineEdit*));
 
 private:
-    VornNoEmptyFieldEditor *m_fieldEditor = nullptr;
+    VornNoEmptyFieldEditor* m_fieldEditor = nullptr;
 };
 
 } // namespace vorn

@@ -4,7 +4,7 @@
 
 namespace vorn {
 
-bool VornPageRangeFormatter::isValid(const QString &text) const
+bool VornPageRangeFormatter::isValid(const QString& text) const
 {
     return VornTextValidation::isValidPageRange(text.toStdString());
 }

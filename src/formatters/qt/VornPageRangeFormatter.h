@@ -9,7 +9,7 @@ class VornPageRangeFormatter : public VornValidationFormatter {
     Q_OBJECT
 public:
     using VornValidationFormatter::VornValidationFormatter;
-    bool isValid(const QString &text) const override;
+    bool isValid(const QString& text) const override;
 };
 
 } // namespace vorn

@@ -13,12 +13,12 @@ namespace vorn {
 
 namespace {
 
-constexpr const char *kFormatterProperty = "_vornTextFormatter";
+constexpr const char* kFormatterProperty = "_vornTextFormatter";
 
 } // namespace
 
-VornTextFormatter::VornTextFormatter(VornTextLimits::Measure measure, std::uint32_t minimum, std::uint32_t maximum,
-                                     std::optional<VornCharacterSet> characterSet, bool withEscape)
+VornTextFormatter::VornTextFormatter(VornTextLimits::Measure measure, std::uint32_t minimum,
+    std::uint32_t maximum, std::optional<VornCharacterSet> characterSet, bool withEscape)
     : m_limits(measure, minimum, maximum, std::move(characterSet))
 {
     if (withEscape)
@@ -27,15 +27,15 @@ VornTextFormatter::VornTextFormatter(VornTextLimits::Measure measure, std::uint3
 
 VornTextFormatter::~VornTextFormatter() = default;
 
-void VornTextFormatter::attachTo(QLineEdit *control)
+void VornTextFormatter::attachTo(QLineEdit* control)
 {
     if (!control)
         return;
-    if (VornTextFormatter *previous = formatterOf(control); previous && previous != this)
+    if (VornTextFormatter* previous = formatterOf(control); previous && previous != this)
         previous->deleteLater(); // a field has one formatter
     setParent(control);
     m_control = control;
-    control->setProperty(kFormatterProperty, QVariant::fromValue(static_cast<QObject *>(this)));
+    control->setProperty(kFormatterProperty, QVariant::fromValue(static_cast<QObject*>(this)));
     control->installEventFilter(this);
     connect(control, &QLineEdit::textEdited, this, [this] { didChange(); });
     // Moving the cursor over an accepted text is the selection to come back to.
@@ -51,14 +51,14 @@ void VornTextFormatter::attachTo(QLineEdit *control)
         didBeginEditing();
 }
 
-VornTextFormatter *VornTextFormatter::formatterOf(const QLineEdit *control)
+VornTextFormatter* VornTextFormatter::formatterOf(const QLineEdit* control)
 {
     if (!control)
         return nullptr;
-    return qobject_cast<VornTextFormatter *>(control->property(kFormatterProperty).value<QObject *>());
+    return qobject_cast<VornTextFormatter*>(control->property(kFormatterProperty).value<QObject*>());
 }
 
-std::optional<QString> VornTextFormatter::stringForObjectValue(const QVariant &object) const
+std::optional<QString> VornTextFormatter::stringForObjectValue(const QVariant& object) const
 {
     if (object.typeId() != QMetaType::QString)
         return std::nullopt;
@@ -68,7 +68,7 @@ std::optional<QString> VornTextFormatter::stringForObjectValue(const QVariant &o
     return text;
 }
 
-bool VornTextFormatter::getObjectValue(QVariant *object, const QString &string, QString *) const
+bool VornTextFormatter::getObjectValue(QVariant* object, const QString& string, QString*) const
 {
     if (!object)
         return false;
@@ -84,7 +84,7 @@ QVariant VornTextFormatter::objectValue() const
     return value;
 }
 
-void VornTextFormatter::setObjectValue(const QVariant &object)
+void VornTextFormatter::setObjectValue(const QVariant& object)
 {
     if (!m_control)
         return;
@@ -92,13 +92,13 @@ void VornTextFormatter::setObjectValue(const QVariant &object)
     m_undoBuffer = m_control->text();
 }
 
-void VornTextFormatter::replace(const QString &original, const QString &escaped)
+void VornTextFormatter::replace(const QString& original, const QString& escaped)
 {
     if (m_escape)
         m_escape->replace(original.toStdString(), escaped.toStdString());
 }
 
-bool VornTextFormatter::containNotAllowedCharactor(const QString &text) const
+bool VornTextFormatter::containNotAllowedCharactor(const QString& text) const
 {
     return m_limits.containNotAllowedCharactor(text.toStdString());
 }
@@ -165,7 +165,7 @@ QString VornTextFormatter::controlTitle() const
     return title.isValid() && !title.toString().isEmpty() ? title.toString() : QStringLiteral("--");
 }
 
-void VornTextFormatter::showAlert(const QString &message) const
+void VornTextFormatter::showAlert(const QString& message) const
 {
     AlertRequest request;
     request.title = message.toStdString();
@@ -180,8 +180,9 @@ bool VornTextFormatter::textShouldEndEditing()
     const std::string text = m_control->text().toStdString();
     if (m_limits.acceptsWhenEditingEnds(text))
         return true;
-    showAlert(QString::fromStdString(formatMessage(BSLocalizedString("Please specify at least %d characters for %@."),
-                                                   {std::int64_t(m_limits.minimum()), controlTitle().toStdString()})));
+    showAlert(QString::fromStdString(
+        formatMessage(BSLocalizedString("Please specify at least %d characters for %@."),
+            { std::int64_t(m_limits.minimum()), controlTitle().toStdString() })));
     return false;
 }
 
@@ -195,16 +196,17 @@ void VornTextFormatter::checkWhenFocusLeaves()
     m_checking = false;
 }
 
-bool VornTextFormatter::eventFilter(QObject *watched, QEvent *event)
+bool VornTextFormatter::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_control) {
         if (event->type() == QEvent::FocusIn) {
             didBeginEditing();
         } else if (event->type() == QEvent::FocusOut && !m_checking) {
-            const auto reason = static_cast<QFocusEvent *>(event)->reason();
+            const auto reason = static_cast<QFocusEvent*>(event)->reason();
             // A pop-up menu or another window taking the focus is no end of editing.
             if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
-                QMetaObject::invokeMethod(this, [this] { checkWhenFocusLeaves(); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    this, [this] { checkWhenFocusLeaves(); }, Qt::QueuedConnection);
         }
     }
     return QObject::eventFilter(watched, event);

@@ -25,31 +25,31 @@ public:
     ~VornTextFormatter() override;
 
     // Makes this the field's formatter and delegate (the field owns it).
-    void attachTo(QLineEdit *control);
-    QLineEdit *control() const { return m_control; }
+    void attachTo(QLineEdit* control);
+    QLineEdit* control() const { return m_control; }
     // The formatter attached to a field, or nullptr.
-    static VornTextFormatter *formatterOf(const QLineEdit *control);
+    static VornTextFormatter* formatterOf(const QLineEdit* control);
 
     void setControlCharactersEnabled(bool enabled) { m_limits.setControlCharactersEnabled(enabled); }
     bool controlCharactersEnabled() const { return m_limits.controlCharactersEnabled(); }
-    const VornTextLimits &limits() const { return m_limits; }
-    const std::optional<VornCharacterSet> &characterSet() const { return m_limits.characterSet(); }
-    const std::optional<QString> &undoBuffer() const { return m_undoBuffer; }
-    void setUndoBuffer(const std::optional<QString> &text) { m_undoBuffer = text; }
+    const VornTextLimits& limits() const { return m_limits; }
+    const std::optional<VornCharacterSet>& characterSet() const { return m_limits.characterSet(); }
+    const std::optional<QString>& undoBuffer() const { return m_undoBuffer; }
+    void setUndoBuffer(const std::optional<QString>& text) { m_undoBuffer = text; }
 
     // Formatter protocol: the object value is what the program stores, the
     // string what the user sees.
-    virtual std::optional<QString> stringForObjectValue(const QVariant &object) const;
-    virtual bool getObjectValue(QVariant *object, const QString &string, QString *errorDescription) const;
+    virtual std::optional<QString> stringForObjectValue(const QVariant& object) const;
+    virtual bool getObjectValue(QVariant* object, const QString& string, QString* errorDescription) const;
     // The field's value through the formatter, and back.
     QVariant objectValue() const;
-    void setObjectValue(const QVariant &object);
+    void setObjectValue(const QVariant& object);
 
     // The escape converter of the escape variants (nullptr elsewhere).
-    VornStringEscapeConverter *escapeConverter() const { return m_escape.get(); }
-    void replace(const QString &original, const QString &escaped);
+    VornStringEscapeConverter* escapeConverter() const { return m_escape.get(); }
+    void replace(const QString& original, const QString& escaped);
 
-    bool containNotAllowedCharactor(const QString &text) const;
+    bool containNotAllowedCharactor(const QString& text) const;
 
     // Delegate methods.
     void didBeginEditing();
@@ -59,12 +59,12 @@ public:
 
 protected:
     VornTextFormatter(VornTextLimits::Measure measure, std::uint32_t minimum, std::uint32_t maximum,
-                      std::optional<VornCharacterSet> characterSet, bool withEscape);
-    bool eventFilter(QObject *watched, QEvent *event) override;
+        std::optional<VornCharacterSet> characterSet, bool withEscape);
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // The title of the field in messages: its "title" property, or "--".
     QString controlTitle() const;
     // Shows an alert with the message for the field.
-    void showAlert(const QString &message) const;
+    void showAlert(const QString& message) const;
 
     VornTextLimits m_limits;
 

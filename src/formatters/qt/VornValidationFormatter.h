@@ -11,22 +11,21 @@ namespace vorn {
 class VornValidationFormatter : public VornMaxBytesFormatterWithCharacterSet {
     Q_OBJECT
 public:
-    VornValidationFormatter(std::uint32_t minBytes, std::uint32_t maxBytes, std::optional<VornCharacterSet> characterSet,
-                            const QString &message);
+    VornValidationFormatter(std::uint32_t minBytes, std::uint32_t maxBytes,
+        std::optional<VornCharacterSet> characterSet, const QString& message);
 
-    static VornValidationFormatter *setValidationFormatter(QLineEdit *control, std::uint32_t maxBytes,
-                                                           std::optional<VornCharacterSet> characterSet,
-                                                           const QString &messageString);
+    static VornValidationFormatter* setValidationFormatter(QLineEdit* control, std::uint32_t maxBytes,
+        std::optional<VornCharacterSet> characterSet, const QString& messageString);
 
-    const QString &message() const { return m_message; }
-    virtual bool isValid(const QString &text) const;
+    const QString& message() const { return m_message; }
+    virtual bool isValid(const QString& text) const;
     // Replaces the minimum check: accepts when the window is not shown, there
     // is no text, or the text is valid.
     bool textShouldEndEditing() override;
 
 protected:
-    VornValidationFormatter(std::uint32_t minBytes, std::uint32_t maxBytes, std::optional<VornCharacterSet> characterSet,
-                            const QString &message, bool withEscape);
+    VornValidationFormatter(std::uint32_t minBytes, std::uint32_t maxBytes,
+        std::optional<VornCharacterSet> characterSet, const QString& message, bool withEscape);
 
 private:
     QString m_message;

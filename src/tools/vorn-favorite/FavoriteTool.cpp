@@ -34,7 +34,7 @@ std::shared_ptr<Bundle> installedBundle()
 }
 
 // Why a favourite file gave nothing: the system's reason when it cannot be read.
-std::string unreadableReason(const std::string &path)
+std::string unreadableReason(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in || std::filesystem::is_directory(path))
@@ -43,12 +43,12 @@ std::string unreadableReason(const std::string &path)
 }
 
 // "--name value" options after the command; nullopt for an unknown option or a missing value.
-std::optional<std::vector<std::pair<std::string, std::string>>>
-parseOptions(const std::vector<std::string> &arguments, const std::vector<std::string> &known)
+std::optional<std::vector<std::pair<std::string, std::string>>> parseOptions(
+    const std::vector<std::string>& arguments, const std::vector<std::string>& known)
 {
     std::vector<std::pair<std::string, std::string>> options;
     for (std::size_t i = 1; i < arguments.size(); ++i) {
-        const std::string &name = arguments[i];
+        const std::string& name = arguments[i];
         if (std::find(known.begin(), known.end(), name) == known.end() || i + 1 >= arguments.size())
             return std::nullopt;
         options.emplace_back(name, arguments[++i]);
@@ -56,11 +56,11 @@ parseOptions(const std::vector<std::string> &arguments, const std::vector<std::s
     return options;
 }
 
-std::optional<std::string> option(const std::vector<std::pair<std::string, std::string>> &options,
-                                  const std::string &name)
+std::optional<std::string> option(
+    const std::vector<std::pair<std::string, std::string>>& options, const std::string& name)
 {
     std::optional<std::string> value;
-    for (const auto &[key, text] : options)
+    for (const auto& [key, text] : options)
         if (key == name)
             value = text;
     return value;
@@ -68,7 +68,7 @@ std::optional<std::string> option(const std::vector<std::pair<std::string, std::
 
 } // namespace
 
-void FavoriteTool::usage(std::ostream &stream) const
+void FavoriteTool::usage(std::ostream& stream) const
 {
     stream << "Usage: vorn-favorite COMMAND ...\n"
               "  show FILE            version, device type, language code, comment and settings\n"
@@ -80,13 +80,13 @@ void FavoriteTool::usage(std::ostream &stream) const
               "Exit status: 0 done, 1 wrong usage or refused, 2 unreadable or invalid file.\n";
 }
 
-int FavoriteTool::run(const std::vector<std::string> &arguments)
+int FavoriteTool::run(const std::vector<std::string>& arguments)
 {
     if (arguments.empty()) {
         usage(m_err);
         return Usage;
     }
-    const std::string &command = arguments.front();
+    const std::string& command = arguments.front();
     if (command == "--help" || command == "-h" || command == "help") {
         usage(m_out);
         return Ok;
@@ -105,7 +105,7 @@ int FavoriteTool::run(const std::vector<std::string> &arguments)
     return Usage;
 }
 
-int FavoriteTool::show(const std::string &path)
+int FavoriteTool::show(const std::string& path)
 {
     const auto file = VornFavoriteFile::favoriteFileWithContentsOfFile(path);
     if (!file.isValid()) {
@@ -116,12 +116,12 @@ int FavoriteTool::show(const std::string &path)
           << "device type: " << file.iotType() << "\n"
           << "language code: " << file.encoding() << "\n"
           << "comment: " << file.comment().value_or("") << "\n";
-    for (const auto &[key, value] : *file.options())
+    for (const auto& [key, value] : *file.options())
         m_out << key << "=" << value.stringOr() << "\n";
     return Ok;
 }
 
-int FavoriteTool::exportSettings(const std::string &path)
+int FavoriteTool::exportSettings(const std::string& path)
 {
     const auto file = VornFavoriteFile::favoriteFileWithContentsOfFile(path);
     if (!file.isValid()) {
@@ -132,9 +132,9 @@ int FavoriteTool::exportSettings(const std::string &path)
     return Ok;
 }
 
-int FavoriteTool::create(const std::vector<std::string> &arguments)
+int FavoriteTool::create(const std::vector<std::string>& arguments)
 {
-    const auto options = parseOptions(arguments, {"--name", "--comment", "--from", "--folder"});
+    const auto options = parseOptions(arguments, { "--name", "--comment", "--from", "--folder" });
     const auto name = options ? option(*options, "--name") : std::nullopt;
     const auto from = options ? option(*options, "--from") : std::nullopt;
     if (!name || !from) {
@@ -187,9 +187,9 @@ int FavoriteTool::create(const std::vector<std::string> &arguments)
     return Ok;
 }
 
-int FavoriteTool::list(const std::vector<std::string> &arguments)
+int FavoriteTool::list(const std::vector<std::string>& arguments)
 {
-    const auto options = parseOptions(arguments, {"--folder"});
+    const auto options = parseOptions(arguments, { "--folder" });
     if (!options) {
         usage(m_err);
         return Usage;
@@ -199,7 +199,7 @@ int FavoriteTool::list(const std::vector<std::string> &arguments)
         paths = VornAppPreference::favoriteFilesInFolder(*folder);
     else
         paths = VornAppPreference(principalBundle()).arrayForFavoritePath();
-    for (const auto &path : paths)
+    for (const auto& path : paths)
         m_out << VornFavoriteFile::nameWithPath(path) << "\t" << path << "\n";
     return Ok;
 }

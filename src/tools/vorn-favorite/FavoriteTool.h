@@ -11,18 +11,22 @@ class FavoriteTool {
 public:
     enum Status { Ok = 0, Usage = 1, BadFile = 2 };
 
-    FavoriteTool(std::ostream &out, std::ostream &err) : m_out(out), m_err(err) {}
-    int run(const std::vector<std::string> &arguments);
+    FavoriteTool(std::ostream& out, std::ostream& err)
+        : m_out(out)
+        , m_err(err)
+    {
+    }
+    int run(const std::vector<std::string>& arguments);
 
 private:
-    int show(const std::string &path);
-    int exportSettings(const std::string &path);
-    int create(const std::vector<std::string> &arguments);
-    int list(const std::vector<std::string> &arguments);
-    void usage(std::ostream &stream) const;
+    int show(const std::string& path);
+    int exportSettings(const std::string& path);
+    int create(const std::vector<std::string>& arguments);
+    int list(const std::vector<std::string>& arguments);
+    void usage(std::ostream& stream) const;
 
-    std::ostream &m_out;
-    std::ostream &m_err;
+    std::ostream& m_out;
+    std::ostream& m_err;
 };
 
 } // namespace vorn

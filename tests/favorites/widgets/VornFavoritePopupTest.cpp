@@ -11,7 +11,7 @@ using namespace vorn;
 
 namespace {
 
-bool isSeparator(const QComboBox &popup, int index)
+bool isSeparator(const QComboBox& popup, int index)
 {
     return popup.itemData(index, Qt::AccessibleDescriptionRole).toString() == "separator";
 }

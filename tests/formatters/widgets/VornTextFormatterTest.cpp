@@ -40,10 +40,10 @@ protected:
         AlertSeam::install(m_previous);
         VornTextEncoding::setDefaultCStringEncoding({});
     }
-    ScriptedAlertSeam &seam() { return *m_seam; }
+    ScriptedAlertSeam& seam() { return *m_seam; }
 
     // Selects [start, start + length), pastes text and answers what the field shows.
-    static void pasteOver(QLineEdit &field, int start, int length, const QString &text)
+    static void pasteOver(QLineEdit& field, int start, int length, const QString& text)
     {
         field.setSelection(start, length);
         QApplication::clipboard()->setText(text);
@@ -60,20 +60,21 @@ private:
 TEST_F(FormatterTest, PasteOverTheMaximumRestoresTextAndSelection)
 {
     struct Case {
-        const char *what;
+        const char* what;
         bool bytes;
         unsigned maximum;
-        const char *accepted; // pasted over "bc" of "abcd", exactly at the limit
-        const char *refused;  // one unit more
+        const char* accepted; // pasted over "bc" of "abcd", exactly at the limit
+        const char* refused; // one unit more
     };
     const Case cases[] = {
-        {"bytes: a Japanese character is two bytes", true, 8, "日本語", "日本語x"},
-        {"length: a Japanese character is one", false, 5, "日本語", "日本語x"},
+        { "bytes: a Japanese character is two bytes", true, 8, "日本語", "日本語x" },
+        { "length: a Japanese character is one", false, 5, "日本語", "日本語x" },
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         QLineEdit field;
-        auto *formatter = c.bytes ? static_cast<VornTextFormatter *>(VornMaxBytesFormatter::setMaxBytesFormatter(&field, c.maximum))
-                                  : VornMaxLengthFormatter::setMaxLengthFormatter(&field, c.maximum);
+        auto* formatter = c.bytes
+            ? static_cast<VornTextFormatter*>(VornMaxBytesFormatter::setMaxBytesFormatter(&field, c.maximum))
+            : VornMaxLengthFormatter::setMaxLengthFormatter(&field, c.maximum);
         ASSERT_EQ(VornTextFormatter::formatterOf(&field), formatter);
         field.setText("abcd");
         formatter->didBeginEditing();
@@ -105,7 +106,7 @@ TEST_F(FormatterTest, TypingPastTheMaximumIsRefused)
 TEST_F(FormatterTest, ControlCharactersAndCharacterSets)
 {
     QLineEdit plain;
-    auto *formatter = VornMaxBytesFormatter::setMaxBytesFormatter(&plain, 20);
+    auto* formatter = VornMaxBytesFormatter::setMaxBytesFormatter(&plain, 20);
     plain.setText("ab");
     formatter->didBeginEditing();
     pasteOver(plain, 2, 0, "\tc");
@@ -134,7 +135,7 @@ TEST_F(FormatterTest, MinimumWhenEditingEnds)
 {
     QLineEdit field;
     field.setProperty("title", "User Name");
-    auto *formatter = VornMaxLengthFormatter::setLengthFormatter(&field, 3, 10);
+    auto* formatter = VornMaxLengthFormatter::setLengthFormatter(&field, 3, 10);
     EXPECT_TRUE(formatter->textShouldEndEditing()); // empty
     field.setText("ab");
     EXPECT_FALSE(formatter->textShouldEndEditing());
@@ -144,7 +145,7 @@ TEST_F(FormatterTest, MinimumWhenEditingEnds)
     EXPECT_TRUE(formatter->textShouldEndEditing());
 
     QLineEdit untitled;
-    auto *other = VornMaxLengthFormatter::setLengthFormatter(&untitled, 3, 10);
+    auto* other = VornMaxLengthFormatter::setLengthFormatter(&untitled, 3, 10);
     untitled.setText("a");
     EXPECT_FALSE(other->textShouldEndEditing());
     EXPECT_EQ(seam().requests().back().title, "Please specify at least 3 characters for --.");
@@ -153,9 +154,9 @@ TEST_F(FormatterTest, MinimumWhenEditingEnds)
 TEST_F(FormatterTest, LeavingAFieldShortOfTheMinimumKeepsTheFocus)
 {
     QWidget window;
-    auto *layout = new QVBoxLayout(&window);
-    auto *name = new QLineEdit;
-    auto *other = new QLineEdit;
+    auto* layout = new QVBoxLayout(&window);
+    auto* name = new QLineEdit;
+    auto* other = new QLineEdit;
     layout->addWidget(name);
     layout->addWidget(other);
     VornMaxLengthFormatter::setLengthFormatter(name, 3, 10);
@@ -173,7 +174,7 @@ TEST_F(FormatterTest, LeavingAFieldShortOfTheMinimumKeepsTheFocus)
 TEST_F(FormatterTest, EscapeVariantsStoreTheEscapedText)
 {
     QLineEdit field;
-    auto *formatter = attachMaxBytesFormatterWithEscape(&field, 40, "Up to %d bytes");
+    auto* formatter = attachMaxBytesFormatterWithEscape(&field, 40, "Up to %d bytes");
     ASSERT_NE(formatter, nullptr);
     EXPECT_EQ(field.placeholderText(), "Up to 40 bytes");
     EXPECT_EQ(field.toolTip(), "Up to 40 bytes");
@@ -184,8 +185,8 @@ TEST_F(FormatterTest, EscapeVariantsStoreTheEscapedText)
     EXPECT_FALSE(formatter->getObjectValue(nullptr, "x", nullptr));
 
     QLineEdit plain;
-    auto *limited = attachMaxLengthFormatter(&plain, 5, QString(), VornCharacterSet::withRange(U'a', U'z'));
-    EXPECT_NE(dynamic_cast<VornMaxLengthFormatterWithCharacterSet *>(limited), nullptr);
+    auto* limited = attachMaxLengthFormatter(&plain, 5, QString(), VornCharacterSet::withRange(U'a', U'z'));
+    EXPECT_NE(dynamic_cast<VornMaxLengthFormatterWithCharacterSet*>(limited), nullptr);
     EXPECT_TRUE(plain.placeholderText().isEmpty());
     EXPECT_EQ(limited->objectValue().toString(), "");
     EXPECT_EQ(attachMaxBytesFormatter(nullptr, 5, "x"), nullptr);
@@ -194,8 +195,8 @@ TEST_F(FormatterTest, EscapeVariantsStoreTheEscapedText)
 TEST_F(FormatterTest, ValidationFormattersCheckWhenTheFieldIsLeft)
 {
     QWidget window;
-    auto *pages = new QLineEdit(&window);
-    auto *pageFormatter = new VornPageRangeFormatter(0, 100, std::nullopt, "Enter a valid page range.");
+    auto* pages = new QLineEdit(&window);
+    auto* pageFormatter = new VornPageRangeFormatter(0, 100, std::nullopt, "Enter a valid page range.");
     pageFormatter->attachTo(pages);
     pages->setText("3-1");
     EXPECT_TRUE(pageFormatter->textShouldEndEditing()); // window not shown
@@ -208,8 +209,8 @@ TEST_F(FormatterTest, ValidationFormattersCheckWhenTheFieldIsLeft)
     pages->setText("");
     EXPECT_TRUE(pageFormatter->textShouldEndEditing());
 
-    auto *mail = new QLineEdit(&window);
-    auto *mailFormatter = new VornMailAddressFormatter(0, 128, std::nullopt, QString());
+    auto* mail = new QLineEdit(&window);
+    auto* mailFormatter = new VornMailAddressFormatter(0, 128, std::nullopt, QString());
     mailFormatter->attachTo(mail);
     mail->setText(";,");
     EXPECT_FALSE(mailFormatter->textShouldEndEditing());
@@ -220,7 +221,8 @@ TEST_F(FormatterTest, ValidationFormattersCheckWhenTheFieldIsLeft)
     mail->setText("\"Ann\" ann@example.com");
     EXPECT_EQ(mailFormatter->objectValue().toString(), "\\\"Ann\\\" ann@example.com");
 
-    auto *generic = VornValidationFormatter::setValidationFormatter(new QLineEdit(&window), 10, std::nullopt, "m");
+    auto* generic
+        = VornValidationFormatter::setValidationFormatter(new QLineEdit(&window), 10, std::nullopt, "m");
     generic->control()->setText("anything");
     EXPECT_TRUE(generic->textShouldEndEditing());
 }
@@ -228,9 +230,9 @@ TEST_F(FormatterTest, ValidationFormattersCheckWhenTheFieldIsLeft)
 TEST_F(FormatterTest, FieldsThatMustNotStayEmpty)
 {
     QWidget window;
-    auto *name = new VornNoEmptyTextField(&window);
+    auto* name = new VornNoEmptyTextField(&window);
     name->setProperty("title", "Job Name");
-    auto *mail = new VornMailAddressTextField(&window);
+    auto* mail = new VornMailAddressTextField(&window);
     ASSERT_NE(name->fieldEditor(), nullptr);
     EXPECT_TRUE(name->fieldEditor()->isFieldEditor());
     EXPECT_EQ(name->fieldEditor()->delegate(), name);
