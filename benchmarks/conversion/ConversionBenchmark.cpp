@@ -18,9 +18,9 @@ using vorn::VornPrintOptionConverter;
 
 namespace {
 
-const char *kTablePath = VORN_SOURCE_DIR "/resources/convert/ConvertTable.plist";
+const char* kTablePath = VORN_SOURCE_DIR "/resources/convert/ConvertTable.plist";
 
-const PlistDict &table()
+const PlistDict& table()
 {
     static const PlistDict t = *VornPrintOptionConverter::convertTableFromFile(kTablePath);
     return t;
@@ -29,12 +29,12 @@ const PlistDict &table()
 // A canonical print option with every keyword of the table: the first choice
 // of enumerations, "True" for switches, numbers where numbers go, and the
 // real values of the lengths, creases and imposition the converters rewrite.
-const PrintOption &fullOption()
+const PrintOption& fullOption()
 {
     static const PrintOption option = [] {
         PrintOption o;
-        for (const auto &[keyword, entry] : table()) {
-            const PlistValue *items = entry.get("items");
+        for (const auto& [keyword, entry] : table()) {
+            const PlistValue* items = entry.get("items");
             if (items && items->isArray() && !items->asArray()->empty()) {
                 std::string first = items->asArray()->front().get("optionKeyword")->stringOr();
                 if (auto at = first.find("%d"); at != std::string::npos)
@@ -48,18 +48,34 @@ const PrintOption &fullOption()
                 o.set(keyword, PlistValue("Name of " + keyword));
             }
         }
-        const std::pair<const char *, const char *> real[] = {
-            {"ChgPrintPaperSizeType", "Custom"}, {"ChgPrintPaperSizeLength", "238111"},
-            {"ChgPrintPaperSizeWidth", "168378"}, {"CreaseNum", "3"}, {"CreasePosition1", "59528"},
-            {"CreasePosition2", "119056"}, {"CreasePosition3", "178583"}, {"Punch", "Left"}, {"PunchHoles", "Holes2"},
-            {"ImpositionMode", "Job"}, {"ImpositionCustomMode", "Nup"}, {"LayoutRepeatX", "2"},
-            {"LayoutRepeatY", "2"}, {"SheetDirection", "Portrait"}, {"Magnification", "995"},
-            {"HairLineWarningPoint", "250"}, {"MinimumLineWidthValue", "100"},
-            {"SpTonerOverlayObjectFront", "51"}, {"SpTonerOverlayObjectBack", "12"},
-            {"PrintPositionFrontWidthMag", "-25"}, {"SecurityPrintPassword", ""}, {"RscPassword", ""},
-            {"AuthJobPassword", ""}, {"MediaTypeWeightValue", ""}, {"SpTonerColorReplaceCyanFront", "5000"},
+        const std::pair<const char*, const char*> real[] = {
+            { "ChgPrintPaperSizeType", "Custom" },
+            { "ChgPrintPaperSizeLength", "238111" },
+            { "ChgPrintPaperSizeWidth", "168378" },
+            { "CreaseNum", "3" },
+            { "CreasePosition1", "59528" },
+            { "CreasePosition2", "119056" },
+            { "CreasePosition3", "178583" },
+            { "Punch", "Left" },
+            { "PunchHoles", "Holes2" },
+            { "ImpositionMode", "Job" },
+            { "ImpositionCustomMode", "Nup" },
+            { "LayoutRepeatX", "2" },
+            { "LayoutRepeatY", "2" },
+            { "SheetDirection", "Portrait" },
+            { "Magnification", "995" },
+            { "HairLineWarningPoint", "250" },
+            { "MinimumLineWidthValue", "100" },
+            { "SpTonerOverlayObjectFront", "51" },
+            { "SpTonerOverlayObjectBack", "12" },
+            { "PrintPositionFrontWidthMag", "-25" },
+            { "SecurityPrintPassword", "" },
+            { "RscPassword", "" },
+            { "AuthJobPassword", "" },
+            { "MediaTypeWeightValue", "" },
+            { "SpTonerColorReplaceCyanFront", "5000" },
         };
-        for (const auto &[key, value] : real)
+        for (const auto& [key, value] : real)
             o.set(key, PlistValue(value));
         o.remove("MediaTypeWeightValue");
         return o;
@@ -67,7 +83,7 @@ const PrintOption &fullOption()
     return option;
 }
 
-void BM_CopyOption(benchmark::State &state)
+void BM_CopyOption(benchmark::State& state)
 {
     for (auto _ : state) {
         PrintOption copy = fullOption();
@@ -76,7 +92,7 @@ void BM_CopyOption(benchmark::State &state)
 }
 BENCHMARK(BM_CopyOption);
 
-void BM_CanonicalInternalCanonical(benchmark::State &state)
+void BM_CanonicalInternalCanonical(benchmark::State& state)
 {
     for (auto _ : state) {
         PrintOption option = fullOption();
@@ -87,7 +103,7 @@ void BM_CanonicalInternalCanonical(benchmark::State &state)
 }
 BENCHMARK(BM_CanonicalInternalCanonical);
 
-void BM_ThroughConvertTable(benchmark::State &state)
+void BM_ThroughConvertTable(benchmark::State& state)
 {
     for (auto _ : state) {
         PlistDict tags = VornPrintOptionConverter::toInputMgrFormat(fullOption(), table());
@@ -98,7 +114,7 @@ void BM_ThroughConvertTable(benchmark::State &state)
 BENCHMARK(BM_ThroughConvertTable);
 
 // What a caller pays: the table is read anew for every conversion.
-void BM_ThroughConvertTableReadEachTime(benchmark::State &state)
+void BM_ThroughConvertTableReadEachTime(benchmark::State& state)
 {
     for (auto _ : state) {
         auto t = VornPrintOptionConverter::convertTableFromFile(kTablePath);
@@ -112,13 +128,13 @@ BENCHMARK(BM_ThroughConvertTableReadEachTime);
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
-    void ReportRuns(const std::vector<Run> &runs) override
+    void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
-        for (const auto &run : runs)
+        for (const auto& run : runs)
             m_seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
     }
-    double time(const std::string &name) const
+    double time(const std::string& name) const
     {
         auto it = m_seconds.find(name);
         return it == m_seconds.end() ? 0 : it->second;
@@ -130,7 +146,7 @@ private:
 
 } // namespace
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
@@ -138,8 +154,8 @@ int main(int argc, char **argv)
     const double copy = reporter.time("BM_CopyOption");
     std::printf("\nprint option: %zu keywords\n", fullOption().size());
     if (copy > 0) {
-        for (const char *name : {"BM_CanonicalInternalCanonical", "BM_ThroughConvertTable",
-                                 "BM_ThroughConvertTableReadEachTime"}) {
+        for (const char* name : { "BM_CanonicalInternalCanonical", "BM_ThroughConvertTable",
+                 "BM_ThroughConvertTableReadEachTime" }) {
             if (reporter.time(name) > 0)
                 std::printf("%-36s %8.1f x copying the option\n", name, reporter.time(name) / copy);
         }

@@ -27,32 +27,32 @@ constexpr std::size_t kOverhead = 1 + kNonceBytes + kTagBytes;
 constexpr int kBase64 = sodium_base64_VARIANT_ORIGINAL;
 // Passwords are short; the bound keeps every size computation far from overflow.
 constexpr std::uint64_t kMaxInput = 1u << 20;
-constexpr const char *kKeyVariable = "VORN_ENCRYPTION_KEY_FILE";
-constexpr const char *kKeyInfoKey = "VornEncryptionKeyFile";
-constexpr const char *kDefaultKeyName = "encryption.key";
+constexpr const char* kKeyVariable = "VORN_ENCRYPTION_KEY_FILE";
+constexpr const char* kKeyInfoKey = "VornEncryptionKeyFile";
+constexpr const char* kDefaultKeyName = "encryption.key";
 
 // Wipes the key when it goes out of scope.
 struct Key {
-    std::array<unsigned char, kKeyBytes> bytes{};
+    std::array<unsigned char, kKeyBytes> bytes {};
     ~Key() { sodium_memzero(bytes.data(), bytes.size()); }
 };
 
-void complain(const std::string &message)
+void complain(const std::string& message)
 {
     std::fprintf(stderr, "libencryption: %s\n", message.c_str());
 }
 
 std::filesystem::path libraryFolder()
 {
-    Dl_info info{};
-    if (::dladdr(reinterpret_cast<void *>(&encryption_encode), &info) && info.dli_fname)
+    Dl_info info {};
+    if (::dladdr(reinterpret_cast<void*>(&encryption_encode), &info) && info.dli_fname)
         return std::filesystem::path(info.dli_fname).parent_path();
     return {};
 }
 
 // "VornEncryptionKeyFile" of the Info.plist one level above the library's
 // folder (Contents/Info.plist beside Contents/Resources).
-std::optional<std::string> keyPathFromInfoPlist(const std::filesystem::path &folder)
+std::optional<std::string> keyPathFromInfoPlist(const std::filesystem::path& folder)
 {
     std::ifstream file(folder.parent_path() / "Info.plist", std::ios::binary);
     if (!file)
@@ -64,7 +64,7 @@ std::optional<std::string> keyPathFromInfoPlist(const std::filesystem::path &fol
     if (root && plist_get_node_type(root) == PLIST_DICT) {
         plist_t node = plist_dict_get_item(root, kKeyInfoKey);
         if (node && plist_get_node_type(node) == PLIST_STRING) {
-            char *value = nullptr;
+            char* value = nullptr;
             plist_get_string_val(node, &value);
             if (value && *value)
                 path = value;
@@ -78,7 +78,7 @@ std::optional<std::string> keyPathFromInfoPlist(const std::filesystem::path &fol
 
 std::filesystem::path keyFilePath()
 {
-    if (const char *value = std::getenv(kKeyVariable); value && *value)
+    if (const char* value = std::getenv(kKeyVariable); value && *value)
         return value;
     const std::filesystem::path folder = libraryFolder();
     if (auto configured = keyPathFromInfoPlist(folder)) {
@@ -88,20 +88,22 @@ std::filesystem::path keyFilePath()
     return folder / kDefaultKeyName;
 }
 
-bool readKey(Key &key)
+bool readKey(Key& key)
 {
     const std::filesystem::path path = keyFilePath();
     std::ifstream file(path, std::ios::binary);
     if (!file) {
-        complain("cannot read the key file " + path.string() + ": " + std::strerror(errno)
-                 + " (set " + kKeyVariable + " or " + kKeyInfoKey + " in the extension's Info.plist)");
+        complain("cannot read the key file " + path.string() + ": " + std::strerror(errno) + " (set "
+            + kKeyVariable + " or " + kKeyInfoKey + " in the extension's Info.plist)");
         return false;
     }
-    std::array<char, 2 * kKeyBytes + 64> text{};
+    std::array<char, 2 * kKeyBytes + 64> text {};
     file.read(text.data(), static_cast<std::streamsize>(text.size() - 1));
     const std::size_t length = static_cast<std::size_t>(file.gcount());
     std::size_t used = 0;
-    const bool ok = sodium_hex2bin(key.bytes.data(), key.bytes.size(), text.data(), length, " \t\r\n", &used, nullptr) == 0
+    const bool ok
+        = sodium_hex2bin(key.bytes.data(), key.bytes.size(), text.data(), length, " \t\r\n", &used, nullptr)
+            == 0
         && used == kKeyBytes;
     sodium_memzero(text.data(), text.size());
     if (!ok)
@@ -124,8 +126,8 @@ std::uint64_t sealedTextLength(std::uint64_t length)
 
 extern "C" {
 
-__attribute__((visibility("default"))) int32_t encryption_encode_guess_count(const uint8_t *input, uint64_t length,
-                                                                              uint64_t *count)
+__attribute__((visibility("default"))) int32_t encryption_encode_guess_count(
+    const uint8_t* input, uint64_t length, uint64_t* count)
 {
     if ((!input && length) || !count)
         return ENCRYPTION_INVALID_ARGUMENT;
@@ -135,8 +137,8 @@ __attribute__((visibility("default"))) int32_t encryption_encode_guess_count(con
     return ENCRYPTION_OK;
 }
 
-__attribute__((visibility("default"))) int32_t encryption_encode(const uint8_t *input, uint64_t length,
-                                                                  uint8_t *output, uint64_t *count)
+__attribute__((visibility("default"))) int32_t encryption_encode(
+    const uint8_t* input, uint64_t length, uint8_t* output, uint64_t* count)
 {
     if ((!input && length) || !output || !count)
         return ENCRYPTION_INVALID_ARGUMENT;
@@ -156,7 +158,7 @@ __attribute__((visibility("default"))) int32_t encryption_encode(const uint8_t *
     randombytes_buf(sealed.data() + 1, kNonceBytes);
     unsigned long long sealedLength = 0;
     crypto_aead_xchacha20poly1305_ietf_encrypt(sealed.data() + 1 + kNonceBytes, &sealedLength, input, length,
-                                               sealed.data(), 1, nullptr, sealed.data() + 1, key.bytes.data());
+        sealed.data(), 1, nullptr, sealed.data() + 1, key.bytes.data());
     std::vector<char> text(needed + 1);
     sodium_bin2base64(text.data(), text.size(), sealed.data(), sealed.size(), kBase64);
     std::memcpy(output, text.data(), needed);
@@ -164,8 +166,8 @@ __attribute__((visibility("default"))) int32_t encryption_encode(const uint8_t *
     return ENCRYPTION_OK;
 }
 
-__attribute__((visibility("default"))) int32_t encryption_decode_guess_count(const uint8_t *input, uint64_t length,
-                                                                              uint64_t *count)
+__attribute__((visibility("default"))) int32_t encryption_decode_guess_count(
+    const uint8_t* input, uint64_t length, uint64_t* count)
 {
     if ((!input && length) || !count)
         return ENCRYPTION_INVALID_ARGUMENT;
@@ -178,8 +180,8 @@ __attribute__((visibility("default"))) int32_t encryption_decode_guess_count(con
     return ENCRYPTION_OK;
 }
 
-__attribute__((visibility("default"))) int32_t encryption_decode(const uint8_t *input, uint64_t length,
-                                                                  uint8_t *output, uint64_t *count)
+__attribute__((visibility("default"))) int32_t encryption_decode(
+    const uint8_t* input, uint64_t length, uint8_t* output, uint64_t* count)
 {
     if ((!input && length) || !output || !count)
         return ENCRYPTION_INVALID_ARGUMENT;
@@ -187,11 +189,12 @@ __attribute__((visibility("default"))) int32_t encryption_decode(const uint8_t *
         return ENCRYPTION_INPUT_TOO_LONG;
     std::vector<unsigned char> sealed(length / 4 * 3 + 3);
     std::size_t sealedLength = 0;
-    const char *end = nullptr;
-    if (sodium_base642bin(sealed.data(), sealed.size(), reinterpret_cast<const char *>(input), length, nullptr,
-                          &sealedLength, &end, kBase64)
+    const char* end = nullptr;
+    if (sodium_base642bin(sealed.data(), sealed.size(), reinterpret_cast<const char*>(input), length, nullptr,
+            &sealedLength, &end, kBase64)
             != 0
-        || end != reinterpret_cast<const char *>(input) + length || sealedLength < kOverhead || sealed[0] != kVersion)
+        || end != reinterpret_cast<const char*>(input) + length || sealedLength < kOverhead
+        || sealed[0] != kVersion)
         return ENCRYPTION_MALFORMED_INPUT;
     const std::uint64_t clearLength = sealedLength - kOverhead;
     if (*count < clearLength)
@@ -203,9 +206,9 @@ __attribute__((visibility("default"))) int32_t encryption_decode(const uint8_t *
         return ENCRYPTION_KEY_UNAVAILABLE;
     std::vector<unsigned char> clear(clearLength + 1);
     unsigned long long opened = 0;
-    if (crypto_aead_xchacha20poly1305_ietf_decrypt(clear.data(), &opened, nullptr, sealed.data() + 1 + kNonceBytes,
-                                                   sealedLength - 1 - kNonceBytes, sealed.data(), 1,
-                                                   sealed.data() + 1, key.bytes.data())
+    if (crypto_aead_xchacha20poly1305_ietf_decrypt(clear.data(), &opened, nullptr,
+            sealed.data() + 1 + kNonceBytes, sealedLength - 1 - kNonceBytes, sealed.data(), 1,
+            sealed.data() + 1, key.bytes.data())
         != 0)
         return ENCRYPTION_NOT_AUTHENTIC;
     std::memcpy(output, clear.data(), opened);

@@ -28,12 +28,12 @@ enum {
 };
 
 /* count receives the number of bytes encryption_encode writes (no terminator). */
-int32_t encryption_encode_guess_count(const uint8_t *input, uint64_t length, uint64_t *count);
+int32_t encryption_encode_guess_count(const uint8_t* input, uint64_t length, uint64_t* count);
 /* count: in, the capacity of output; out, the bytes written. */
-int32_t encryption_encode(const uint8_t *input, uint64_t length, uint8_t *output, uint64_t *count);
+int32_t encryption_encode(const uint8_t* input, uint64_t length, uint8_t* output, uint64_t* count);
 /* count receives an upper bound of the bytes encryption_decode writes. */
-int32_t encryption_decode_guess_count(const uint8_t *input, uint64_t length, uint64_t *count);
-int32_t encryption_decode(const uint8_t *input, uint64_t length, uint8_t *output, uint64_t *count);
+int32_t encryption_decode_guess_count(const uint8_t* input, uint64_t length, uint64_t* count);
+int32_t encryption_decode(const uint8_t* input, uint64_t length, uint8_t* output, uint64_t* count);
 
 #ifdef __cplusplus
 }

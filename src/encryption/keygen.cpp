@@ -14,11 +14,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
     if (argc != 2 || std::strcmp(argv[1], "--help") == 0) {
-        std::fprintf(stderr, "usage: vorn-encryption-keygen FILE\n"
-                             "Writes a new key for libencryption to FILE unless FILE exists.\n");
+        std::fprintf(stderr,
+            "usage: vorn-encryption-keygen FILE\n"
+            "Writes a new key for libencryption to FILE unless FILE exists.\n");
         return argc == 2 ? 0 : 2;
     }
     const std::filesystem::path path(argv[1]);
@@ -34,16 +35,17 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "vorn-encryption-keygen: libsodium cannot start\n");
         return 1;
     }
-    std::array<unsigned char, crypto_aead_xchacha20poly1305_ietf_KEYBYTES> key{};
+    std::array<unsigned char, crypto_aead_xchacha20poly1305_ietf_KEYBYTES> key {};
     crypto_aead_xchacha20poly1305_ietf_keygen(key.data());
-    std::array<char, 2 * key.size() + 1> hex{};
+    std::array<char, 2 * key.size() + 1> hex {};
     sodium_bin2hex(hex.data(), hex.size(), key.data(), key.size());
     sodium_memzero(key.data(), key.size());
 
     // Readable by everyone who prints; only the owner may change it.
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) {
-        std::fprintf(stderr, "vorn-encryption-keygen: cannot create %s: %s\n", path.c_str(), std::strerror(errno));
+        std::fprintf(
+            stderr, "vorn-encryption-keygen: cannot create %s: %s\n", path.c_str(), std::strerror(errno));
         return 1;
     }
     ::fchmod(fd, 0644); // whatever the umask: everyone who prints reads it

@@ -28,8 +28,8 @@ void ensurePrincipalBundle()
 {
     if (BSPrincipalBundle())
         return;
-    Dl_info info{};
-    if (!::dladdr(reinterpret_cast<void *>(&ensurePrincipalBundle), &info) || !info.dli_fname)
+    Dl_info info {};
+    if (!::dladdr(reinterpret_cast<void*>(&ensurePrincipalBundle), &info) || !info.dli_fname)
         return;
     // <bundle>/Contents/Linux/<executable>
     const std::filesystem::path bundlePath
@@ -49,13 +49,13 @@ std::optional<vorn::PlistDict> dictionaryOf(plist_t node)
 }
 
 // Replaces the contents of a libplist dictionary, keeping the node itself.
-void replaceContents(plist_t node, const vorn::PlistDict &dict)
+void replaceContents(plist_t node, const vorn::PlistDict& dict)
 {
     std::vector<std::string> keys;
     plist_dict_iter iter = nullptr;
     plist_dict_new_iter(node, &iter);
     while (iter) {
-        char *key = nullptr;
+        char* key = nullptr;
         plist_t item = nullptr;
         plist_dict_next_item(node, iter, &key, &item);
         if (!key)
@@ -64,15 +64,15 @@ void replaceContents(plist_t node, const vorn::PlistDict &dict)
         std::free(key);
     }
     std::free(iter);
-    for (const auto &key : keys)
+    for (const auto& key : keys)
         plist_dict_remove_item(node, key.c_str());
-    for (const auto &[key, value] : dict)
+    for (const auto& [key, value] : dict)
         plist_dict_set_item(node, key.c_str(), value.toPlist());
 }
 
-char *copyText(const std::string &text)
+char* copyText(const std::string& text)
 {
-    auto *copy = static_cast<char *>(std::malloc(text.size() + 1));
+    auto* copy = static_cast<char*>(std::malloc(text.size() + 1));
     if (copy)
         std::memcpy(copy, text.c_str(), text.size() + 1);
     return copy;
@@ -87,7 +87,8 @@ VORN_EXPORT plist_t ToInputMgrFormat(plist_t printOption)
         if (!dict)
             return nullptr;
         ensurePrincipalBundle();
-        return vorn::PlistValue(vorn::VornPrintOptionConverter::sharedInstance().toInputMgrFormat(&*dict)).toPlist();
+        return vorn::PlistValue(vorn::VornPrintOptionConverter::sharedInstance().toInputMgrFormat(&*dict))
+            .toPlist();
     } catch (...) {
         return nullptr;
     }
@@ -100,7 +101,8 @@ VORN_EXPORT plist_t ToPpdKeywordFormat(plist_t inputMgr)
         if (!dict)
             return nullptr;
         ensurePrincipalBundle();
-        return vorn::PlistValue(vorn::VornPrintOptionConverter::sharedInstance().toPpdKeywordFormat(&*dict)).toPlist();
+        return vorn::PlistValue(vorn::VornPrintOptionConverter::sharedInstance().toPpdKeywordFormat(&*dict))
+            .toPlist();
     } catch (...) {
         return nullptr;
     }
@@ -130,7 +132,7 @@ VORN_EXPORT void ConvertToCanonicalPpdKeyword(plist_t printOption)
     }
 }
 
-VORN_EXPORT char *encryptString(const char *keyPhrase, const char *text)
+VORN_EXPORT char* encryptString(const char* keyPhrase, const char* text)
 {
     try {
         return copyText(vorn::encryptString(keyPhrase ? keyPhrase : "", text ? text : ""));
@@ -139,7 +141,7 @@ VORN_EXPORT char *encryptString(const char *keyPhrase, const char *text)
     }
 }
 
-VORN_EXPORT char *decryptString(const char *keyPhrase, const char *text)
+VORN_EXPORT char* decryptString(const char* keyPhrase, const char* text)
 {
     try {
         return copyText(vorn::decryptString(keyPhrase ? keyPhrase : "", text ? text : ""));
@@ -148,15 +150,27 @@ VORN_EXPORT char *decryptString(const char *keyPhrase, const char *text)
     }
 }
 
-VORN_EXPORT int loadEncDec(const char *folder) { return vorn::loadEncDec(folder); }
+VORN_EXPORT int loadEncDec(const char* folder)
+{
+    return vorn::loadEncDec(folder);
+}
 
-VORN_EXPORT void unloadEncDec(void) { vorn::unloadEncDec(); }
+VORN_EXPORT void unloadEncDec(void)
+{
+    vorn::unloadEncDec();
+}
 
-VORN_EXPORT int encode(const char *text, char *out) { return vorn::encode(text, out); }
+VORN_EXPORT int encode(const char* text, char* out)
+{
+    return vorn::encode(text, out);
+}
 
-VORN_EXPORT int decode(const char *text, char *out) { return vorn::decode(text, out); }
+VORN_EXPORT int decode(const char* text, char* out)
+{
+    return vorn::decode(text, out);
+}
 
-VORN_EXPORT int checkEncDec(const char *sample, const char *folder, char *message)
+VORN_EXPORT int checkEncDec(const char* sample, const char* folder, char* message)
 {
     return vorn::checkEncDec(sample, folder, message);
 }

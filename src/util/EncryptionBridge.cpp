@@ -14,12 +14,12 @@ namespace vorn {
 
 namespace {
 
-using GuessCount = std::int32_t (*)(const std::uint8_t *input, std::uint64_t length, std::uint64_t *count);
-using Transform = std::int32_t (*)(const std::uint8_t *input, std::uint64_t length, std::uint8_t *output,
-                                   std::uint64_t *count);
+using GuessCount = std::int32_t (*)(const std::uint8_t* input, std::uint64_t length, std::uint64_t* count);
+using Transform = std::int32_t (*)(
+    const std::uint8_t* input, std::uint64_t length, std::uint8_t* output, std::uint64_t* count);
 
 struct BridgeState {
-    void *handle = nullptr;
+    void* handle = nullptr;
     GuessCount encodeGuessCount = nullptr;
     Transform encode = nullptr;
     GuessCount decodeGuessCount = nullptr;
@@ -29,15 +29,15 @@ struct BridgeState {
     void forget() { *this = BridgeState(); }
 };
 
-BridgeState &state()
+BridgeState& state()
 {
     static BridgeState bridge;
     return bridge;
 }
 
 // The bridge speaks on standard output, prefixed "xxx"; never with a value.
-void say(const char *format, ...) __attribute__((format(printf, 1, 2)));
-void say(const char *format, ...)
+void say(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void say(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
@@ -46,8 +46,8 @@ void say(const char *format, ...)
     std::fflush(stdout);
 }
 
-int transform(const char *text, char *out, GuessCount guess, Transform run, const char *guessName,
-              const char *runName)
+int transform(
+    const char* text, char* out, GuessCount guess, Transform run, const char* guessName, const char* runName)
 {
     if (!text || !out)
         return kEncDecInvalidArgument;
@@ -55,7 +55,7 @@ int transform(const char *text, char *out, GuessCount guess, Transform run, cons
         say("xxx %s() unavailable: encryption library not loaded\n", runName);
         return kEncDecNotLoaded;
     }
-    const auto *input = reinterpret_cast<const std::uint8_t *>(text);
+    const auto* input = reinterpret_cast<const std::uint8_t*>(text);
     const std::uint64_t length = std::strlen(text);
     std::uint64_t count = 0;
     if (const std::int32_t status = guess(input, length, &count); status != 0) {
@@ -68,7 +68,8 @@ int transform(const char *text, char *out, GuessCount guess, Transform run, cons
         say("xxx %s() result does not fit the %zu-byte buffer\n", runName, kEncDecBufferSize);
         return kEncDecTooLong;
     }
-    if (const std::int32_t status = run(input, length, reinterpret_cast<std::uint8_t *>(out), &count); status != 0) {
+    if (const std::int32_t status = run(input, length, reinterpret_cast<std::uint8_t*>(out), &count);
+        status != 0) {
         say("xxx %s() error=%d\n", runName, status);
         out[0] = '\0';
         return status;
@@ -79,7 +80,7 @@ int transform(const char *text, char *out, GuessCount guess, Transform run, cons
 
 EncDecResult transformText(std::string_view text, bool encoding)
 {
-    std::array<char, kEncDecBufferSize> out{};
+    std::array<char, kEncDecBufferSize> out {};
     const std::string input(text);
     EncDecResult result;
     result.status = encoding ? encode(input.c_str(), out.data()) : decode(input.c_str(), out.data());
@@ -90,7 +91,7 @@ EncDecResult transformText(std::string_view text, bool encoding)
 
 } // namespace
 
-int loadEncDec(const char *folder)
+int loadEncDec(const char* folder)
 {
     if (!folder)
         return -1;
@@ -100,28 +101,30 @@ int loadEncDec(const char *folder)
         say("xxx dlopen(%.64s...) error %d\n", path.c_str(), ENAMETOOLONG);
         return -1;
     }
-    BridgeState &bridge = state();
+    BridgeState& bridge = state();
     if (!bridge.handle) {
         errno = 0;
         bridge.handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!bridge.handle) {
             const int error = errno;
-            const char *reason = ::dlerror();
+            const char* reason = ::dlerror();
             say("xxx dlopen(%s) error %d\n", path.c_str(), error);
             if (reason)
                 say("xxx %s\n", reason);
             return -1;
         }
-        bridge.encodeGuessCount = reinterpret_cast<GuessCount>(::dlsym(bridge.handle, "encryption_encode_guess_count"));
+        bridge.encodeGuessCount
+            = reinterpret_cast<GuessCount>(::dlsym(bridge.handle, "encryption_encode_guess_count"));
         bridge.encode = reinterpret_cast<Transform>(::dlsym(bridge.handle, "encryption_encode"));
-        bridge.decodeGuessCount = reinterpret_cast<GuessCount>(::dlsym(bridge.handle, "encryption_decode_guess_count"));
+        bridge.decodeGuessCount
+            = reinterpret_cast<GuessCount>(::dlsym(bridge.handle, "encryption_decode_guess_count"));
         bridge.decode = reinterpret_cast<Transform>(::dlsym(bridge.handle, "encryption_decode"));
     }
     if (bridge.complete())
         return 0;
-    say("xxx incomplete status %p, %p, %p, %p, %p\n", bridge.handle, reinterpret_cast<void *>(bridge.encodeGuessCount),
-        reinterpret_cast<void *>(bridge.encode), reinterpret_cast<void *>(bridge.decodeGuessCount),
-        reinterpret_cast<void *>(bridge.decode));
+    say("xxx incomplete status %p, %p, %p, %p, %p\n", bridge.handle,
+        reinterpret_cast<void*>(bridge.encodeGuessCount), reinterpret_cast<void*>(bridge.encode),
+        reinterpret_cast<void*>(bridge.decodeGuessCount), reinterpret_cast<void*>(bridge.decode));
     // The addresses die with the library: forget them all, never call into
     // an unloaded library.
     ::dlclose(bridge.handle);
@@ -131,27 +134,30 @@ int loadEncDec(const char *folder)
 
 void unloadEncDec()
 {
-    BridgeState &bridge = state();
+    BridgeState& bridge = state();
     if (bridge.handle)
         ::dlclose(bridge.handle);
     bridge.forget();
 }
 
-bool isEncDecLoaded() { return state().complete(); }
+bool isEncDecLoaded()
+{
+    return state().complete();
+}
 
-int encode(const char *text, char *out)
+int encode(const char* text, char* out)
 {
     return transform(text, out, state().encodeGuessCount, state().encode, "encryption_encode_guess_count",
-                     "encryption_encode");
+        "encryption_encode");
 }
 
-int decode(const char *text, char *out)
+int decode(const char* text, char* out)
 {
     return transform(text, out, state().decodeGuessCount, state().decode, "encryption_decode_guess_count",
-                     "encryption_decode");
+        "encryption_decode");
 }
 
-int checkEncDec(const char *sample, const char *folder, char *message)
+int checkEncDec(const char* sample, const char* folder, char* message)
 {
     if (message && folder) {
         std::snprintf(message, kEncDecMessageSize, "%s/%s", folder, kEncryptionLibraryName);
@@ -160,13 +166,13 @@ int checkEncDec(const char *sample, const char *folder, char *message)
         say("checkEncDec:loadEncDec error\n");
         return -1;
     }
-    const char *text = sample ? sample : "";
-    std::array<char, kEncDecBufferSize> encoded{};
+    const char* text = sample ? sample : "";
+    std::array<char, kEncDecBufferSize> encoded {};
     if (encode(text, encoded.data()) != 0) {
         say("checkEncDec:encode error\n");
         return -2;
     }
-    std::array<char, kEncDecBufferSize> decoded{};
+    std::array<char, kEncDecBufferSize> decoded {};
     if (decode(encoded.data(), decoded.data()) != 0) {
         say("checkEncDec:decode error\n");
         return -3;
@@ -177,8 +183,14 @@ int checkEncDec(const char *sample, const char *folder, char *message)
     return same ? 0 : -4;
 }
 
-EncDecResult encodeText(std::string_view text) { return transformText(text, true); }
+EncDecResult encodeText(std::string_view text)
+{
+    return transformText(text, true);
+}
 
-EncDecResult decodeText(std::string_view text) { return transformText(text, false); }
+EncDecResult decodeText(std::string_view text)
+{
+    return transformText(text, false);
+}
 
 } // namespace vorn

@@ -16,7 +16,7 @@ inline constexpr std::size_t kEncDecBufferSize = 1024;
 inline constexpr std::size_t kEncDecMaxPathLength = 2047;
 // checkEncDec copies the library path into a message buffer of this size.
 inline constexpr std::size_t kEncDecMessageSize = kEncDecMaxPathLength + 1;
-inline constexpr const char *kEncryptionLibraryName = "libencryption.so";
+inline constexpr const char* kEncryptionLibraryName = "libencryption.so";
 
 // Results of encode/decode besides 0 and the library's own (positive) codes.
 inline constexpr int kEncDecNotLoaded = -1;
@@ -25,16 +25,16 @@ inline constexpr int kEncDecTooLong = -2;
 inline constexpr int kEncDecInvalidArgument = -3;
 
 // 0 when the library in folder is loaded with its four functions, -1 otherwise.
-int loadEncDec(const char *folder);
+int loadEncDec(const char* folder);
 void unloadEncDec();
 bool isEncDecLoaded();
 // out holds kEncDecBufferSize bytes and receives a terminated text.
-int encode(const char *text, char *out);
-int decode(const char *text, char *out);
+int encode(const char* text, char* out);
+int decode(const char* text, char* out);
 // 0 when the sample survives an encode/decode round trip; -1 no library,
 // -2 encoding failed, -3 decoding failed, -4 a different text came back.
 // message, when given, holds kEncDecMessageSize bytes and receives the library path.
-int checkEncDec(const char *sample, const char *folder, char *message);
+int checkEncDec(const char* sample, const char* folder, char* message);
 
 // C++ conveniences over encode/decode: the result text, or the error code.
 struct EncDecResult {

@@ -27,7 +27,10 @@ bool isAscii(std::string_view text)
 }
 
 // ASCII bytes of a text; a text with any other character counts as empty.
-std::string_view asciiBytes(std::string_view text) { return isAscii(text) ? text : std::string_view(); }
+std::string_view asciiBytes(std::string_view text)
+{
+    return isAscii(text) ? text : std::string_view();
+}
 
 // The key bytes are used in turn, starting again after the last; an empty
 // key leaves the bytes as they are.
@@ -49,7 +52,7 @@ private:
     long m_index = -1;
 };
 
-void appendHex(std::string &out, unsigned value)
+void appendHex(std::string& out, unsigned value)
 {
     out += kHexDigits[(value >> 4) & 0xF];
     out += kHexDigits[value & 0xF];
@@ -131,17 +134,18 @@ std::string unscramble(std::string_view key, std::string_view scrambled)
 
 std::string scramblerKeyPhrase()
 {
-    if (const char *value = std::getenv(kScramblerKeyPhraseVariable); value && *value) {
+    if (const char* value = std::getenv(kScramblerKeyPhraseVariable); value && *value) {
         if (isAscii(value))
             return value;
         Log::writef("###Ignoring %s: the key phrase must be ASCII", kScramblerKeyPhraseVariable);
     }
     if (auto bundle = BSPrincipalBundle()) {
-        const PlistValue *value = bundle->objectForInfoDictionaryKey(kScramblerKeyPhraseInfoKey);
+        const PlistValue* value = bundle->objectForInfoDictionaryKey(kScramblerKeyPhraseInfoKey);
         if (value && value->isString() && !value->asString()->empty()) {
             if (isAscii(*value->asString()))
                 return *value->asString();
-            Log::writef("###Ignoring Info.plist key %s: the key phrase must be ASCII", kScramblerKeyPhraseInfoKey);
+            Log::writef(
+                "###Ignoring Info.plist key %s: the key phrase must be ASCII", kScramblerKeyPhraseInfoKey);
         }
     }
     return std::string(kDefaultKeyPhrase);
@@ -162,7 +166,7 @@ std::string decryptString(std::string_view keyPhrase, std::string_view scrambled
     return unscramble(keyPhrase, scrambled);
 }
 
-void Encryption(const char *key, const char *clear, char *out)
+void Encryption(const char* key, const char* clear, char* out)
 {
     if (!out)
         return;
@@ -170,7 +174,7 @@ void Encryption(const char *key, const char *clear, char *out)
     std::memcpy(out, text.c_str(), text.size() + 1);
 }
 
-void Decryption(const char *key, const char *scrambled, char *out)
+void Decryption(const char* key, const char* scrambled, char* out)
 {
     if (!out)
         return;
@@ -178,12 +182,15 @@ void Decryption(const char *key, const char *scrambled, char *out)
     std::memcpy(out, text.c_str(), text.size() + 1);
 }
 
-std::size_t encryptionBufLen(std::string_view text) { return 2 * text.size() + 3; }
+std::size_t encryptionBufLen(std::string_view text)
+{
+    return 2 * text.size() + 3;
+}
 
-char *cStringByData(const std::vector<std::uint8_t> *data)
+char* cStringByData(const std::vector<std::uint8_t>* data)
 {
     const std::size_t size = data ? data->size() : 0;
-    auto *copy = static_cast<char *>(std::malloc(size + 1));
+    auto* copy = static_cast<char*>(std::malloc(size + 1));
     if (!copy)
         return nullptr;
     if (size)
@@ -192,7 +199,7 @@ char *cStringByData(const std::vector<std::uint8_t> *data)
     return copy;
 }
 
-std::string stringByCString(const char *text)
+std::string stringByCString(const char* text)
 {
     if (!text || !isAscii(text))
         return {};

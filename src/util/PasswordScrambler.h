@@ -18,8 +18,8 @@ namespace vorn {
 // key "VornScramblerKeyPhrase", else the built-in default. Non-ASCII settings
 // are ignored (with a log line naming where they came from, never the value).
 std::string scramblerKeyPhrase();
-inline constexpr const char *kScramblerKeyPhraseVariable = "VORN_SCRAMBLER_KEY_PHRASE";
-inline constexpr const char *kScramblerKeyPhraseInfoKey = "VornScramblerKeyPhrase";
+inline constexpr const char* kScramblerKeyPhraseVariable = "VORN_SCRAMBLER_KEY_PHRASE";
+inline constexpr const char* kScramblerKeyPhraseInfoKey = "VornScramblerKeyPhrase";
 
 // Scrambles text with the key phrase; a text with a character outside ASCII
 // counts as empty. The seed comes from the current time in seconds.
@@ -31,13 +31,13 @@ std::string decryptString(std::string_view keyPhrase, std::string_view scrambled
 
 // Byte-level routines writing a terminated text into out, which holds
 // encryptionBufLen(clear) bytes (Encryption) or strlen(scrambled) + 1 bytes (Decryption).
-void Encryption(const char *key, const char *clear, char *out);
-void Decryption(const char *key, const char *scrambled, char *out);
+void Encryption(const char* key, const char* clear, char* out);
+void Decryption(const char* key, const char* scrambled, char* out);
 // 2 * (byte length of text) + 3: the buffer a scrambled text needs with its terminator.
 std::size_t encryptionBufLen(std::string_view text);
 // A malloc'd, zero-terminated copy of the bytes (empty for none); the caller frees it.
-char *cStringByData(const std::vector<std::uint8_t> *data);
+char* cStringByData(const std::vector<std::uint8_t>* data);
 // The C text as ASCII; empty for none or for a text with a byte outside ASCII.
-std::string stringByCString(const char *text);
+std::string stringByCString(const char* text);
 
 } // namespace vorn

@@ -6,21 +6,34 @@ using vorn::DecimalNumber;
 
 namespace {
 
-DecimalNumber dec(const char *text) { return *DecimalNumber::fromString(text); }
+DecimalNumber dec(const char* text)
+{
+    return *DecimalNumber::fromString(text);
+}
 
 } // namespace
 
 TEST(DecimalNumber, ReadsTheLeadingNumberOfAText)
 {
     struct Case {
-        const char *text;
-        const char *expected; // nullptr: no number
+        const char* text;
+        const char* expected; // nullptr: no number
     } cases[] = {
-        {"12.5", "12.5"}, {"  -0.25", "-0.25"}, {"+7", "7"}, {"1.25e2", "125"}, {"3E-2", "0.03"},
-        {"12abc", "12"}, {".5", "0.5"}, {"5.", "5"}, {"1e", "1"}, {"abc", nullptr}, {"", nullptr},
-        {"-", nullptr}, {"1e999999999", nullptr},
+        { "12.5", "12.5" },
+        { "  -0.25", "-0.25" },
+        { "+7", "7" },
+        { "1.25e2", "125" },
+        { "3E-2", "0.03" },
+        { "12abc", "12" },
+        { ".5", "0.5" },
+        { "5.", "5" },
+        { "1e", "1" },
+        { "abc", nullptr },
+        { "", nullptr },
+        { "-", nullptr },
+        { "1e999999999", nullptr },
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         auto value = DecimalNumber::fromString(c.text);
         if (!c.expected) {
             EXPECT_FALSE(value) << c.text;
@@ -34,15 +47,22 @@ TEST(DecimalNumber, ReadsTheLeadingNumberOfAText)
 TEST(DecimalNumber, RoundsHalvesAwayFromZero)
 {
     struct Case {
-        const char *text;
+        const char* text;
         int digits;
-        const char *expected;
+        const char* expected;
     } cases[] = {
-        {"2.345", 2, "2.35"}, {"-2.345", 2, "-2.35"}, {"2.344999", 2, "2.34"}, {"0.5", 0, "1"},
-        {"-0.5", 0, "-1"}, {"1.5", 0, "2"}, {"2.5", 0, "3"}, {"-0.004", 2, "0.00"}, {"7", 2, "7.00"},
-        {"99.95", 1, "100.0"},
+        { "2.345", 2, "2.35" },
+        { "-2.345", 2, "-2.35" },
+        { "2.344999", 2, "2.34" },
+        { "0.5", 0, "1" },
+        { "-0.5", 0, "-1" },
+        { "1.5", 0, "2" },
+        { "2.5", 0, "3" },
+        { "-0.004", 2, "0.00" },
+        { "7", 2, "7.00" },
+        { "99.95", 1, "100.0" },
     };
-    for (const auto &c : cases)
+    for (const auto& c : cases)
         EXPECT_EQ(dec(c.text).toString(c.digits), c.expected) << c.text << " to " << c.digits;
 }
 
@@ -63,16 +83,21 @@ TEST(DecimalNumber, MultipliesAndDividesExactly)
 TEST(DecimalNumber, WritesNumberPatternsLikeThePlatformFormatter)
 {
     struct Case {
-        const char *value;
-        const char *pattern;
-        const char *expected;
+        const char* value;
+        const char* pattern;
+        const char* expected;
     } cases[] = {
-        {"12.5", "0.0", "12.5"}, {"12", "0.0", "12.0"}, {"1234.5", "#,##0.00", "1,234.50"},
-        {"0.25", "0", "0"}, // halves go to the even neighbour, as the platform formatter does
-        {"0.35", "0.0", "0.4"}, {"-3.14159", "0.000", "-3.142"}, {"100", "0", "100"},
+        { "12.5", "0.0", "12.5" },
+        { "12", "0.0", "12.0" },
+        { "1234.5", "#,##0.00", "1,234.50" },
+        { "0.25", "0", "0" }, // halves go to the even neighbour, as the platform formatter does
+        { "0.35", "0.0", "0.4" },
+        { "-3.14159", "0.000", "-3.142" },
+        { "100", "0", "100" },
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(dec(c.value).format(c.pattern).value_or("<none>"), c.expected) << c.value << " " << c.pattern;
+    for (const auto& c : cases)
+        EXPECT_EQ(dec(c.value).format(c.pattern).value_or("<none>"), c.expected)
+            << c.value << " " << c.pattern;
 }
 
 TEST(DecimalNumber, TruncatesAndConvertsToIntegers)

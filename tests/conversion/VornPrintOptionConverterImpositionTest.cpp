@@ -13,15 +13,15 @@ namespace {
 
 using Entries = std::vector<std::pair<std::string, std::string>>;
 
-PrintOption option(const Entries &entries)
+PrintOption option(const Entries& entries)
 {
     PrintOption result;
-    for (const auto &[key, value] : entries)
+    for (const auto& [key, value] : entries)
         result.set(key, PlistValue(value));
     return result;
 }
 
-std::string value(const PrintOption &o, const std::string &key)
+std::string value(const PrintOption& o, const std::string& key)
 {
     return o.find(key) ? o.find(key)->stringOr("<non-text>") : "<absent>";
 }
@@ -32,30 +32,31 @@ TEST(VornPrintOptionConverterImposition, LaysOutEveryNupPageCountInBothDirection
 {
     // A 1000 x 600 custom sheet: long side 1000, short side 600.
     struct Case {
-        const char *pages;
-        const char *direction;
-        const char *x;
-        const char *y;
-        const char *sheetDirection;
-        const char *height;
-        const char *width;
+        const char* pages;
+        const char* direction;
+        const char* x;
+        const char* y;
+        const char* sheetDirection;
+        const char* height;
+        const char* width;
     } cases[] = {
-        {"2up", "Portrait", "2", "1", "Landscape", "600", "500"},
-        {"2up", "Landscape", "1", "2", "Portrait", "600", "500"},
-        {"4up", "Portrait", "2", "2", "Portrait", "500", "300"},
-        {"4up", "Landscape", "2", "2", "Landscape", "500", "300"},
-        {"8up", "Portrait", "4", "2", "Landscape", "300", "250"},
-        {"8up", "Landscape", "2", "4", "Portrait", "300", "250"},
-        {"16up", "Portrait", "4", "4", "Portrait", "250", "150"},
-        {"16up", "Landscape", "4", "4", "Landscape", "250", "150"},
-        {"32up", "Portrait", "8", "4", "Landscape", "150", "125"},
-        {"32up", "Landscape", "4", "8", "Portrait", "150", "125"},
+        { "2up", "Portrait", "2", "1", "Landscape", "600", "500" },
+        { "2up", "Landscape", "1", "2", "Portrait", "600", "500" },
+        { "4up", "Portrait", "2", "2", "Portrait", "500", "300" },
+        { "4up", "Landscape", "2", "2", "Landscape", "500", "300" },
+        { "8up", "Portrait", "4", "2", "Landscape", "300", "250" },
+        { "8up", "Landscape", "2", "4", "Portrait", "300", "250" },
+        { "16up", "Portrait", "4", "4", "Portrait", "250", "150" },
+        { "16up", "Landscape", "4", "4", "Landscape", "250", "150" },
+        { "32up", "Portrait", "8", "4", "Landscape", "150", "125" },
+        { "32up", "Landscape", "4", "8", "Portrait", "150", "125" },
     };
-    for (const auto &c : cases) {
-        PrintOption o = option({{"ImpositionMode_ImpositionCustomMode", "Nup"}, {"ImpositionNup_NumOfPages", c.pages},
-                                {"DocumentOrientation", c.direction}, {"ChgPrintPaperSizeType", "Custom"},
-                                {"ChgPrintPaperSizeLength", "1000"}, {"ChgPrintPaperSizeWidth", "600"},
-                                {"ImpositionNup_Fitting", "True"}, {"ImpositionBooklet_Fitting", "False"}});
+    for (const auto& c : cases) {
+        PrintOption o = option(
+            { { "ImpositionMode_ImpositionCustomMode", "Nup" }, { "ImpositionNup_NumOfPages", c.pages },
+                { "DocumentOrientation", c.direction }, { "ChgPrintPaperSizeType", "Custom" },
+                { "ChgPrintPaperSizeLength", "1000" }, { "ChgPrintPaperSizeWidth", "600" },
+                { "ImpositionNup_Fitting", "True" }, { "ImpositionBooklet_Fitting", "False" } });
         VornPrintOptionConverter::convertToCanonicalImpositionKeyword(o);
         const std::string label = std::string(c.pages) + " " + c.direction;
         EXPECT_EQ(value(o, "ImpositionMode"), "Job") << label;
@@ -76,8 +77,8 @@ TEST(VornPrintOptionConverterImposition, LaysOutEveryNupPageCountInBothDirection
         EXPECT_EQ(value(o, "FascicleMode"), "None");
         EXPECT_EQ(value(o, "NumberOfFascicle"), "16");
         EXPECT_EQ(value(o, "RotationAngle"), "Rotate0");
-        for (const char *gone : {"ImpositionMode_ImpositionCustomMode", "ImpositionNup_NumOfPages",
-                                 "ImpositionNup_Fitting", "ImpositionBooklet_Fitting"})
+        for (const char* gone : { "ImpositionMode_ImpositionCustomMode", "ImpositionNup_NumOfPages",
+                 "ImpositionNup_Fitting", "ImpositionBooklet_Fitting" })
             EXPECT_EQ(value(o, gone), "<absent>") << gone;
 
         // And back: the layout gives the page count again.
@@ -86,8 +87,8 @@ TEST(VornPrintOptionConverterImposition, LaysOutEveryNupPageCountInBothDirection
         EXPECT_EQ(value(o, "ImpositionNup_NumOfPages"), c.pages) << label;
         EXPECT_EQ(value(o, "ImpositionBooklet_LayoutBaseFile"), "Left");
         EXPECT_EQ(value(o, "ImpositionBooklet_CreepTotalOffset"), "0.00");
-        for (const char *gone : {"LayoutRepeatX", "SheetDirection", "FinishedSizeHeight", "FixedForm",
-                                 "SheetSizeHeight", "ImpositionMode"})
+        for (const char* gone : { "LayoutRepeatX", "SheetDirection", "FinishedSizeHeight", "FixedForm",
+                 "SheetSizeHeight", "ImpositionMode" })
             EXPECT_EQ(value(o, gone), "<absent>") << gone;
     }
 }
@@ -95,8 +96,8 @@ TEST(VornPrintOptionConverterImposition, LaysOutEveryNupPageCountInBothDirection
 TEST(VornPrintOptionConverterImposition, TakesNupDirectionAndSizeFromThePaperSizeType)
 {
     // No orientation: the direction comes from the output paper size type.
-    PrintOption lef = option({{"ImpositionMode_ImpositionCustomMode", "Nup"}, {"ImpositionNup_NumOfPages", "2up"},
-                              {"ChgPrintPaperSizeType", "A4LEF"}});
+    PrintOption lef = option({ { "ImpositionMode_ImpositionCustomMode", "Nup" },
+        { "ImpositionNup_NumOfPages", "2up" }, { "ChgPrintPaperSizeType", "A4LEF" } });
     VornPrintOptionConverter::convertToCanonicalImpositionKeyword(lef);
     EXPECT_EQ(value(lef, "FinishSheetDirection"), "Landscape");
     EXPECT_EQ(value(lef, "LayoutRepeatX"), "1");
@@ -105,50 +106,52 @@ TEST(VornPrintOptionConverterImposition, TakesNupDirectionAndSizeFromThePaperSiz
     EXPECT_EQ(value(lef, "FixedForm"), "A4LEF");
     EXPECT_EQ(value(lef, "SheetSizeHeight"), "");
 
-    PrintOption a3 = option({{"ImpositionMode_ImpositionCustomMode", "Nup"}, {"ImpositionNup_NumOfPages", "4up"},
-                             {"ChgPrintPaperSizeType", "A3"}, {"DocumentOrientation", "Auto"}});
+    PrintOption a3
+        = option({ { "ImpositionMode_ImpositionCustomMode", "Nup" }, { "ImpositionNup_NumOfPages", "4up" },
+            { "ChgPrintPaperSizeType", "A3" }, { "DocumentOrientation", "Auto" } });
     VornPrintOptionConverter::convertToCanonicalImpositionKeyword(a3);
     EXPECT_EQ(value(a3, "FinishSheetDirection"), "Portrait");
     EXPECT_EQ(value(a3, "FinishedSizeHeight"), "119055");
     EXPECT_EQ(value(a3, "FinishedSizeWidth"), "84189");
 
     // A page count the controls never produce leaves the layout unset.
-    PrintOption odd = option({{"ImpositionMode_ImpositionCustomMode", "Nup"}, {"ImpositionNup_NumOfPages", "3up"},
-                              {"ChgPrintPaperSizeType", "A3"}});
+    PrintOption odd = option({ { "ImpositionMode_ImpositionCustomMode", "Nup" },
+        { "ImpositionNup_NumOfPages", "3up" }, { "ChgPrintPaperSizeType", "A3" } });
     VornPrintOptionConverter::convertToCanonicalImpositionKeyword(odd);
     EXPECT_EQ(value(odd, "LayoutRepeatX"), "<absent>");
     EXPECT_EQ(value(odd, "FinishedSizeHeight"), "<absent>");
     EXPECT_EQ(value(odd, "ImpositionMode"), "Job");
 
-    for (const char *type : {"A4LEF", "B5Booklet", "Envkaku3LEF", "260x190", "Shirokuban16LEF"})
+    for (const char* type : { "A4LEF", "B5Booklet", "Envkaku3LEF", "260x190", "Shirokuban16LEF" })
         EXPECT_EQ(VornPrintOptionConverter::getImpositionFinishedSheetDirection(type), "Landscape") << type;
-    for (const char *type : {"A4SEF", "A3", "Custom", "", "Envkaku3SEF"})
+    for (const char* type : { "A4SEF", "A3", "Custom", "", "Envkaku3SEF" })
         EXPECT_EQ(VornPrintOptionConverter::getImpositionFinishedSheetDirection(type), "Portrait") << type;
 }
 
 TEST(VornPrintOptionConverterImposition, ConvertsBookletsBothWays)
 {
     struct Case {
-        const char *binding;
-        const char *orientation;
-        const char *rotation;
-        const char *length;
-        const char *width;
-        const char *height;
-        const char *finishedWidth;
-        const char *baseFile;
+        const char* binding;
+        const char* orientation;
+        const char* rotation;
+        const char* length;
+        const char* width;
+        const char* height;
+        const char* finishedWidth;
+        const char* baseFile;
     } cases[] = {
-        {"Right", "Portrait", "Rotate0", "1000", "600", "600", "500", "SaddleStiching2x1(RightBinding).json"},
-        {"Left", "Landscape", "Rotate90", "600", "1000", "600", "500", "SaddleStiching2x1(LeftBinding).json"},
-        {"Other", "Auto", "<absent>", "800", "800", "800", "400", "SaddleStiching2x1(LeftBinding).json"},
+        { "Right", "Portrait", "Rotate0", "1000", "600", "600", "500",
+            "SaddleStiching2x1(RightBinding).json" },
+        { "Left", "Landscape", "Rotate90", "600", "1000", "600", "500",
+            "SaddleStiching2x1(LeftBinding).json" },
+        { "Other", "Auto", "<absent>", "800", "800", "800", "400", "SaddleStiching2x1(LeftBinding).json" },
     };
-    for (const auto &c : cases) {
-        PrintOption o = option({{"ImpositionMode_ImpositionCustomMode", "Booklet"},
-                                {"ImpositionBooklet_LayoutBaseFile", c.binding},
-                                {"ImpositionBooklet_CreepTotalOffset", "1.50"},
-                                {"ImpositionBooklet_Fitting", "True"}, {"DocumentOrientation", c.orientation},
-                                {"ChgPrintPaperSizeType", "Custom"}, {"ChgPrintPaperSizeLength", c.length},
-                                {"ChgPrintPaperSizeWidth", c.width}});
+    for (const auto& c : cases) {
+        PrintOption o = option({ { "ImpositionMode_ImpositionCustomMode", "Booklet" },
+            { "ImpositionBooklet_LayoutBaseFile", c.binding },
+            { "ImpositionBooklet_CreepTotalOffset", "1.50" }, { "ImpositionBooklet_Fitting", "True" },
+            { "DocumentOrientation", c.orientation }, { "ChgPrintPaperSizeType", "Custom" },
+            { "ChgPrintPaperSizeLength", c.length }, { "ChgPrintPaperSizeWidth", c.width } });
         VornPrintOptionConverter::convertToCanonicalImpositionKeyword(o);
         EXPECT_EQ(value(o, "ImpositionMode"), "Job");
         EXPECT_EQ(value(o, "ImpositionCustomMode"), "Booklet");
@@ -170,14 +173,15 @@ TEST(VornPrintOptionConverterImposition, ConvertsBookletsBothWays)
 
         VornPrintOptionConverter::convertToInternalImpositionKeyword(o);
         EXPECT_EQ(value(o, "ImpositionMode_ImpositionCustomMode"), "Booklet");
-        EXPECT_EQ(value(o, "ImpositionBooklet_LayoutBaseFile"), std::string(c.binding) == "Right" ? "Right" : "Left");
+        EXPECT_EQ(value(o, "ImpositionBooklet_LayoutBaseFile"),
+            std::string(c.binding) == "Right" ? "Right" : "Left");
         EXPECT_EQ(value(o, "ImpositionBooklet_CreepTotalOffset"), "1.50");
         EXPECT_EQ(value(o, "ImpositionNup_NumOfPages"), "2up");
     }
 
     // Without a creep offset the creep keywords stay as they were.
-    PrintOption plain = option({{"ImpositionMode_ImpositionCustomMode", "Booklet"},
-                                {"ImpositionBooklet_CreepTotalOffset", ""}, {"ChgPrintPaperSizeType", "A3"}});
+    PrintOption plain = option({ { "ImpositionMode_ImpositionCustomMode", "Booklet" },
+        { "ImpositionBooklet_CreepTotalOffset", "" }, { "ChgPrintPaperSizeType", "A3" } });
     VornPrintOptionConverter::convertToCanonicalImpositionKeyword(plain);
     EXPECT_EQ(value(plain, "CreepSetting"), "<absent>");
     EXPECT_EQ(value(plain, "BackMargin"), "<absent>");
@@ -189,24 +193,24 @@ TEST(VornPrintOptionConverterImposition, ConvertsBookletsBothWays)
 TEST(VornPrintOptionConverterImposition, JoinsTheImpositionModes)
 {
     struct Case {
-        const char *mode;
-        const char *custom;
-        const char *joined;
-        const char *canonicalMode;
-        const char *canonicalCustom;
+        const char* mode;
+        const char* custom;
+        const char* joined;
+        const char* canonicalMode;
+        const char* canonicalCustom;
     } cases[] = {
-        {"Off", "Advanced", "Off", "Off", "Advanced"},
-        {"Off", "Nup", "Off", "Off", "Advanced"},
-        {"Template", "Advanced", "Template", "Template", "Advanced"},
-        {"Job", "Nup", "Nup", "Job", "Nup"},
-        {"Job", "Booklet", "Booklet", "Job", "Booklet"},
-        {"Job", "Advanced", "Off", "Off", "Advanced"},
-        {"Unknown", "Nup", "Off", "Off", "Advanced"},
+        { "Off", "Advanced", "Off", "Off", "Advanced" },
+        { "Off", "Nup", "Off", "Off", "Advanced" },
+        { "Template", "Advanced", "Template", "Template", "Advanced" },
+        { "Job", "Nup", "Nup", "Job", "Nup" },
+        { "Job", "Booklet", "Booklet", "Job", "Booklet" },
+        { "Job", "Advanced", "Off", "Off", "Advanced" },
+        { "Unknown", "Nup", "Off", "Off", "Advanced" },
     };
-    for (const auto &c : cases) {
-        PrintOption o = option({{"ImpositionMode", c.mode}, {"ImpositionCustomMode", c.custom},
-                                {"ChgPrintPaperSizeType", "A3"}, {"LayoutRepeatX", "2"}, {"LayoutRepeatY", "1"},
-                                {"SheetDirection", "Landscape"}});
+    for (const auto& c : cases) {
+        PrintOption o = option({ { "ImpositionMode", c.mode }, { "ImpositionCustomMode", c.custom },
+            { "ChgPrintPaperSizeType", "A3" }, { "LayoutRepeatX", "2" }, { "LayoutRepeatY", "1" },
+            { "SheetDirection", "Landscape" } });
         VornPrintOptionConverter::convertToInternalImpositionKeyword(o);
         EXPECT_EQ(value(o, "ImpositionMode_ImpositionCustomMode"), c.joined) << c.mode << "/" << c.custom;
         EXPECT_EQ(value(o, "ImpositionMode"), "<absent>");
@@ -216,7 +220,8 @@ TEST(VornPrintOptionConverterImposition, JoinsTheImpositionModes)
     }
 
     // Only one of the two: nothing joined, defaults still filled in and layout keywords removed.
-    PrintOption half = option({{"ImpositionMode", "Job"}, {"LayoutRepeatX", "2"}, {"FixedForm", "A3"}});
+    PrintOption half
+        = option({ { "ImpositionMode", "Job" }, { "LayoutRepeatX", "2" }, { "FixedForm", "A3" } });
     VornPrintOptionConverter::convertToInternalImpositionKeyword(half);
     EXPECT_EQ(value(half, "ImpositionMode"), "Job");
     EXPECT_EQ(value(half, "ImpositionMode_ImpositionCustomMode"), "<absent>");
@@ -229,7 +234,7 @@ TEST(VornPrintOptionConverterImposition, JoinsTheImpositionModes)
     EXPECT_TRUE(empty.empty());
 
     // An unknown joined value sets no mode keywords but still the plain layout.
-    PrintOption unknown = option({{"ImpositionMode_ImpositionCustomMode", "Poster"}});
+    PrintOption unknown = option({ { "ImpositionMode_ImpositionCustomMode", "Poster" } });
     VornPrintOptionConverter::convertToCanonicalImpositionKeyword(unknown);
     EXPECT_EQ(value(unknown, "ImpositionMode"), "<absent>");
     EXPECT_EQ(value(unknown, "LayoutBaseFile"), "Normal-1side.json");
@@ -239,22 +244,32 @@ TEST(VornPrintOptionConverterImposition, JoinsTheImpositionModes)
 TEST(VornPrintOptionConverterImposition, ReadsNupPageCountsFromLayouts)
 {
     struct Case {
-        const char *x;
-        const char *y;
-        const char *direction;
-        const char *pages;
+        const char* x;
+        const char* y;
+        const char* direction;
+        const char* pages;
     } cases[] = {
-        {"2", "1", "Landscape", "2up"}, {"1", "2", "Portrait", "2up"}, {"2", "2", "Portrait", "4up"},
-        {"2", "2", "Landscape", "4up"}, {"4", "2", "Landscape", "8up"}, {"2", "4", "Portrait", "8up"},
-        {"4", "4", "Portrait", "16up"}, {"4", "4", "Landscape", "16up"}, {"8", "4", "Landscape", "32up"},
-        {"4", "8", "Portrait", "32up"}, {"4", "2", "Portrait", "2up"}, {"3", "3", "Portrait", "2up"},
+        { "2", "1", "Landscape", "2up" },
+        { "1", "2", "Portrait", "2up" },
+        { "2", "2", "Portrait", "4up" },
+        { "2", "2", "Landscape", "4up" },
+        { "4", "2", "Landscape", "8up" },
+        { "2", "4", "Portrait", "8up" },
+        { "4", "4", "Portrait", "16up" },
+        { "4", "4", "Landscape", "16up" },
+        { "8", "4", "Landscape", "32up" },
+        { "4", "8", "Portrait", "32up" },
+        { "4", "2", "Portrait", "2up" },
+        { "3", "3", "Portrait", "2up" },
     };
-    for (const auto &c : cases) {
-        PrintOption o = option({{"LayoutRepeatX", c.x}, {"LayoutRepeatY", c.y}, {"SheetDirection", c.direction}});
+    for (const auto& c : cases) {
+        PrintOption o = option(
+            { { "LayoutRepeatX", c.x }, { "LayoutRepeatY", c.y }, { "SheetDirection", c.direction } });
         VornPrintOptionConverter::restoreDefaultSettigImposition(o, "Nup");
         EXPECT_EQ(value(o, "ImpositionNup_NumOfPages"), c.pages) << c.x << "_" << c.y << "_" << c.direction;
     }
-    PrintOption booklet = option({{"LayoutBaseFile", "SaddleStiching2x1(RightBinding).json"}, {"BackMargin", "2835"}});
+    PrintOption booklet
+        = option({ { "LayoutBaseFile", "SaddleStiching2x1(RightBinding).json" }, { "BackMargin", "2835" } });
     VornPrintOptionConverter::restoreDefaultSettigImposition(booklet, "Booklet");
     EXPECT_EQ(value(booklet, "ImpositionBooklet_LayoutBaseFile"), "Right");
     EXPECT_EQ(value(booklet, "ImpositionBooklet_CreepTotalOffset"), "5.00");

@@ -15,7 +15,7 @@ using vorn::VornPrintOptionConverter;
 
 namespace {
 
-PlistValue item(const char *keyword, PlistValue tagValue)
+PlistValue item(const char* keyword, PlistValue tagValue)
 {
     PlistDict d;
     d.set("optionKeyword", PlistValue(keyword));
@@ -23,11 +23,11 @@ PlistValue item(const char *keyword, PlistValue tagValue)
     return PlistValue(std::move(d));
 }
 
-PlistDict entry(const char *tagKey, std::initializer_list<std::pair<const char *, PlistValue>> more = {})
+PlistDict entry(const char* tagKey, std::initializer_list<std::pair<const char*, PlistValue>> more = {})
 {
     PlistDict d;
     d.set("tagKey", PlistValue(tagKey));
-    for (const auto &[key, value] : more)
+    for (const auto& [key, value] : more)
         d.set(key, value);
     return d;
 }
@@ -36,48 +36,60 @@ PlistDict entry(const char *tagKey, std::initializer_list<std::pair<const char *
 PlistDict smallTable()
 {
     PlistDict t;
-    t.set("QVInputSlot", PlistValue(entry("PI_TRAY", {{"items", PlistValue(PlistArray{
-                                                          item("AutoSelect", PlistValue(0)),
-                                                          item("TrayA1_1", PlistValue("2")),
-                                                          item("Tray%d", PlistValue(1)),
-                                                      })}})));
-    t.set("Capture", PlistValue(entry("CAPTURE", {{"items", PlistValue(PlistArray{
-                                                     item("Level%d", PlistValue(0)),
-                                                     item("Off", PlistValue(99)),
-                                                 })}})));
-    t.set("AnyNumber", PlistValue(entry("ANY", {{"items", PlistValue(PlistArray{item("%d", PlistValue(100))})}})));
-    t.set("Switch", PlistValue(entry("SW", {{"items", PlistValue(PlistArray{item("False", PlistValue(0)),
-                                                                            item("True", PlistValue(1))})}})));
-    t.set("Collate", PlistValue(entry("JB_COLLATE", {{"tagValueType", PlistValue("Boolean")}})));
-    t.set("Scale", PlistValue(entry("SCALE", {{"magnification", PlistValue(10)}, {"format", PlistValue("0.0")}})));
-    t.set("Tenth", PlistValue(entry("TENTH", {{"magnification", PlistValue(0.1)}})));
-    t.set("Count", PlistValue(entry("COUNT", {{"format", PlistValue("0")}})));
+    t.set("QVInputSlot",
+        PlistValue(entry("PI_TRAY",
+            { { "items",
+                PlistValue(PlistArray {
+                    item("AutoSelect", PlistValue(0)),
+                    item("TrayA1_1", PlistValue("2")),
+                    item("Tray%d", PlistValue(1)),
+                }) } })));
+    t.set("Capture",
+        PlistValue(entry("CAPTURE",
+            { { "items",
+                PlistValue(PlistArray {
+                    item("Level%d", PlistValue(0)),
+                    item("Off", PlistValue(99)),
+                }) } })));
+    t.set("AnyNumber",
+        PlistValue(entry("ANY", { { "items", PlistValue(PlistArray { item("%d", PlistValue(100)) }) } })));
+    t.set("Switch",
+        PlistValue(entry("SW",
+            { { "items",
+                PlistValue(PlistArray { item("False", PlistValue(0)), item("True", PlistValue(1)) }) } })));
+    t.set("Collate", PlistValue(entry("JB_COLLATE", { { "tagValueType", PlistValue("Boolean") } })));
+    t.set("Scale",
+        PlistValue(entry("SCALE", { { "magnification", PlistValue(10) }, { "format", PlistValue("0.0") } })));
+    t.set("Tenth", PlistValue(entry("TENTH", { { "magnification", PlistValue(0.1) } })));
+    t.set("Count", PlistValue(entry("COUNT", { { "format", PlistValue("0") } })));
     t.set("JobName", PlistValue(entry("JB_NAME")));
     t.set("JobNameCopy", PlistValue(entry("JB_NAME")));
     t.set("NoTag", PlistValue(PlistDict()));
     t.set("QVRGBColorCorrect", PlistValue(entry("CL_RGBMD_TABLE")));
-    t.set("QVSRGBAuto", PlistValue(entry("CL_SRGBAUTO", {{"tagValueType", PlistValue("Boolean")}})));
-    t.set("QVSaveFile", PlistValue(entry("SP_SAVEFT", {{"items", PlistValue(PlistArray{item("None", PlistValue(0)),
-                                                                                       item("TIFF600dpi", PlistValue(1)),
-                                                                                       item("PDF600dpi", PlistValue(2))})}})));
+    t.set("QVSRGBAuto", PlistValue(entry("CL_SRGBAUTO", { { "tagValueType", PlistValue("Boolean") } })));
+    t.set("QVSaveFile",
+        PlistValue(entry("SP_SAVEFT",
+            { { "items",
+                PlistValue(PlistArray { item("None", PlistValue(0)), item("TIFF600dpi", PlistValue(1)),
+                    item("PDF600dpi", PlistValue(2)) }) } })));
     return t;
 }
 
-PlistDict tagsOf(std::initializer_list<std::pair<const char *, PlistValue>> entries)
+PlistDict tagsOf(std::initializer_list<std::pair<const char*, PlistValue>> entries)
 {
     PlistDict d;
-    for (const auto &[key, value] : entries)
+    for (const auto& [key, value] : entries)
         d.set(key, value);
     return d;
 }
 
-std::optional<PlistValue> tagOf(const char *mainKeyword, PlistValue value)
+std::optional<PlistValue> tagOf(const char* mainKeyword, PlistValue value)
 {
     static const PlistDict table = smallTable();
     return VornPrintOptionConverter::tagValue(value, table.find(mainKeyword)->asDictionary());
 }
 
-std::optional<PlistValue> keywordOf(const char *mainKeyword, PlistValue value)
+std::optional<PlistValue> keywordOf(const char* mainKeyword, PlistValue value)
 {
     static const PlistDict table = smallTable();
     return VornPrintOptionConverter::optionKeyword(value, table.find(mainKeyword)->asDictionary());
@@ -90,8 +102,9 @@ TEST(VornPrintOptionConverterInputMgr, ConvertsItemsAndPatterns)
     EXPECT_EQ(tagOf("QVInputSlot", PlistValue("AutoSelect")), PlistValue(0));
     EXPECT_EQ(tagOf("QVInputSlot", PlistValue("TrayA1_1")), PlistValue(2)); // a text holding the number
     EXPECT_EQ(tagOf("QVInputSlot", PlistValue("Tray3")), PlistValue(4));
-    EXPECT_EQ(tagOf("QVInputSlot", PlistValue("Tray12x")), PlistValue(13)); // trailing non-digits end the number
-    EXPECT_EQ(tagOf("QVInputSlot", PlistValue("Tray")), std::nullopt);      // no digit at all
+    EXPECT_EQ(
+        tagOf("QVInputSlot", PlistValue("Tray12x")), PlistValue(13)); // trailing non-digits end the number
+    EXPECT_EQ(tagOf("QVInputSlot", PlistValue("Tray")), std::nullopt); // no digit at all
     EXPECT_EQ(tagOf("QVInputSlot", PlistValue("Bypass")), std::nullopt);
     EXPECT_EQ(tagOf("AnyNumber", PlistValue("Stack-7b")), PlistValue(107)); // empty prefix takes any keyword
     EXPECT_EQ(tagOf("Switch", PlistValue(true)), PlistValue(1));
@@ -109,9 +122,9 @@ TEST(VornPrintOptionConverterInputMgr, ConvertsItemsAndPatterns)
 
 TEST(VornPrintOptionConverterInputMgr, ConvertsBooleansNumbersAndTexts)
 {
-    for (const char *yes : {"True", "true", "TRUE"})
+    for (const char* yes : { "True", "true", "TRUE" })
         EXPECT_EQ(tagOf("Collate", PlistValue(yes)), PlistValue(true)) << yes;
-    for (const char *no : {"False", "1", "", "Yes"})
+    for (const char* no : { "False", "1", "", "Yes" })
         EXPECT_EQ(tagOf("Collate", PlistValue(no)), PlistValue(false)) << no;
     EXPECT_EQ(tagOf("Collate", PlistValue(true)), PlistValue(true));
     EXPECT_EQ(keywordOf("Collate", PlistValue(1)), PlistValue(true));
@@ -132,7 +145,10 @@ TEST(VornPrintOptionConverterInputMgr, ConvertsBooleansNumbersAndTexts)
     EXPECT_EQ(tagOf("Count", PlistValue("3")), PlistValue("3"));
 
     EXPECT_EQ(tagOf("JobName", PlistValue("Report \\ 2024")), PlistValue("Report \\ 2024"));
-    EXPECT_EQ(keywordOf("JobName", PlistValue("C:\xC2\xA5jobs\xC2\xA5" "a")), PlistValue("C:\\jobs\\a"));
+    EXPECT_EQ(keywordOf("JobName",
+                  PlistValue("C:\xC2\xA5jobs\xC2\xA5"
+                             "a")),
+        PlistValue("C:\\jobs\\a"));
     EXPECT_EQ(keywordOf("JobName", PlistValue(42)), PlistValue(42));
 }
 
@@ -149,18 +165,19 @@ TEST(VornPrintOptionConverterInputMgr, ConvertsWholeOptionsBothWays)
     option.set("QVInputSlotX", PlistValue("dropped"));
 
     const PlistDict tags = VornPrintOptionConverter::toInputMgrFormat(option, table);
-    EXPECT_EQ(tags.keys(), (std::vector<std::string>{"PI_TRAY", "JB_COLLATE", "SCALE", "JB_NAME"}));
+    EXPECT_EQ(tags.keys(), (std::vector<std::string> { "PI_TRAY", "JB_COLLATE", "SCALE", "JB_NAME" }));
     EXPECT_EQ(*tags.find("PI_TRAY"), PlistValue(4));
 
     const PrintOption back = VornPrintOptionConverter::toPpdKeywordFormat(tags, table);
     // The first main keyword naming a tag wins ("JobName" before "JobNameCopy").
-    EXPECT_EQ(back.keys(), (std::vector<std::string>{"QVInputSlot", "Collate", "Scale", "JobName"}));
+    EXPECT_EQ(back.keys(), (std::vector<std::string> { "QVInputSlot", "Collate", "Scale", "JobName" }));
     EXPECT_EQ(*back.find("QVInputSlot"), PlistValue("Tray3"));
     EXPECT_EQ(*back.find("Collate"), PlistValue(true));
     EXPECT_EQ(*back.find("Scale"), PlistValue("12.5"));
     EXPECT_EQ(*back.find("JobName"), PlistValue("Proof"));
 
-    EXPECT_TRUE(VornPrintOptionConverter::toPpdKeywordFormat(tagsOf({{"NOPE", PlistValue(1)}}), table).empty());
+    EXPECT_TRUE(
+        VornPrintOptionConverter::toPpdKeywordFormat(tagsOf({ { "NOPE", PlistValue(1) } }), table).empty());
 }
 
 TEST(VornPrintOptionConverterInputMgr, AppliesTheTwoSpecialCases)
@@ -168,11 +185,12 @@ TEST(VornPrintOptionConverterInputMgr, AppliesTheTwoSpecialCases)
     const PlistDict table = smallTable();
     struct Case {
         int mode;
-        const char *correction;
-    } modes[] = {{0, "None"}, {1, "sRGB"}, {3, "AdobeRGB"}, {7, "sRGBAutoOnSitePhoto"}, {9, nullptr}, {-1, nullptr}};
-    for (const auto &c : modes) {
+        const char* correction;
+    } modes[] = { { 0, "None" }, { 1, "sRGB" }, { 3, "AdobeRGB" }, { 7, "sRGBAutoOnSitePhoto" },
+        { 9, nullptr }, { -1, nullptr } };
+    for (const auto& c : modes) {
         const PrintOption o = VornPrintOptionConverter::toPpdKeywordFormat(
-            tagsOf({{"CL_SRGBAUTO", PlistValue(1)}, {"CL_RGBMD", PlistValue(c.mode)}}), table);
+            tagsOf({ { "CL_SRGBAUTO", PlistValue(1) }, { "CL_RGBMD", PlistValue(c.mode) } }), table);
         if (c.correction)
             EXPECT_EQ(*o.find("QVRGBColorCorrect"), PlistValue(c.correction)) << c.mode;
         else
@@ -180,23 +198,23 @@ TEST(VornPrintOptionConverterInputMgr, AppliesTheTwoSpecialCases)
         EXPECT_FALSE(o.contains("QVSRGBAuto")) << c.mode;
     }
     const PrintOption withoutMode
-        = VornPrintOptionConverter::toPpdKeywordFormat(tagsOf({{"CL_SRGBAUTO", PlistValue(1)}}), table);
+        = VornPrintOptionConverter::toPpdKeywordFormat(tagsOf({ { "CL_SRGBAUTO", PlistValue(1) } }), table);
     EXPECT_TRUE(withoutMode.contains("QVSRGBAuto"));
 
     struct Save {
         PlistValue kind;
         std::optional<PlistValue> dpi;
-        const char *expected;
+        const char* expected;
     } saves[] = {
-        {PlistValue("0"), std::nullopt, "None"},
-        {PlistValue("1"), std::nullopt, "TIFF600dpi"},
-        {PlistValue("2"), PlistValue(0), "PDF600dpi"},
-        {PlistValue("2"), PlistValue(1200), "PDF1200dpi"},
-        {PlistValue("1"), PlistValue("300"), "TIFF300dpi"},
-        {PlistValue(2), PlistValue(400), "PDF400dpi"},
-        {PlistValue("5"), std::nullopt, nullptr},
+        { PlistValue("0"), std::nullopt, "None" },
+        { PlistValue("1"), std::nullopt, "TIFF600dpi" },
+        { PlistValue("2"), PlistValue(0), "PDF600dpi" },
+        { PlistValue("2"), PlistValue(1200), "PDF1200dpi" },
+        { PlistValue("1"), PlistValue("300"), "TIFF300dpi" },
+        { PlistValue(2), PlistValue(400), "PDF400dpi" },
+        { PlistValue("5"), std::nullopt, nullptr },
     };
-    for (const auto &c : saves) {
+    for (const auto& c : saves) {
         PlistDict tags;
         tags.set("SP_SAVEFT", c.kind);
         if (c.dpi)
@@ -217,8 +235,10 @@ TEST(VornPrintOptionConverterInputMgr, ReadsTheTableNamedByTheBundle)
     ASSERT_TRUE(table);
     EXPECT_TRUE(table->contains("DuplexMode"));
     EXPECT_FALSE(VornPrintOptionConverter::convertTable(nullptr));
-    EXPECT_FALSE(VornPrintOptionConverter::convertTableFromFile(VORN_TEST_DATA_DIR "/conversion/missing.plist"));
-    EXPECT_FALSE(VornPrintOptionConverter::convertTableFromFile(VORN_TEST_DATA_DIR "/conversion/not-a-table.plist"));
+    EXPECT_FALSE(
+        VornPrintOptionConverter::convertTableFromFile(VORN_TEST_DATA_DIR "/conversion/missing.plist"));
+    EXPECT_FALSE(
+        VornPrintOptionConverter::convertTableFromFile(VORN_TEST_DATA_DIR "/conversion/not-a-table.plist"));
     // Without a principal bundle there is no table and so no result.
     PrintOption option;
     option.set("DuplexMode", PlistValue("None"));
@@ -228,34 +248,36 @@ TEST(VornPrintOptionConverterInputMgr, ReadsTheTableNamedByTheBundle)
 
 TEST(VornPrintOptionConverterInputMgr, ShipsATableForEveryConvertedKeyword)
 {
-    auto table = VornPrintOptionConverter::convertTableFromFile(VORN_SOURCE_DIR "/resources/convert/ConvertTable.plist");
+    auto table = VornPrintOptionConverter::convertTableFromFile(
+        VORN_SOURCE_DIR "/resources/convert/ConvertTable.plist");
     ASSERT_TRUE(table);
     std::set<std::string> tags;
-    for (const auto &[keyword, e] : *table) {
-        const PlistValue *tag = e.get("tagKey");
+    for (const auto& [keyword, e] : *table) {
+        const PlistValue* tag = e.get("tagKey");
         ASSERT_TRUE(tag && tag->isString()) << keyword;
         EXPECT_TRUE(tags.insert(*tag->asString()).second) << "tag used twice: " << *tag->asString();
     }
-    for (const char *keyword :
-         {"QVInputSlot", "DuplexMode", "PagePrintOnCenter", "ColorMode", "StapleMode", "Punch", "PunchHoles", "Fold",
-          "OutputTray", "OffsetMode", "AutoTraySettingToBypass", "NumCopies", "Collate", "SpotColorCorrection",
-          "CmykAdjustmentSpotColor", "ChgPrintPaperSizeType", "ChgPrintPaperSizeLength", "CreaseNum",
-          "CreasePosition5", "CreasePressureLevel3", "SecurityPrintPassword", "RscPassword", "AuthJobPassword",
-          "AuthJobUserId", "ImpositionMode", "ImpositionCustomMode", "LayoutRepeatX", "FinishedSizeWidth",
-          "SheetSizeWidth", "RotationAngle", "Fitting", "SpTonerOverlayObjectBack", "SpTonerColorReplaceBlackBack",
-          "HairLineWarningPoint", "GraphicsTreatmentMode", "RenderingProfileType", "StockType",
-          "CoverPageStockType", "PaperTypeCustomNumberBypass", "QVRGBColorCorrect", "QVSaveFile",
-          "TrappingProcessFile", "MemoCommentContent", "ImpositionWaterMarkName", "SpTonerPlateReplaceSpotNameBack"})
+    for (const char* keyword :
+        { "QVInputSlot", "DuplexMode", "PagePrintOnCenter", "ColorMode", "StapleMode", "Punch", "PunchHoles",
+            "Fold", "OutputTray", "OffsetMode", "AutoTraySettingToBypass", "NumCopies", "Collate",
+            "SpotColorCorrection", "CmykAdjustmentSpotColor", "ChgPrintPaperSizeType",
+            "ChgPrintPaperSizeLength", "CreaseNum", "CreasePosition5", "CreasePressureLevel3",
+            "SecurityPrintPassword", "RscPassword", "AuthJobPassword", "AuthJobUserId", "ImpositionMode",
+            "ImpositionCustomMode", "LayoutRepeatX", "FinishedSizeWidth", "SheetSizeWidth", "RotationAngle",
+            "Fitting", "SpTonerOverlayObjectBack", "SpTonerColorReplaceBlackBack", "HairLineWarningPoint",
+            "GraphicsTreatmentMode", "RenderingProfileType", "StockType", "CoverPageStockType",
+            "PaperTypeCustomNumberBypass", "QVRGBColorCorrect", "QVSaveFile", "TrappingProcessFile",
+            "MemoCommentContent", "ImpositionWaterMarkName", "SpTonerPlateReplaceSpotNameBack" })
         EXPECT_TRUE(table->contains(keyword)) << keyword;
 
     // A canonical print option survives the trip to the print server's form and back.
     PrintOption option;
-    for (auto [key, v] : std::initializer_list<std::pair<const char *, const char *>>{
-             {"QVInputSlot", "Tray4"}, {"DuplexMode", "DuplexTumble"}, {"StapleMode", "LeftEdge4"},
-             {"Punch", "Left"}, {"PunchHoles", "Holes3"}, {"ChgPrintPaperSizeType", "Envchou2SEF"},
-             {"ChgPrintPaperSizeLength", "119055"}, {"PrintPositionFrontWidthMag", "-25"},
-             {"CreasePressureLevel2", "Level3"}, {"MediaTypeWeight", "Weight4"}, {"JobName", "Quarterly"},
-             {"SecurityPrintPassword", "c2VhbGVk+/="}, {"NumCopies", "12"}})
+    for (auto [key, v] : std::initializer_list<std::pair<const char*, const char*>> {
+             { "QVInputSlot", "Tray4" }, { "DuplexMode", "DuplexTumble" }, { "StapleMode", "LeftEdge4" },
+             { "Punch", "Left" }, { "PunchHoles", "Holes3" }, { "ChgPrintPaperSizeType", "Envchou2SEF" },
+             { "ChgPrintPaperSizeLength", "119055" }, { "PrintPositionFrontWidthMag", "-25" },
+             { "CreasePressureLevel2", "Level3" }, { "MediaTypeWeight", "Weight4" },
+             { "JobName", "Quarterly" }, { "SecurityPrintPassword", "c2VhbGVk+/=" }, { "NumCopies", "12" } })
         option.set(key, PlistValue(v));
     const PrintOption back = VornPrintOptionConverter::toPpdKeywordFormat(
         VornPrintOptionConverter::toInputMgrFormat(option, *table), *table);

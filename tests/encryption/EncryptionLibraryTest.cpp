@@ -19,15 +19,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using GuessCount = std::int32_t (*)(const std::uint8_t *, std::uint64_t, std::uint64_t *);
-using Transform = std::int32_t (*)(const std::uint8_t *, std::uint64_t, std::uint8_t *, std::uint64_t *);
+using GuessCount = std::int32_t (*)(const std::uint8_t*, std::uint64_t, std::uint64_t*);
+using Transform = std::int32_t (*)(const std::uint8_t*, std::uint64_t, std::uint8_t*, std::uint64_t*);
 
 const fs::path kLibrary = fs::path(VORN_ENCRYPTION_LIBRARY_DIR) / "libencryption.so";
 
 // One loaded copy of the library with its four functions.
 class Library {
 public:
-    explicit Library(const fs::path &path)
+    explicit Library(const fs::path& path)
         : m_handle(::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL))
     {
         if (!m_handle)
@@ -45,24 +45,25 @@ public:
     bool complete() const { return m_handle && encodeGuess && encode && decodeGuess && decode; }
 
     // The sealed text, or the error code as a text starting with "error ".
-    std::string seal(const std::string &clear) const
+    std::string seal(const std::string& clear) const
     {
         std::uint64_t count = 0;
         if (int rc = encodeGuess(bytes(clear), clear.size(), &count))
             return "error " + std::to_string(rc);
         std::string out(count, '\0');
-        if (int rc = encode(bytes(clear), clear.size(), reinterpret_cast<std::uint8_t *>(out.data()), &count))
+        if (int rc = encode(bytes(clear), clear.size(), reinterpret_cast<std::uint8_t*>(out.data()), &count))
             return "error " + std::to_string(rc);
         out.resize(count);
         return out;
     }
-    std::string open(const std::string &sealed) const
+    std::string open(const std::string& sealed) const
     {
         std::uint64_t count = 0;
         if (int rc = decodeGuess(bytes(sealed), sealed.size(), &count))
             return "error " + std::to_string(rc);
         std::string out(count, '\0');
-        if (int rc = decode(bytes(sealed), sealed.size(), reinterpret_cast<std::uint8_t *>(out.data()), &count))
+        if (int rc
+            = decode(bytes(sealed), sealed.size(), reinterpret_cast<std::uint8_t*>(out.data()), &count))
             return "error " + std::to_string(rc);
         out.resize(count);
         return out;
@@ -74,23 +75,26 @@ public:
     Transform decode = nullptr;
 
 private:
-    static const std::uint8_t *bytes(const std::string &s) { return reinterpret_cast<const std::uint8_t *>(s.data()); }
-    void *m_handle;
+    static const std::uint8_t* bytes(const std::string& s)
+    {
+        return reinterpret_cast<const std::uint8_t*>(s.data());
+    }
+    void* m_handle;
 };
 
-std::string run(const std::string &command)
+std::string run(const std::string& command)
 {
     std::string output;
-    std::unique_ptr<FILE, int (*)(FILE *)> pipe(::popen(command.c_str(), "r"), ::pclose);
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
     if (!pipe)
         return output;
-    std::array<char, 256> buffer{};
+    std::array<char, 256> buffer {};
     while (std::fgets(buffer.data(), buffer.size(), pipe.get()))
         output += buffer.data();
     return output;
 }
 
-fs::path scratch(const std::string &name)
+fs::path scratch(const std::string& name)
 {
     const fs::path path = fs::temp_directory_path() / ("vorn-enc-" + std::to_string(::getpid()) + "-" + name);
     fs::remove_all(path);
@@ -114,8 +118,9 @@ TEST(EncryptionLibrary, ExportsExactlyTheFourContractFunctions)
         if (space != std::string::npos && line.size() > 2 && line[space - 1] == 'T')
             exported.insert(line.substr(space + 1));
     }
-    EXPECT_EQ(exported, (std::set<std::string>{"encryption_encode_guess_count", "encryption_encode",
-                                               "encryption_decode_guess_count", "encryption_decode"}));
+    EXPECT_EQ(exported,
+        (std::set<std::string> { "encryption_encode_guess_count", "encryption_encode",
+            "encryption_decode_guess_count", "encryption_decode" }));
 }
 
 TEST(EncryptionLibrary, SealsAsBase64AndOpensOnlyWhatItSealed)
@@ -123,11 +128,13 @@ TEST(EncryptionLibrary, SealsAsBase64AndOpensOnlyWhatItSealed)
     vorn::test::TestEncryptionKey key('a');
     Library lib(kLibrary);
     ASSERT_TRUE(lib.complete());
-    for (const std::string clear : {std::string(), std::string("p"), std::string("Pässwort ¥ 123"), std::string(700, 'x')}) {
+    for (const std::string clear :
+        { std::string(), std::string("p"), std::string("Pässwort ¥ 123"), std::string(700, 'x') }) {
         const std::string sealed = lib.seal(clear);
         ASSERT_NE(sealed.rfind("error", 0), 0u) << sealed;
-        EXPECT_EQ(sealed.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/="),
-                  std::string::npos);
+        EXPECT_EQ(
+            sealed.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/="),
+            std::string::npos);
         EXPECT_EQ(lib.open(sealed), clear);
         // A fresh nonce each time: the same password never seals the same way twice.
         EXPECT_NE(lib.seal(clear), sealed);
@@ -137,7 +144,7 @@ TEST(EncryptionLibrary, SealsAsBase64AndOpensOnlyWhatItSealed)
     std::string tampered = sealed;
     tampered[10] = tampered[10] == 'Q' ? 'R' : 'Q';
     EXPECT_EQ(lib.open(tampered), "error 5");
-    EXPECT_EQ(lib.open("hunter2"), "error 4");           // too short to be sealed
+    EXPECT_EQ(lib.open("hunter2"), "error 4"); // too short to be sealed
     EXPECT_EQ(lib.open(std::string(80, '!')), "error 4"); // not Base64
     EXPECT_EQ(lib.open(sealed.substr(0, sealed.size() - 4)), "error 5");
     {
@@ -148,11 +155,13 @@ TEST(EncryptionLibrary, SealsAsBase64AndOpensOnlyWhatItSealed)
 
     // The output never exceeds the capacity the caller gives.
     std::uint64_t count = 4;
-    std::array<std::uint8_t, 8> small{};
-    EXPECT_EQ(lib.encode(reinterpret_cast<const std::uint8_t *>("pw"), 2, small.data(), &count), 3);
+    std::array<std::uint8_t, 8> small {};
+    EXPECT_EQ(lib.encode(reinterpret_cast<const std::uint8_t*>("pw"), 2, small.data(), &count), 3);
     EXPECT_EQ(lib.encode(nullptr, 2, small.data(), &count), 1);
     count = 0;
-    EXPECT_EQ(lib.decode(reinterpret_cast<const std::uint8_t *>(sealed.data()), sealed.size(), small.data(), &count), 3);
+    EXPECT_EQ(
+        lib.decode(reinterpret_cast<const std::uint8_t*>(sealed.data()), sealed.size(), small.data(), &count),
+        3);
 }
 
 TEST(EncryptionLibrary, ExplainsAMissingOrBrokenKey)
@@ -219,7 +228,7 @@ TEST(EncryptionLibrary, KeyGeneratorWritesOnceAndKeepsTheKey)
     std::getline(in, first);
     EXPECT_EQ(first.size(), 64u);
     EXPECT_EQ(first.find_first_not_of("0123456789abcdef"), std::string::npos);
-    struct stat info {};
+    struct stat info { };
     ASSERT_EQ(::stat(key.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0644u);
 

@@ -15,11 +15,12 @@ class TestEncryptionKey {
 public:
     explicit TestEncryptionKey(char digit = '7')
     {
-        m_folder = std::filesystem::temp_directory_path() / ("vorn-key-" + std::to_string(::getpid()) + "-" + digit);
+        m_folder = std::filesystem::temp_directory_path()
+            / ("vorn-key-" + std::to_string(::getpid()) + "-" + digit);
         std::filesystem::create_directories(m_folder);
         m_path = m_folder / "encryption.key";
         std::ofstream(m_path) << std::string(64, digit) << "\n";
-        const char *previous = std::getenv("VORN_ENCRYPTION_KEY_FILE");
+        const char* previous = std::getenv("VORN_ENCRYPTION_KEY_FILE");
         if (previous)
             m_previous = previous;
         m_hadPrevious = previous != nullptr;
@@ -34,10 +35,10 @@ public:
         std::error_code error;
         std::filesystem::remove_all(m_folder, error);
     }
-    TestEncryptionKey(const TestEncryptionKey &) = delete;
-    TestEncryptionKey &operator=(const TestEncryptionKey &) = delete;
+    TestEncryptionKey(const TestEncryptionKey&) = delete;
+    TestEncryptionKey& operator=(const TestEncryptionKey&) = delete;
 
-    const std::filesystem::path &path() const { return m_path; }
+    const std::filesystem::path& path() const { return m_path; }
 
 private:
     std::filesystem::path m_folder;

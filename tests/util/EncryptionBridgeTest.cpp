@@ -10,8 +10,7 @@
 namespace {
 
 // Runs f with standard output captured; answers what the bridge printed.
-template <class F>
-std::string printedBy(F f)
+template <class F> std::string printedBy(F f)
 {
     testing::internal::CaptureStdout();
     f();
@@ -38,8 +37,8 @@ TEST_F(EncryptionBridge, EncodesAndDecodesThroughTheLibrary)
     EXPECT_EQ(second, 0);
     EXPECT_EQ(printed, "");
 
-    std::array<char, vorn::kEncDecBufferSize> encoded{};
-    std::array<char, vorn::kEncDecBufferSize> decoded{};
+    std::array<char, vorn::kEncDecBufferSize> encoded {};
+    std::array<char, vorn::kEncDecBufferSize> decoded {};
     ASSERT_EQ(vorn::encode("hunter2", encoded.data()), 0);
     EXPECT_NE(std::string(encoded.data()), "hunter2");
     ASSERT_EQ(vorn::decode(encoded.data(), decoded.data()), 0);
@@ -52,7 +51,7 @@ TEST_F(EncryptionBridge, RefusesResultsThatDoNotFitTheBuffer)
 {
     vorn::test::TestEncryptionKey key;
     ASSERT_EQ(vorn::loadEncDec(VORN_ENCRYPTION_LIBRARY_DIR), 0);
-    std::array<char, vorn::kEncDecBufferSize + 16> out{};
+    std::array<char, vorn::kEncDecBufferSize + 16> out {};
     out.fill('#');
     const std::string secret = "topsecret" + std::string(1000, 'z');
     int status = 0;
@@ -73,7 +72,7 @@ TEST_F(EncryptionBridge, ReportsLibraryErrorsWithoutValues)
 
     std::string tampered = sealed.text;
     tampered[tampered.size() / 2] = tampered[tampered.size() / 2] == 'A' ? 'B' : 'A';
-    std::array<char, vorn::kEncDecBufferSize> out{};
+    std::array<char, vorn::kEncDecBufferSize> out {};
     int status = 0;
     std::string printed = printedBy([&] { status = vorn::decode(tampered.c_str(), out.data()); });
     EXPECT_GT(status, 0);
@@ -94,7 +93,7 @@ TEST_F(EncryptionBridge, AnswersMinusOneForAMissingOrIncompleteLibrary)
     EXPECT_EQ(status, -1);
     EXPECT_EQ(printed.rfind("xxx dlopen(/nonexistent/folder/libencryption.so) error ", 0), 0u) << printed;
     EXPECT_FALSE(vorn::isEncDecLoaded());
-    std::array<char, vorn::kEncDecBufferSize> out{};
+    std::array<char, vorn::kEncDecBufferSize> out {};
     printed = printedBy([&] { status = vorn::encode("pw", out.data()); });
     EXPECT_EQ(status, vorn::kEncDecNotLoaded);
 
@@ -115,9 +114,10 @@ TEST_F(EncryptionBridge, AnswersMinusOneForAMissingOrIncompleteLibrary)
 TEST_F(EncryptionBridge, ChecksItselfAndUnloadsAfterwards)
 {
     vorn::test::TestEncryptionKey key;
-    std::array<char, vorn::kEncDecMessageSize> message{};
+    std::array<char, vorn::kEncDecMessageSize> message {};
     int status = 0;
-    std::string printed = printedBy([&] { status = vorn::checkEncDec("sample-pw", VORN_ENCRYPTION_LIBRARY_DIR, message.data()); });
+    std::string printed = printedBy(
+        [&] { status = vorn::checkEncDec("sample-pw", VORN_ENCRYPTION_LIBRARY_DIR, message.data()); });
     EXPECT_EQ(status, 0);
     EXPECT_EQ(printed, "checkEncDec:OK\n");
     EXPECT_EQ(std::string(message.data()), std::string(VORN_ENCRYPTION_LIBRARY_DIR) + "/libencryption.so");
@@ -129,7 +129,8 @@ TEST_F(EncryptionBridge, ChecksItselfAndUnloadsAfterwards)
 
     ::setenv("VORN_ENCRYPTION_KEY_FILE", "/nonexistent/encryption.key", 1);
     testing::internal::CaptureStderr();
-    printed = printedBy([&] { status = vorn::checkEncDec("sample-pw", VORN_ENCRYPTION_LIBRARY_DIR, nullptr); });
+    printed
+        = printedBy([&] { status = vorn::checkEncDec("sample-pw", VORN_ENCRYPTION_LIBRARY_DIR, nullptr); });
     const std::string complaint = testing::internal::GetCapturedStderr();
     EXPECT_EQ(status, -2);
     EXPECT_NE(printed.find("checkEncDec:encode error"), std::string::npos);

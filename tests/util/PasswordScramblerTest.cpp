@@ -12,14 +12,14 @@
 
 namespace {
 
-constexpr const char *kKey = "keyphrase=mqzlw_cnfg";
+constexpr const char* kKey = "keyphrase=mqzlw_cnfg";
 
 class ScopedVariable {
 public:
-    ScopedVariable(const char *name, const char *value)
+    ScopedVariable(const char* name, const char* value)
         : m_name(name)
     {
-        if (const char *old = std::getenv(name))
+        if (const char* old = std::getenv(name))
             m_old = old;
         if (value)
             ::setenv(name, value, 1);
@@ -35,7 +35,7 @@ public:
     }
 
 private:
-    const char *m_name;
+    const char* m_name;
     std::optional<std::string> m_old;
 };
 
@@ -46,22 +46,22 @@ TEST(PasswordScrambler, MatchesHandComputedTexts)
     // Worked by hand: seed 0x10; 'a' (97): (16 + 97) mod 255 = 0x71, xor 'k' (0x6b) = 0x1a;
     // 'b' (98): (0x1a + 98) mod 255 = 0x7c, xor 'e' (0x65) = 0x19.
     struct Case {
-        const char *key;
-        const char *clear;
+        const char* key;
+        const char* clear;
         std::uint8_t seed;
-        const char *scrambled;
+        const char* scrambled;
     } cases[] = {
-        {kKey, "ab", 16, "101a19"},
-        {kKey, "", 254, "fe"},
+        { kKey, "ab", 16, "101a19" },
+        { kKey, "", 254, "fe" },
         // 'P': (16 + 80) mod 255 = 0x60, xor 'k' = 0x0b: written with its leading zero.
-        {kKey, "Pw", 16, "100be7"},
+        { kKey, "Pw", 16, "100be7" },
         // 21 bytes with a 20-byte key phrase: the last byte uses the first key byte again.
-        {kKey, "AAAAAAAAAAAAAAAAAAAAA", 0, "002a0e3607201335052359f748f359ed70d27add78d2"},
-        {"k", "xyz", 200, "c82ac828"},
+        { kKey, "AAAAAAAAAAAAAAAAAAAAA", 0, "002a0e3607201335052359f748f359ed70d27add78d2" },
+        { "k", "xyz", 200, "c82ac828" },
         // A non-ASCII character makes the text count as empty.
-        {kKey, "p\xC3\xA4ss", 16, "10"},
+        { kKey, "p\xC3\xA4ss", 16, "10" },
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         EXPECT_EQ(vorn::encryptString(c.key, c.clear, c.seed), c.scrambled) << c.clear;
         const std::string expectedClear = std::string(c.scrambled).size() == 2 ? "" : c.clear;
         EXPECT_EQ(vorn::decryptString(c.key, c.scrambled), expectedClear) << c.scrambled;
@@ -92,7 +92,7 @@ TEST(PasswordScrambler, SeedsFromTheClockAndAlwaysUnscrambles)
 TEST(PasswordScrambler, ToleratesTextsThatAreNotScrambled)
 {
     // Meaningless but harmless: no crash, no read past the text.
-    for (const char *text : {"zz", "10zz", "10a", "10ffffffff", "G0G0G0", "10\xC3\xA4"})
+    for (const char* text : { "zz", "10zz", "10a", "10ffffffff", "G0G0G0", "10\xC3\xA4" })
         (void)vorn::decryptString(kKey, text);
     EXPECT_EQ(vorn::decryptString("", vorn::encryptString("", "plain", 5)), "plain");
     EXPECT_EQ(vorn::encryptString("", "a", 0), "0061"); // an empty key leaves the bytes unmixed
@@ -102,7 +102,7 @@ TEST(PasswordScrambler, OffersTheByteLevelRoutines)
 {
     EXPECT_EQ(vorn::encryptionBufLen("abc"), 9u);
     EXPECT_EQ(vorn::encryptionBufLen(""), 3u);
-    const char *clear = "Tr0ub4dor&3";
+    const char* clear = "Tr0ub4dor&3";
     std::string buffer(vorn::encryptionBufLen(clear), '\xff');
     vorn::Encryption(kKey, clear, buffer.data());
     EXPECT_EQ(std::strlen(buffer.c_str()), buffer.size() - 1);
@@ -110,11 +110,11 @@ TEST(PasswordScrambler, OffersTheByteLevelRoutines)
     vorn::Decryption(kKey, buffer.c_str(), back.data());
     EXPECT_STREQ(back.c_str(), clear);
 
-    const std::vector<std::uint8_t> bytes = {'h', 'i'};
-    char *copy = vorn::cStringByData(&bytes);
+    const std::vector<std::uint8_t> bytes = { 'h', 'i' };
+    char* copy = vorn::cStringByData(&bytes);
     EXPECT_STREQ(copy, "hi");
     std::free(copy);
-    char *none = vorn::cStringByData(nullptr);
+    char* none = vorn::cStringByData(nullptr);
     EXPECT_STREQ(none, "");
     std::free(none);
     EXPECT_EQ(vorn::stringByCString("plain"), "plain");

@@ -27,23 +27,24 @@ namespace {
 
 enum ExitCode { kOk = 0, kFailed = 1, kUsage = 2 };
 
-const char *kUsageText =
-    "usage: vorn-option convert --to internal|canonical|inputmgr|ppd [--bundle DIR | --table FILE] FILE.plist\n"
-    "\n"
-    "Reads a print option as a property-list dictionary (FILE.plist, or - for standard input)\n"
-    "and prints it converted, as an XML property list, on standard output:\n"
-    "  internal   canonical print option (PPD form) -> the form the dialog's controls hold\n"
-    "  canonical  internal print option -> PPD and print settings form (passwords encoded)\n"
-    "  inputmgr   canonical print option -> the print server's job attributes (InputMgr)\n"
-    "  ppd        InputMgr job attributes -> canonical print option\n"
-    "\n"
-    "--bundle DIR  the extension bundle whose convert table and encryption library are used\n"
-    "              (default: VornPDE.plugin of this installation)\n"
-    "--table FILE  a convert table to use instead of the bundle's\n"
-    "\n"
-    "Exit status: 0 converted, 1 input, table or password could not be converted, 2 usage.\n";
+const char* kUsageText
+    = "usage: vorn-option convert --to internal|canonical|inputmgr|ppd [--bundle DIR | --table FILE] "
+      "FILE.plist\n"
+      "\n"
+      "Reads a print option as a property-list dictionary (FILE.plist, or - for standard input)\n"
+      "and prints it converted, as an XML property list, on standard output:\n"
+      "  internal   canonical print option (PPD form) -> the form the dialog's controls hold\n"
+      "  canonical  internal print option -> PPD and print settings form (passwords encoded)\n"
+      "  inputmgr   canonical print option -> the print server's job attributes (InputMgr)\n"
+      "  ppd        InputMgr job attributes -> canonical print option\n"
+      "\n"
+      "--bundle DIR  the extension bundle whose convert table and encryption library are used\n"
+      "              (default: VornPDE.plugin of this installation)\n"
+      "--table FILE  a convert table to use instead of the bundle's\n"
+      "\n"
+      "Exit status: 0 converted, 1 input, table or password could not be converted, 2 usage.\n";
 
-int usage(const std::string &message = {})
+int usage(const std::string& message = {})
 {
     if (!message.empty())
         std::cerr << "vorn-option: " << message << "\n";
@@ -60,7 +61,7 @@ fs::path defaultBundle()
     return self.parent_path().parent_path() / "lib" / "vorn" / "VornPDE.plugin";
 }
 
-std::optional<PlistDict> readDictionary(const std::string &file, std::string &error)
+std::optional<PlistDict> readDictionary(const std::string& file, std::string& error)
 {
     std::optional<PlistValue> value;
     if (file == "-") {
@@ -80,7 +81,7 @@ std::optional<PlistDict> readDictionary(const std::string &file, std::string &er
 
 } // namespace
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty() || args[0] == "--help" || args[0] == "-h") {
@@ -95,8 +96,8 @@ int main(int argc, char **argv)
     std::string tablePath;
     std::string file;
     for (std::size_t i = 1; i < args.size(); ++i) {
-        const std::string &arg = args[i];
-        auto next = [&](std::string &into) {
+        const std::string& arg = args[i];
+        auto next = [&](std::string& into) {
             if (i + 1 >= args.size())
                 return false;
             into = args[++i];
@@ -157,7 +158,8 @@ int main(int argc, char **argv)
             if (target == "internal") {
                 VornPrintOptionConverter::convertToInternalPpdKeyword(output);
             } else {
-                for (const auto &keyword : VornPrintOptionConverter::convertToCanonicalPpdKeyword(output, true)) {
+                for (const auto& keyword :
+                    VornPrintOptionConverter::convertToCanonicalPpdKeyword(output, true)) {
                     std::cerr << "vorn-option: the password of " << keyword << " could not be encoded\n";
                     status = kFailed;
                 }
@@ -182,7 +184,8 @@ int main(int argc, char **argv)
             table = VornPrintOptionConverter::convertTable(bundle);
         if (!table) {
             std::cerr << "vorn-option: no convert table"
-                      << (tablePath.empty() ? std::string(" (give --bundle or --table)") : " in " + tablePath) << "\n";
+                      << (tablePath.empty() ? std::string(" (give --bundle or --table)") : " in " + tablePath)
+                      << "\n";
             return kFailed;
         }
         output = target == "inputmgr" ? VornPrintOptionConverter::toInputMgrFormat(*input, *table)

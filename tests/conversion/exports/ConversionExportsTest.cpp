@@ -23,13 +23,13 @@ struct Exports {
         toPpd = reinterpret_cast<plist_t (*)(plist_t)>(::dlsym(handle, "ToPpdKeywordFormat"));
         toInternal = reinterpret_cast<void (*)(plist_t)>(::dlsym(handle, "ConvertToInternalPpdKeyword"));
         toCanonical = reinterpret_cast<void (*)(plist_t)>(::dlsym(handle, "ConvertToCanonicalPpdKeyword"));
-        scramble = reinterpret_cast<char *(*)(const char *, const char *)>(::dlsym(handle, "encryptString"));
-        unscramble = reinterpret_cast<char *(*)(const char *, const char *)>(::dlsym(handle, "decryptString"));
-        load = reinterpret_cast<int (*)(const char *)>(::dlsym(handle, "loadEncDec"));
+        scramble = reinterpret_cast<char* (*)(const char*, const char*)>(::dlsym(handle, "encryptString"));
+        unscramble = reinterpret_cast<char* (*)(const char*, const char*)>(::dlsym(handle, "decryptString"));
+        load = reinterpret_cast<int (*)(const char*)>(::dlsym(handle, "loadEncDec"));
         unload = reinterpret_cast<void (*)()>(::dlsym(handle, "unloadEncDec"));
-        encode = reinterpret_cast<int (*)(const char *, char *)>(::dlsym(handle, "encode"));
-        decode = reinterpret_cast<int (*)(const char *, char *)>(::dlsym(handle, "decode"));
-        check = reinterpret_cast<int (*)(const char *, const char *, char *)>(::dlsym(handle, "checkEncDec"));
+        encode = reinterpret_cast<int (*)(const char*, char*)>(::dlsym(handle, "encode"));
+        decode = reinterpret_cast<int (*)(const char*, char*)>(::dlsym(handle, "decode"));
+        check = reinterpret_cast<int (*)(const char*, const char*, char*)>(::dlsym(handle, "checkEncDec"));
     }
     ~Exports()
     {
@@ -38,37 +38,37 @@ struct Exports {
     }
     bool complete() const
     {
-        return handle && toInputMgr && toPpd && toInternal && toCanonical && scramble && unscramble && load && unload
-            && encode && decode && check;
+        return handle && toInputMgr && toPpd && toInternal && toCanonical && scramble && unscramble && load
+            && unload && encode && decode && check;
     }
 
-    void *handle = nullptr;
+    void* handle = nullptr;
     plist_t (*toInputMgr)(plist_t) = nullptr;
     plist_t (*toPpd)(plist_t) = nullptr;
     void (*toInternal)(plist_t) = nullptr;
     void (*toCanonical)(plist_t) = nullptr;
-    char *(*scramble)(const char *, const char *) = nullptr;
-    char *(*unscramble)(const char *, const char *) = nullptr;
-    int (*load)(const char *) = nullptr;
+    char* (*scramble)(const char*, const char*) = nullptr;
+    char* (*unscramble)(const char*, const char*) = nullptr;
+    int (*load)(const char*) = nullptr;
     void (*unload)() = nullptr;
-    int (*encode)(const char *, char *) = nullptr;
-    int (*decode)(const char *, char *) = nullptr;
-    int (*check)(const char *, const char *, char *) = nullptr;
+    int (*encode)(const char*, char*) = nullptr;
+    int (*decode)(const char*, char*) = nullptr;
+    int (*check)(const char*, const char*, char*) = nullptr;
 };
 
-std::string stringItem(plist_t dict, const char *key)
+std::string stringItem(plist_t dict, const char* key)
 {
     plist_t node = plist_dict_get_item(dict, key);
     if (!node || plist_get_node_type(node) != PLIST_STRING)
         return "<none>";
-    char *value = nullptr;
+    char* value = nullptr;
     plist_get_string_val(node, &value);
     std::string result = value ? value : "";
     std::free(value);
     return result;
 }
 
-std::int64_t integerItem(plist_t dict, const char *key)
+std::int64_t integerItem(plist_t dict, const char* key)
 {
     plist_t node = plist_dict_get_item(dict, key);
     std::uint64_t value = 0;
@@ -135,28 +135,28 @@ TEST(ConversionExports, ScrambleAndBridgeForOutsideCallers)
 {
     Exports e;
     ASSERT_TRUE(e.complete());
-    char *scrambled = e.scramble("keyphrase=mqzlw_cnfg", "pw");
+    char* scrambled = e.scramble("keyphrase=mqzlw_cnfg", "pw");
     ASSERT_TRUE(scrambled);
     EXPECT_EQ(std::string(scrambled).size(), 6u);
-    char *clear = e.unscramble("keyphrase=mqzlw_cnfg", scrambled);
+    char* clear = e.unscramble("keyphrase=mqzlw_cnfg", scrambled);
     EXPECT_STREQ(clear, "pw");
     std::free(clear);
     std::free(scrambled);
-    char *empty = e.scramble(nullptr, nullptr);
+    char* empty = e.scramble(nullptr, nullptr);
     EXPECT_EQ(std::string(empty).size(), 2u);
     std::free(empty);
 
     vorn::test::TestEncryptionKey key;
     testing::internal::CaptureStdout();
     ASSERT_EQ(e.load(VORN_ENCRYPTION_LIBRARY_DIR), 0);
-    std::array<char, 1024> encoded{};
-    std::array<char, 1024> decoded{};
+    std::array<char, 1024> encoded {};
+    std::array<char, 1024> decoded {};
     EXPECT_EQ(e.encode("pw", encoded.data()), 0);
     EXPECT_EQ(e.decode(encoded.data(), decoded.data()), 0);
     EXPECT_STREQ(decoded.data(), "pw");
     e.unload();
     EXPECT_EQ(e.encode("pw", encoded.data()), -1);
-    std::array<char, 2048> message{};
+    std::array<char, 2048> message {};
     EXPECT_EQ(e.check("sample", VORN_ENCRYPTION_LIBRARY_DIR, message.data()), 0);
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(std::string(message.data()), VORN_ENCRYPTION_LIBRARY_DIR "/libencryption.so");
