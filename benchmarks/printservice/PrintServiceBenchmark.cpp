@@ -30,19 +30,19 @@ public:
     explicit LoopbackServer(std::string answer)
     {
         std::ostringstream head;
-        head << "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nContent-Length: " << answer.size()
-             << "\r\nConnection: close\r\n\r\n";
+        head << "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nContent-Length: "
+             << answer.size() << "\r\nConnection: close\r\n\r\n";
         m_response = head.str() + answer;
         m_fd = socket(AF_INET, SOCK_STREAM, 0);
         int on = 1;
         setsockopt(m_fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-        sockaddr_in addr{};
+        sockaddr_in addr {};
         addr.sin_family = AF_INET;
         addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(m_fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr);
+        bind(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
         listen(m_fd, 64);
         socklen_t len = sizeof addr;
-        getsockname(m_fd, reinterpret_cast<sockaddr *>(&addr), &len);
+        getsockname(m_fd, reinterpret_cast<sockaddr*>(&addr), &len);
         m_port = ntohs(addr.sin_port);
         m_thread = std::thread([this] { serve(); });
     }
@@ -73,7 +73,8 @@ private:
                 const auto end = request.find("\r\n\r\n");
                 if (end != std::string::npos && need == std::string::npos) {
                     const auto cl = request.find("Content-Length: ");
-                    const std::size_t length = cl == std::string::npos ? 0 : std::stoul(request.substr(cl + 16));
+                    const std::size_t length
+                        = cl == std::string::npos ? 0 : std::stoul(request.substr(cl + 16));
                     need = end + 4 + length;
                 }
             }
@@ -91,27 +92,31 @@ private:
     std::string m_response;
     int m_fd = -1;
     int m_port = 0;
-    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_stop { false };
     std::thread m_thread;
 };
 
 std::string fixture()
 {
-    std::ifstream in(std::string(VORN_TEST_DATA_DIR) + "/printservice/getFeederInfoList.xml", std::ios::binary);
+    std::ifstream in(
+        std::string(VORN_TEST_DATA_DIR) + "/printservice/getFeederInfoList.xml", std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
 }
 
-LoopbackServer &server()
+LoopbackServer& server()
 {
     static LoopbackServer instance(fixture());
     return instance;
 }
 
-size_t discard(char *, size_t size, size_t count, void *) { return size * count; }
+size_t discard(char*, size_t size, size_t count, void*)
+{
+    return size * count;
+}
 
-void BM_ClientGetFeederInfoList(benchmark::State &state)
+void BM_ClientGetFeederInfoList(benchmark::State& state)
 {
     vorn::VornWebServiceClient client;
     client.setPort(server().port());
@@ -126,15 +131,15 @@ void BM_ClientGetFeederInfoList(benchmark::State &state)
     }
 }
 
-void BM_BareCurlPost(benchmark::State &state)
+void BM_BareCurlPost(benchmark::State& state)
 {
     vorn::VornPrintService_getFeederInfoList request;
     const std::string body = request.soapBody();
     const std::string url = "http://127.0.0.1:" + std::to_string(server().port());
     for (auto _ : state) {
         for (int i = 0; i < kCalls; ++i) {
-            CURL *curl = curl_easy_init();
-            curl_slist *headers = curl_slist_append(nullptr, "Content-Type: text/xml; charset=utf-8");
+            CURL* curl = curl_easy_init();
+            curl_slist* headers = curl_slist_append(nullptr, "Content-Type: text/xml; charset=utf-8");
             curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
             curl_easy_setopt(curl, CURLOPT_PROXY, "");
             curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
@@ -153,13 +158,13 @@ BENCHMARK(BM_BareCurlPost)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
-    void ReportRuns(const std::vector<Run> &runs) override
+    void ReportRuns(const std::vector<Run>& runs) override
     {
-        for (const Run &run : runs)
+        for (const Run& run : runs)
             m_seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(runs);
     }
-    double seconds(const std::string &name) const
+    double seconds(const std::string& name) const
     {
         auto it = m_seconds.find(name);
         return it == m_seconds.end() ? 0 : it->second;
@@ -171,7 +176,7 @@ private:
 
 } // namespace
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
     vorn::Log::setSink([](std::string_view) {});
     curl_global_init(CURL_GLOBAL_DEFAULT);

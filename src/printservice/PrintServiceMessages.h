@@ -97,85 +97,85 @@ struct VornPrintService_getDeviceLinkFileList {
 struct VornPrintService_getStackerInfoListResponse : VornPrintServiceRecord {
     std::optional<PrintServiceValue> ary;
     std::int32_t status = 0;
-    static std::shared_ptr<VornPrintServiceRecord> decode(const xmlNode *element);
+    static std::shared_ptr<VornPrintServiceRecord> decode(const xmlNode* element);
 };
 struct VornPrintService_getFeederInfoListResponse : VornPrintServiceRecord {
     std::optional<PrintServiceValue> ary;
     std::int32_t status = 0;
-    static std::shared_ptr<VornPrintServiceRecord> decode(const xmlNode *element);
+    static std::shared_ptr<VornPrintServiceRecord> decode(const xmlNode* element);
 };
 struct VornPrintService_GetJobFolderListResponse : VornPrintServiceRecord {
     std::optional<PrintServiceValue> dict;
     std::int32_t status = 0;
-    static std::shared_ptr<VornPrintServiceRecord> decode(const xmlNode *element);
+    static std::shared_ptr<VornPrintServiceRecord> decode(const xmlNode* element);
 };
 struct VornPrintService_getPrePostDeviceResponse : VornPrintServiceRecord {
     std::optional<PrintServiceValue> dict;
     std::int32_t status = 0;
-    static std::shared_ptr<VornPrintServiceRecord> decode(const xmlNode *element);
+    static std::shared_ptr<VornPrintServiceRecord> decode(const xmlNode* element);
 };
 struct VornPrintService_getCmsSpotGetAllListDataResponse : VornPrintServiceRecord {
     std::optional<PrintServiceValue> resInfo;
     std::int32_t status = 0;
-    static std::shared_ptr<VornPrintServiceRecord> decode(const xmlNode *element);
+    static std::shared_ptr<VornPrintServiceRecord> decode(const xmlNode* element);
 };
 struct VornPrintService_getSpotColorAllInfoListDataResponse : VornPrintServiceRecord {
     std::optional<PrintServiceValue> resInfo;
     std::int32_t status = 0;
-    static std::shared_ptr<VornPrintServiceRecord> decode(const xmlNode *element);
+    static std::shared_ptr<VornPrintServiceRecord> decode(const xmlNode* element);
 };
 struct VornPrintService_getColorSubstListDataResponse : VornPrintServiceRecord {
     std::optional<PrintServiceValue> resInfo;
     std::int32_t status = 0;
-    static std::shared_ptr<VornPrintServiceRecord> decode(const xmlNode *element);
+    static std::shared_ptr<VornPrintServiceRecord> decode(const xmlNode* element);
 };
 struct VornPrintService_GetJobResourceListResponse : VornPrintServiceRecord {
     std::optional<PrintServiceValue> resInfo;
     std::int32_t status = 0;
     std::optional<bool> bResult;
     std::optional<double> nDetail;
-    static std::shared_ptr<VornPrintServiceRecord> decode(const xmlNode *element);
+    static std::shared_ptr<VornPrintServiceRecord> decode(const xmlNode* element);
 };
 struct VornPrintService_getCalibFileListResponse : VornPrintServiceRecord {
     std::optional<PrintServiceValue> arry;
     std::int32_t status = 0;
-    static std::shared_ptr<VornPrintServiceRecord> decode(const xmlNode *element);
+    static std::shared_ptr<VornPrintServiceRecord> decode(const xmlNode* element);
 };
 struct VornPrintService_getDensityAdjustProfileListResponse : VornPrintServiceRecord {
     std::optional<PrintServiceValue> resInfo;
     std::int32_t status = 0;
-    static std::shared_ptr<VornPrintServiceRecord> decode(const xmlNode *element);
+    static std::shared_ptr<VornPrintServiceRecord> decode(const xmlNode* element);
 };
 struct VornPrintService_getUserTrcProfileListResponse : VornPrintServiceRecord {
     std::optional<PrintServiceValue> resInfo;
     std::int32_t status = 0;
-    static std::shared_ptr<VornPrintServiceRecord> decode(const xmlNode *element);
+    static std::shared_ptr<VornPrintServiceRecord> decode(const xmlNode* element);
 };
 struct VornPrintService_getFontListResponse : VornPrintServiceRecord {
     std::int32_t result = 0;
     std::optional<PrintServiceValue> stdFontList;
     std::optional<PrintServiceValue> optFontList;
-    static std::shared_ptr<VornPrintServiceRecord> decode(const xmlNode *element);
+    static std::shared_ptr<VornPrintServiceRecord> decode(const xmlNode* element);
 };
 struct VornPrintService_getOutputProfileListResponse : VornPrintServiceRecord {
     std::optional<PrintServiceValue> resInfo;
     std::int32_t status = 0;
-    static std::shared_ptr<VornPrintServiceRecord> decode(const xmlNode *element);
+    static std::shared_ptr<VornPrintServiceRecord> decode(const xmlNode* element);
 };
 struct VornPrintService_getRGBInputProfileListResponse : VornPrintServiceRecord {
     std::optional<PrintServiceValue> resInfo;
     std::int32_t status = 0;
-    static std::shared_ptr<VornPrintServiceRecord> decode(const xmlNode *element);
+    static std::shared_ptr<VornPrintServiceRecord> decode(const xmlNode* element);
 };
 struct VornPrintService_getCMYKInputProfileListResponse : VornPrintServiceRecord {
     std::optional<PrintServiceValue> resInfo;
     std::int32_t status = 0;
-    static std::shared_ptr<VornPrintServiceRecord> decode(const xmlNode *element);
+    static std::shared_ptr<VornPrintServiceRecord> decode(const xmlNode* element);
 };
 struct VornPrintService_getDeviceLinkFileListResponse : VornPrintServiceRecord {
     std::optional<PrintServiceValue> arry;
     std::int32_t status = 0;
-    static std::shared_ptr<VornPrintServiceRecord> decode(const xmlNode *element);
+    static std::shared_ptr<VornPrintServiceRecord> decode(const xmlNode* element);
 };
 
 } // namespace vorn

@@ -18,14 +18,13 @@ struct PrintService_PropKeyValue;
 
 // A value of an answer: text, or one of the three nested records.
 using PrintServiceValue = std::variant<std::string, std::shared_ptr<const PrintService_PropDict>,
-                                       std::shared_ptr<const PrintService_PropArray>,
-                                       std::shared_ptr<const PrintService_PropKeyValue>>;
+    std::shared_ptr<const PrintService_PropArray>, std::shared_ptr<const PrintService_PropKeyValue>>;
 
 // Typed access; nullptr when the value is of another kind.
-const std::string *asString(const PrintServiceValue &value);
-const PrintService_PropDict *asPropDict(const PrintServiceValue &value);
-const PrintService_PropArray *asPropArray(const PrintServiceValue &value);
-const PrintService_PropKeyValue *asPropKeyValue(const PrintServiceValue &value);
+const std::string* asString(const PrintServiceValue& value);
+const PrintService_PropDict* asPropDict(const PrintServiceValue& value);
+const PrintService_PropArray* asPropArray(const PrintServiceValue& value);
+const PrintService_PropKeyValue* asPropKeyValue(const PrintServiceValue& value);
 
 // Every element of a response's body part list derives from this, so callers
 // can pick the records they expect with dynamic_cast.

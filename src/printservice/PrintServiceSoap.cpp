@@ -18,13 +18,13 @@ namespace {
 // ---- HTTP exchange ---------------------------------------------------------
 
 struct CurlFree {
-    void operator()(CURL *handle) const { curl_easy_cleanup(handle); }
+    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
 };
 struct SlistFree {
-    void operator()(curl_slist *list) const { curl_slist_free_all(list); }
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
 struct UrlFree {
-    void operator()(CURLU *url) const { curl_url_cleanup(url); }
+    void operator()(CURLU* url) const { curl_url_cleanup(url); }
 };
 
 // What one curl_easy_perform collected: the head and body of the last answer
@@ -38,20 +38,21 @@ struct Exchange {
     bool tooLarge = false;
 };
 
-size_t onHeader(char *data, size_t size, size_t count, void *user)
+size_t onHeader(char* data, size_t size, size_t count, void* user)
 {
-    auto *exchange = static_cast<Exchange *>(user);
+    auto* exchange = static_cast<Exchange*>(user);
     std::string_view line(data, size * count);
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
         line.remove_suffix(1);
     if (line.substr(0, 5) == "HTTP/") {
-        exchange->head = HttpResponseHead{};
+        exchange->head = HttpResponseHead {};
         exchange->headComplete = false;
         exchange->challenged = false;
         exchange->body.clear();
         const auto space = line.find(' ');
         if (space != std::string_view::npos)
-            exchange->head.statusCode = std::strtol(std::string(line.substr(space + 1, 3)).c_str(), nullptr, 10);
+            exchange->head.statusCode
+                = std::strtol(std::string(line.substr(space + 1, 3)).c_str(), nullptr, 10);
     } else if (line.empty()) {
         exchange->headComplete = exchange->head.statusCode >= 200;
     } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
@@ -67,9 +68,9 @@ size_t onHeader(char *data, size_t size, size_t count, void *user)
     return size * count;
 }
 
-size_t onBody(char *data, size_t size, size_t count, void *user)
+size_t onBody(char* data, size_t size, size_t count, void* user)
 {
-    auto *exchange = static_cast<Exchange *>(user);
+    auto* exchange = static_cast<Exchange*>(user);
     const size_t bytes = size * count;
     if (exchange->body.size() + bytes > PrintServiceSoap::kMaxAnswerSize) {
         exchange->tooLarge = true;
@@ -81,12 +82,12 @@ size_t onBody(char *data, size_t size, size_t count, void *user)
 
 // The host part of the address as it goes into the Host field: bracketed for
 // an IPv6 address, without the zone index (which means nothing to the server).
-std::optional<std::string> hostField(const std::string &address)
+std::optional<std::string> hostField(const std::string& address)
 {
     std::unique_ptr<CURLU, UrlFree> url(curl_url());
     if (!url || curl_url_set(url.get(), CURLUPART_URL, address.c_str(), 0) != CURLUE_OK)
         return std::nullopt;
-    char *host = nullptr;
+    char* host = nullptr;
     if (curl_url_get(url.get(), CURLUPART_HOST, &host, 0) != CURLUE_OK || !host)
         return std::nullopt;
     std::string result(host);
@@ -94,10 +95,10 @@ std::optional<std::string> hostField(const std::string &address)
     return result;
 }
 
-PrintServiceError curlError(CURLcode code, const char *detail)
+PrintServiceError curlError(CURLcode code, const char* detail)
 {
-    return {kPrintServiceTransportErrorDomain, static_cast<long>(code),
-            detail && *detail ? std::string(detail) : std::string(curl_easy_strerror(code))};
+    return { kPrintServiceTransportErrorDomain, static_cast<long>(code),
+        detail && *detail ? std::string(detail) : std::string(curl_easy_strerror(code)) };
 }
 
 // ---- queue of asynchronous calls of one thread -----------------------------
@@ -111,7 +112,7 @@ public:
             std::lock_guard lock(m_mutex);
             calls.swap(m_calls);
         }
-        for (Call &call : calls) {
+        for (Call& call : calls) {
             if (call.worker.joinable())
                 call.worker.join();
         }
@@ -120,13 +121,13 @@ public:
     void start(std::shared_ptr<VornPrintServiceSoapOperation> operation)
     {
         std::lock_guard lock(m_mutex);
-        Call &call = m_calls.emplace_back();
+        Call& call = m_calls.emplace_back();
         call.operation = std::move(operation);
-        VornPrintServiceSoapOperation *raw = call.operation.get();
+        VornPrintServiceSoapOperation* raw = call.operation.get();
         call.worker = std::thread([this, raw] {
             raw->main();
             std::lock_guard inner(m_mutex);
-            for (Call &c : m_calls) {
+            for (Call& c : m_calls) {
                 if (c.operation.get() == raw)
                     c.done = true;
             }
@@ -140,7 +141,7 @@ public:
         {
             std::unique_lock lock(m_mutex);
             auto anyDone = [this] {
-                return std::any_of(m_calls.begin(), m_calls.end(), [](const Call &c) { return c.done; });
+                return std::any_of(m_calls.begin(), m_calls.end(), [](const Call& c) { return c.done; });
             };
             if (wait.count() > 0 && !m_calls.empty())
                 m_finished.wait_for(lock, wait, anyDone);
@@ -151,10 +152,10 @@ public:
                 it = next;
             }
         }
-        for (Call &call : finished) {
+        for (Call& call : finished) {
             call.worker.join();
             // A delegate may start further calls; they go into the queue, not this list.
-            if (auto *delegate = call.operation->delegate())
+            if (auto* delegate = call.operation->delegate())
                 delegate->operation(call.operation.get(), call.operation->response());
         }
         return finished.size();
@@ -177,7 +178,7 @@ private:
     std::list<Call> m_calls;
 };
 
-CallbackQueue &threadQueue()
+CallbackQueue& threadQueue()
 {
     thread_local CallbackQueue queue;
     return queue;
@@ -192,7 +193,10 @@ std::string PrintServiceError::toString() const
 
 // ---- binding ---------------------------------------------------------------
 
-PrintServiceSoap::PrintServiceSoap(std::string address) : m_address(std::move(address)) {}
+PrintServiceSoap::PrintServiceSoap(std::string address)
+    : m_address(std::move(address))
+{
+}
 
 std::shared_ptr<PrintServiceSoap> PrintServiceSoap::initWithAddress(std::string_view address)
 {
@@ -276,13 +280,14 @@ void PrintServiceSoap::setAnswerSource(AnswerSource source)
     m_settings.answerSource = std::move(source);
 }
 
-void PrintServiceSoap::operation(VornPrintServiceSoapOperation *, std::shared_ptr<VornPrintServiceSoapResponse>)
+void PrintServiceSoap::operation(
+    VornPrintServiceSoapOperation*, std::shared_ptr<VornPrintServiceSoapResponse>)
 {
     m_synchronousOperationComplete = true;
 }
 
-std::shared_ptr<VornPrintServiceSoapResponse>
-PrintServiceSoap::performSynchronousOperation(const std::shared_ptr<VornPrintServiceSoapOperation> &operation)
+std::shared_ptr<VornPrintServiceSoapResponse> PrintServiceSoap::performSynchronousOperation(
+    const std::shared_ptr<VornPrintServiceSoapOperation>& operation)
 {
     m_synchronousOperationComplete = false;
     operation->m_completion = nullptr;
@@ -290,7 +295,8 @@ PrintServiceSoap::performSynchronousOperation(const std::shared_ptr<VornPrintSer
     return operation->response();
 }
 
-void PrintServiceSoap::performAsynchronousOperation(const std::shared_ptr<VornPrintServiceSoapOperation> &operation)
+void PrintServiceSoap::performAsynchronousOperation(
+    const std::shared_ptr<VornPrintServiceSoapOperation>& operation)
 {
     // The queue tells the delegate once the worker is done.
     operation->m_completion = [] {};
@@ -302,32 +308,36 @@ std::size_t PrintServiceSoap::processPendingCallbacks(std::chrono::milliseconds 
     return threadQueue().deliver(wait);
 }
 
-std::size_t PrintServiceSoap::pendingOperationCount() { return threadQueue().pending(); }
+std::size_t PrintServiceSoap::pendingOperationCount()
+{
+    return threadQueue().pending();
+}
 
 template <class Operation>
-std::shared_ptr<VornPrintServiceSoapResponse> PrintServiceSoap::performSync(const typename Operation::Request &parameters)
+std::shared_ptr<VornPrintServiceSoapResponse> PrintServiceSoap::performSync(
+    const typename Operation::Request& parameters)
 {
     auto call = std::make_shared<Operation>(shared_from_this(), parameters, this);
     return performSynchronousOperation(call);
 }
 
 template <class Operation>
-void PrintServiceSoap::performAsync(const typename Operation::Request &parameters,
-                                    PrintServiceSoapResponseDelegate *delegate)
+void PrintServiceSoap::performAsync(
+    const typename Operation::Request& parameters, PrintServiceSoapResponseDelegate* delegate)
 {
     performAsynchronousOperation(std::make_shared<Operation>(shared_from_this(), parameters, delegate));
 }
 
-#define VORN_BINDING_OPERATION(op)                                                                             \
-    std::shared_ptr<VornPrintServiceSoapResponse> PrintServiceSoap::op##UsingParameters(                       \
-        const VornPrintService_##op &parameters)                                                               \
-    {                                                                                                          \
-        return performSync<VornPrintServiceSoap_##op>(parameters);                                             \
-    }                                                                                                          \
-    void PrintServiceSoap::op##AsyncUsingParameters(const VornPrintService_##op &parameters,                   \
-                                                    PrintServiceSoapResponseDelegate *delegate)                \
-    {                                                                                                          \
-        performAsync<VornPrintServiceSoap_##op>(parameters, delegate);                                         \
+#define VORN_BINDING_OPERATION(op)                                                                           \
+    std::shared_ptr<VornPrintServiceSoapResponse> PrintServiceSoap::op##UsingParameters(                     \
+        const VornPrintService_##op& parameters)                                                             \
+    {                                                                                                        \
+        return performSync<VornPrintServiceSoap_##op>(parameters);                                           \
+    }                                                                                                        \
+    void PrintServiceSoap::op##AsyncUsingParameters(                                                         \
+        const VornPrintService_##op& parameters, PrintServiceSoapResponseDelegate* delegate)                 \
+    {                                                                                                        \
+        performAsync<VornPrintServiceSoap_##op>(parameters, delegate);                                       \
     }
 
 VORN_BINDING_OPERATION(getStackerInfoList)
@@ -349,8 +359,8 @@ VORN_BINDING_OPERATION(getDeviceLinkFileList)
 
 #undef VORN_BINDING_OPERATION
 
-void PrintServiceSoap::sendHTTPCallUsingBody(const std::string &body, std::string_view soapAction,
-                                             VornPrintServiceSoapOperation &forOperation)
+void PrintServiceSoap::sendHTTPCallUsingBody(
+    const std::string& body, std::string_view soapAction, VornPrintServiceSoapOperation& forOperation)
 {
     const Settings current = settings();
     if (current.answerSource) {
@@ -363,15 +373,15 @@ void PrintServiceSoap::sendHTTPCallUsingBody(const std::string &body, std::strin
     std::unique_ptr<CURL, CurlFree> curl(curl_easy_init());
     const auto host = hostField(m_address);
     if (!curl || !host) {
-        forOperation.connectionDidFailWithError(
-            curl ? curlError(CURLE_URL_MALFORMAT, "Bad service address") : curlError(CURLE_OUT_OF_MEMORY, nullptr));
+        forOperation.connectionDidFailWithError(curl ? curlError(CURLE_URL_MALFORMAT, "Bad service address")
+                                                     : curlError(CURLE_OUT_OF_MEMORY, nullptr));
         return;
     }
 
     // Header fields in this order; libcurl's own Accept and Expect are removed.
-    curl_slist *raw = nullptr;
-    auto append = [&raw](const std::string &field) {
-        if (curl_slist *next = curl_slist_append(raw, field.c_str()))
+    curl_slist* raw = nullptr;
+    auto append = [&raw](const std::string& field) {
+        if (curl_slist* next = curl_slist_append(raw, field.c_str()))
             raw = next;
     };
     if (current.cookies && !current.cookies->empty()) {
@@ -395,8 +405,9 @@ void PrintServiceSoap::sendHTTPCallUsingBody(const std::string &body, std::strin
 
     Exchange exchange;
     char errorText[CURL_ERROR_SIZE] = {};
-    const long timeoutMs = current.defaultTimeout > 0 ? static_cast<long>(current.defaultTimeout * 1000.0) : 0;
-    CURL *h = curl.get();
+    const long timeoutMs
+        = current.defaultTimeout > 0 ? static_cast<long>(current.defaultTimeout * 1000.0) : 0;
+    CURL* h = curl.get();
     curl_easy_setopt(h, CURLOPT_URL, m_address.c_str());
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http");
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
@@ -425,8 +436,8 @@ void PrintServiceSoap::sendHTTPCallUsingBody(const std::string &body, std::strin
         forOperation.connectionDidReceiveResponse(exchange.head);
     if (exchange.tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
         forOperation.connectionDidFailWithError(
-            {kPrintServiceTransportErrorDomain, static_cast<long>(CURLE_FILESIZE_EXCEEDED),
-             "Answer larger than " + std::to_string(kMaxAnswerSize / (1024 * 1024)) + " MiB"});
+            { kPrintServiceTransportErrorDomain, static_cast<long>(CURLE_FILESIZE_EXCEEDED),
+                "Answer larger than " + std::to_string(kMaxAnswerSize / (1024 * 1024)) + " MiB" });
         return;
     }
     if (result != CURLE_OK) {

@@ -48,12 +48,12 @@ struct PrintServiceError {
 };
 
 // Domain of the errors libcurl reports (the code is the CURLcode).
-inline constexpr const char *kPrintServiceTransportErrorDomain = "CURLError";
+inline constexpr const char* kPrintServiceTransportErrorDomain = "CURLError";
 
 struct HttpCookie {
     std::string name;
     std::string value;
-    bool operator==(const HttpCookie &) const = default;
+    bool operator==(const HttpCookie&) const = default;
 };
 
 class VornPrintServiceSoapResponse {
@@ -66,19 +66,20 @@ public:
 class PrintServiceSoapResponseDelegate {
 public:
     virtual ~PrintServiceSoapResponseDelegate() = default;
-    virtual void operation(VornPrintServiceSoapOperation *call,
-                           std::shared_ptr<VornPrintServiceSoapResponse> completedWithResponse) = 0;
+    virtual void operation(VornPrintServiceSoapOperation* call,
+        std::shared_ptr<VornPrintServiceSoapResponse> completedWithResponse)
+        = 0;
 };
 
 class PrintServiceSoap final : public PrintServiceSoapResponseDelegate,
                                public std::enable_shared_from_this<PrintServiceSoap> {
 public:
     static constexpr std::size_t kMaxAnswerSize = 16u * 1024u * 1024u;
-    static constexpr const char *kUserAgent = "VornPrintServiceSoap/1.0";
+    static constexpr const char* kUserAgent = "VornPrintServiceSoap/1.0";
 
     static std::shared_ptr<PrintServiceSoap> initWithAddress(std::string_view address);
 
-    const std::string &address() const { return m_address; }
+    const std::string& address() const { return m_address; }
     double defaultTimeout() const;
     void setDefaultTimeout(double seconds);
     bool logXMLInOut() const;
@@ -94,83 +95,87 @@ public:
     // Replaces HTTP with a function that answers the answer bytes for a
     // request body: for replaying recorded answers and for fuzzing the
     // decoding without a network. Unset, calls go over HTTP.
-    using AnswerSource = std::function<std::string(const std::string &body)>;
+    using AnswerSource = std::function<std::string(const std::string& body)>;
     void setAnswerSource(AnswerSource source);
 
     // One synchronous and one asynchronous form per operation.
-    std::shared_ptr<VornPrintServiceSoapResponse>
-    getStackerInfoListUsingParameters(const VornPrintService_getStackerInfoList &parameters);
-    void getStackerInfoListAsyncUsingParameters(const VornPrintService_getStackerInfoList &parameters,
-                                                PrintServiceSoapResponseDelegate *delegate);
-    std::shared_ptr<VornPrintServiceSoapResponse>
-    getFeederInfoListUsingParameters(const VornPrintService_getFeederInfoList &parameters);
-    void getFeederInfoListAsyncUsingParameters(const VornPrintService_getFeederInfoList &parameters,
-                                               PrintServiceSoapResponseDelegate *delegate);
-    std::shared_ptr<VornPrintServiceSoapResponse>
-    getJobFolderListUsingParameters(const VornPrintService_getJobFolderList &parameters);
-    void getJobFolderListAsyncUsingParameters(const VornPrintService_getJobFolderList &parameters,
-                                              PrintServiceSoapResponseDelegate *delegate);
-    std::shared_ptr<VornPrintServiceSoapResponse>
-    getPrePostDeviceListUsingParameters(const VornPrintService_getPrePostDeviceList &parameters);
-    void getPrePostDeviceListAsyncUsingParameters(const VornPrintService_getPrePostDeviceList &parameters,
-                                                  PrintServiceSoapResponseDelegate *delegate);
-    std::shared_ptr<VornPrintServiceSoapResponse>
-    getCmsSpotGetAllListDataUsingParameters(const VornPrintService_getCmsSpotGetAllListData &parameters);
-    void getCmsSpotGetAllListDataAsyncUsingParameters(const VornPrintService_getCmsSpotGetAllListData &parameters,
-                                                      PrintServiceSoapResponseDelegate *delegate);
-    std::shared_ptr<VornPrintServiceSoapResponse>
-    getSpotColorAllInfoListDataUsingParameters(const VornPrintService_getSpotColorAllInfoListData &parameters);
+    std::shared_ptr<VornPrintServiceSoapResponse> getStackerInfoListUsingParameters(
+        const VornPrintService_getStackerInfoList& parameters);
+    void getStackerInfoListAsyncUsingParameters(
+        const VornPrintService_getStackerInfoList& parameters, PrintServiceSoapResponseDelegate* delegate);
+    std::shared_ptr<VornPrintServiceSoapResponse> getFeederInfoListUsingParameters(
+        const VornPrintService_getFeederInfoList& parameters);
+    void getFeederInfoListAsyncUsingParameters(
+        const VornPrintService_getFeederInfoList& parameters, PrintServiceSoapResponseDelegate* delegate);
+    std::shared_ptr<VornPrintServiceSoapResponse> getJobFolderListUsingParameters(
+        const VornPrintService_getJobFolderList& parameters);
+    void getJobFolderListAsyncUsingParameters(
+        const VornPrintService_getJobFolderList& parameters, PrintServiceSoapResponseDelegate* delegate);
+    std::shared_ptr<VornPrintServiceSoapResponse> getPrePostDeviceListUsingParameters(
+        const VornPrintService_getPrePostDeviceList& parameters);
+    void getPrePostDeviceListAsyncUsingParameters(
+        const VornPrintService_getPrePostDeviceList& parameters, PrintServiceSoapResponseDelegate* delegate);
+    std::shared_ptr<VornPrintServiceSoapResponse> getCmsSpotGetAllListDataUsingParameters(
+        const VornPrintService_getCmsSpotGetAllListData& parameters);
+    void getCmsSpotGetAllListDataAsyncUsingParameters(
+        const VornPrintService_getCmsSpotGetAllListData& parameters,
+        PrintServiceSoapResponseDelegate* delegate);
+    std::shared_ptr<VornPrintServiceSoapResponse> getSpotColorAllInfoListDataUsingParameters(
+        const VornPrintService_getSpotColorAllInfoListData& parameters);
     void getSpotColorAllInfoListDataAsyncUsingParameters(
-        const VornPrintService_getSpotColorAllInfoListData &parameters, PrintServiceSoapResponseDelegate *delegate);
-    std::shared_ptr<VornPrintServiceSoapResponse>
-    getColorSubstListDataUsingParameters(const VornPrintService_getColorSubstListData &parameters);
-    void getColorSubstListDataAsyncUsingParameters(const VornPrintService_getColorSubstListData &parameters,
-                                                   PrintServiceSoapResponseDelegate *delegate);
-    std::shared_ptr<VornPrintServiceSoapResponse>
-    GetJobResourceListUsingParameters(const VornPrintService_GetJobResourceList &parameters);
-    void GetJobResourceListAsyncUsingParameters(const VornPrintService_GetJobResourceList &parameters,
-                                                PrintServiceSoapResponseDelegate *delegate);
-    std::shared_ptr<VornPrintServiceSoapResponse>
-    getCalibFileListUsingParameters(const VornPrintService_getCalibFileList &parameters);
-    void getCalibFileListAsyncUsingParameters(const VornPrintService_getCalibFileList &parameters,
-                                              PrintServiceSoapResponseDelegate *delegate);
-    std::shared_ptr<VornPrintServiceSoapResponse>
-    getDensityAdjustProfileListUsingParameters(const VornPrintService_getDensityAdjustProfileList &parameters);
+        const VornPrintService_getSpotColorAllInfoListData& parameters,
+        PrintServiceSoapResponseDelegate* delegate);
+    std::shared_ptr<VornPrintServiceSoapResponse> getColorSubstListDataUsingParameters(
+        const VornPrintService_getColorSubstListData& parameters);
+    void getColorSubstListDataAsyncUsingParameters(
+        const VornPrintService_getColorSubstListData& parameters, PrintServiceSoapResponseDelegate* delegate);
+    std::shared_ptr<VornPrintServiceSoapResponse> GetJobResourceListUsingParameters(
+        const VornPrintService_GetJobResourceList& parameters);
+    void GetJobResourceListAsyncUsingParameters(
+        const VornPrintService_GetJobResourceList& parameters, PrintServiceSoapResponseDelegate* delegate);
+    std::shared_ptr<VornPrintServiceSoapResponse> getCalibFileListUsingParameters(
+        const VornPrintService_getCalibFileList& parameters);
+    void getCalibFileListAsyncUsingParameters(
+        const VornPrintService_getCalibFileList& parameters, PrintServiceSoapResponseDelegate* delegate);
+    std::shared_ptr<VornPrintServiceSoapResponse> getDensityAdjustProfileListUsingParameters(
+        const VornPrintService_getDensityAdjustProfileList& parameters);
     void getDensityAdjustProfileListAsyncUsingParameters(
-        const VornPrintService_getDensityAdjustProfileList &parameters, PrintServiceSoapResponseDelegate *delegate);
-    std::shared_ptr<VornPrintServiceSoapResponse>
-    getUserTrcProfileListUsingParameters(const VornPrintService_getUserTrcProfileList &parameters);
-    void getUserTrcProfileListAsyncUsingParameters(const VornPrintService_getUserTrcProfileList &parameters,
-                                                   PrintServiceSoapResponseDelegate *delegate);
-    std::shared_ptr<VornPrintServiceSoapResponse>
-    getFontListUsingParameters(const VornPrintService_getFontList &parameters);
-    void getFontListAsyncUsingParameters(const VornPrintService_getFontList &parameters,
-                                         PrintServiceSoapResponseDelegate *delegate);
-    std::shared_ptr<VornPrintServiceSoapResponse>
-    getOutputProfileListUsingParameters(const VornPrintService_getOutputProfileList &parameters);
-    void getOutputProfileListAsyncUsingParameters(const VornPrintService_getOutputProfileList &parameters,
-                                                  PrintServiceSoapResponseDelegate *delegate);
-    std::shared_ptr<VornPrintServiceSoapResponse>
-    getRGBInputProfileListUsingParameters(const VornPrintService_getRGBInputProfileList &parameters);
-    void getRGBInputProfileListAsyncUsingParameters(const VornPrintService_getRGBInputProfileList &parameters,
-                                                    PrintServiceSoapResponseDelegate *delegate);
-    std::shared_ptr<VornPrintServiceSoapResponse>
-    getCMYKInputProfileListUsingParameters(const VornPrintService_getCMYKInputProfileList &parameters);
-    void getCMYKInputProfileListAsyncUsingParameters(const VornPrintService_getCMYKInputProfileList &parameters,
-                                                     PrintServiceSoapResponseDelegate *delegate);
-    std::shared_ptr<VornPrintServiceSoapResponse>
-    getDeviceLinkFileListUsingParameters(const VornPrintService_getDeviceLinkFileList &parameters);
-    void getDeviceLinkFileListAsyncUsingParameters(const VornPrintService_getDeviceLinkFileList &parameters,
-                                                   PrintServiceSoapResponseDelegate *delegate);
+        const VornPrintService_getDensityAdjustProfileList& parameters,
+        PrintServiceSoapResponseDelegate* delegate);
+    std::shared_ptr<VornPrintServiceSoapResponse> getUserTrcProfileListUsingParameters(
+        const VornPrintService_getUserTrcProfileList& parameters);
+    void getUserTrcProfileListAsyncUsingParameters(
+        const VornPrintService_getUserTrcProfileList& parameters, PrintServiceSoapResponseDelegate* delegate);
+    std::shared_ptr<VornPrintServiceSoapResponse> getFontListUsingParameters(
+        const VornPrintService_getFontList& parameters);
+    void getFontListAsyncUsingParameters(
+        const VornPrintService_getFontList& parameters, PrintServiceSoapResponseDelegate* delegate);
+    std::shared_ptr<VornPrintServiceSoapResponse> getOutputProfileListUsingParameters(
+        const VornPrintService_getOutputProfileList& parameters);
+    void getOutputProfileListAsyncUsingParameters(
+        const VornPrintService_getOutputProfileList& parameters, PrintServiceSoapResponseDelegate* delegate);
+    std::shared_ptr<VornPrintServiceSoapResponse> getRGBInputProfileListUsingParameters(
+        const VornPrintService_getRGBInputProfileList& parameters);
+    void getRGBInputProfileListAsyncUsingParameters(const VornPrintService_getRGBInputProfileList& parameters,
+        PrintServiceSoapResponseDelegate* delegate);
+    std::shared_ptr<VornPrintServiceSoapResponse> getCMYKInputProfileListUsingParameters(
+        const VornPrintService_getCMYKInputProfileList& parameters);
+    void getCMYKInputProfileListAsyncUsingParameters(
+        const VornPrintService_getCMYKInputProfileList& parameters,
+        PrintServiceSoapResponseDelegate* delegate);
+    std::shared_ptr<VornPrintServiceSoapResponse> getDeviceLinkFileListUsingParameters(
+        const VornPrintService_getDeviceLinkFileList& parameters);
+    void getDeviceLinkFileListAsyncUsingParameters(
+        const VornPrintService_getDeviceLinkFileList& parameters, PrintServiceSoapResponseDelegate* delegate);
 
-    std::shared_ptr<VornPrintServiceSoapResponse>
-    performSynchronousOperation(const std::shared_ptr<VornPrintServiceSoapOperation> &operation);
-    void performAsynchronousOperation(const std::shared_ptr<VornPrintServiceSoapOperation> &operation);
+    std::shared_ptr<VornPrintServiceSoapResponse> performSynchronousOperation(
+        const std::shared_ptr<VornPrintServiceSoapOperation>& operation);
+    void performAsynchronousOperation(const std::shared_ptr<VornPrintServiceSoapOperation>& operation);
 
     // Sends one request on behalf of the call and feeds the call's handlers
     // until it has completed; runs on the thread that calls it.
-    void sendHTTPCallUsingBody(const std::string &body, std::string_view soapAction,
-                               VornPrintServiceSoapOperation &forOperation);
+    void sendHTTPCallUsingBody(
+        const std::string& body, std::string_view soapAction, VornPrintServiceSoapOperation& forOperation);
 
     // Tells the delegates of this thread's finished asynchronous calls. Waits
     // up to `wait` for one to finish when none has. Answers how many were told.
@@ -178,15 +183,16 @@ public:
     // Asynchronous calls of this thread not yet told.
     static std::size_t pendingOperationCount();
 
-    void operation(VornPrintServiceSoapOperation *call,
-                   std::shared_ptr<VornPrintServiceSoapResponse> completedWithResponse) override;
+    void operation(VornPrintServiceSoapOperation* call,
+        std::shared_ptr<VornPrintServiceSoapResponse> completedWithResponse) override;
 
 private:
     explicit PrintServiceSoap(std::string address);
     template <class Operation>
-    std::shared_ptr<VornPrintServiceSoapResponse> performSync(const typename Operation::Request &parameters);
+    std::shared_ptr<VornPrintServiceSoapResponse> performSync(const typename Operation::Request& parameters);
     template <class Operation>
-    void performAsync(const typename Operation::Request &parameters, PrintServiceSoapResponseDelegate *delegate);
+    void performAsync(
+        const typename Operation::Request& parameters, PrintServiceSoapResponseDelegate* delegate);
 
     struct Settings {
         double defaultTimeout = 30.0;
@@ -199,7 +205,7 @@ private:
     Settings settings() const;
 
     const std::string m_address;
-    std::atomic<bool> m_synchronousOperationComplete{false};
+    std::atomic<bool> m_synchronousOperationComplete { false };
     mutable std::mutex m_mutex;
     Settings m_settings;
 };

@@ -12,9 +12,15 @@ namespace vorn::xml {
 
 namespace {
 
-const char *chars(const xmlChar *text) { return reinterpret_cast<const char *>(text); }
+const char* chars(const xmlChar* text)
+{
+    return reinterpret_cast<const char*>(text);
+}
 
-bool isElement(const xmlNode *node) { return node && node->type == XML_ELEMENT_NODE; }
+bool isElement(const xmlNode* node)
+{
+    return node && node->type == XML_ELEMENT_NODE;
+}
 
 // What an xsi:type attribute says about an element.
 struct TypeName {
@@ -22,10 +28,10 @@ struct TypeName {
     std::optional<ValueKind> record; // set when it names one of the generic records
 };
 
-TypeName xsiType(const xmlNode *node)
+TypeName xsiType(const xmlNode* node)
 {
     TypeName result;
-    xmlChar *raw = xmlGetNsProp(node, BAD_CAST "type", BAD_CAST kXmlSchemaInstanceNamespace);
+    xmlChar* raw = xmlGetNsProp(node, BAD_CAST "type", BAD_CAST kXmlSchemaInstanceNamespace);
     if (!raw)
         return result;
     result.present = true;
@@ -36,11 +42,11 @@ TypeName xsiType(const xmlNode *node)
         return result;
     const std::string prefix = value.substr(0, colon);
     const std::string type = value.substr(colon + 1);
-    const xmlNs *ns = xmlSearchNs(node->doc, const_cast<xmlNode *>(node), BAD_CAST prefix.c_str());
+    const xmlNs* ns = xmlSearchNs(node->doc, const_cast<xmlNode*>(node), BAD_CAST prefix.c_str());
     if (!ns || !ns->href)
         return result;
     VornPrintService::initialize();
-    const std::string *family = VornUSGlobals::sharedInstance().typeFamilyForNamespace(chars(ns->href));
+    const std::string* family = VornUSGlobals::sharedInstance().typeFamilyForNamespace(chars(ns->href));
     if (!family)
         return result;
     const std::string recordName = *family + "_" + type;
@@ -53,7 +59,7 @@ TypeName xsiType(const xmlNode *node)
     return result;
 }
 
-PrintServiceValue decodeRecord(const xmlNode *node, ValueKind kind)
+PrintServiceValue decodeRecord(const xmlNode* node, ValueKind kind)
 {
     switch (kind) {
     case ValueKind::PropDict:
@@ -68,9 +74,9 @@ PrintServiceValue decodeRecord(const xmlNode *node, ValueKind kind)
     return elementText(node).value_or(std::string());
 }
 
-std::optional<std::int64_t> integerAttribute(const xmlNode *node, const char *name)
+std::optional<std::int64_t> integerAttribute(const xmlNode* node, const char* name)
 {
-    xmlChar *raw = xmlGetProp(node, BAD_CAST name);
+    xmlChar* raw = xmlGetProp(node, BAD_CAST name);
     if (!raw)
         return std::nullopt;
     const std::int64_t value = std::strtoll(chars(raw), nullptr, 10);
@@ -78,10 +84,9 @@ std::optional<std::int64_t> integerAttribute(const xmlNode *node, const char *na
     return value;
 }
 
-template <class Visit>
-void forEachElementChild(const xmlNode *node, Visit visit)
+template <class Visit> void forEachElementChild(const xmlNode* node, Visit visit)
 {
-    for (const xmlNode *child = node->children; child; child = child->next) {
+    for (const xmlNode* child = node->children; child; child = child->next) {
         if (isElement(child))
             visit(child);
     }
@@ -89,15 +94,15 @@ void forEachElementChild(const xmlNode *node, Visit visit)
 
 } // namespace
 
-std::string_view localName(const xmlNode *node)
+std::string_view localName(const xmlNode* node)
 {
     return node && node->name ? std::string_view(chars(node->name)) : std::string_view();
 }
 
-std::optional<std::string> elementText(const xmlNode *node)
+std::optional<std::string> elementText(const xmlNode* node)
 {
     std::optional<std::string> text;
-    for (const xmlNode *child = node->children; child; child = child->next) {
+    for (const xmlNode* child = node->children; child; child = child->next) {
         if (child->type != XML_TEXT_NODE && child->type != XML_CDATA_SECTION_NODE)
             continue;
         if (!text)
@@ -108,10 +113,10 @@ std::optional<std::string> elementText(const xmlNode *node)
     return text;
 }
 
-bool exceedsDepth(const xmlNode *root)
+bool exceedsDepth(const xmlNode* root)
 {
     // Iterative walk: the check must not itself recurse as deep as the input.
-    std::vector<std::pair<const xmlNode *, int>> stack;
+    std::vector<std::pair<const xmlNode*, int>> stack;
     if (root)
         stack.emplace_back(root, 1);
     while (!stack.empty()) {
@@ -119,7 +124,7 @@ bool exceedsDepth(const xmlNode *root)
         stack.pop_back();
         if (depth > kMaxElementDepth)
             return true;
-        for (const xmlNode *child = node->children; child; child = child->next) {
+        for (const xmlNode* child = node->children; child; child = child->next) {
             if (isElement(child))
                 stack.emplace_back(child, depth + 1);
         }
@@ -127,14 +132,14 @@ bool exceedsDepth(const xmlNode *root)
     return false;
 }
 
-std::shared_ptr<const PrintService_PropKeyValue> decodePropKeyValue(const xmlNode *node)
+std::shared_ptr<const PrintService_PropKeyValue> decodePropKeyValue(const xmlNode* node)
 {
     auto record = std::make_shared<PrintService_PropKeyValue>();
-    if (xmlChar *key = xmlGetProp(node, BAD_CAST "key")) {
+    if (xmlChar* key = xmlGetProp(node, BAD_CAST "key")) {
         record->key = chars(key);
         xmlFree(key);
     }
-    forEachElementChild(node, [&](const xmlNode *child) {
+    forEachElementChild(node, [&](const xmlNode* child) {
         if (record->val || localName(child) != "val")
             return;
         const TypeName type = xsiType(child);
@@ -146,11 +151,11 @@ std::shared_ptr<const PrintService_PropKeyValue> decodePropKeyValue(const xmlNod
     return record;
 }
 
-std::shared_ptr<const PrintService_PropDict> decodePropDict(const xmlNode *node)
+std::shared_ptr<const PrintService_PropDict> decodePropDict(const xmlNode* node)
 {
     auto record = std::make_shared<PrintService_PropDict>();
     record->d = integerAttribute(node, "d");
-    forEachElementChild(node, [&](const xmlNode *child) {
+    forEachElementChild(node, [&](const xmlNode* child) {
         if (localName(child) != "item")
             return;
         const TypeName type = xsiType(child);
@@ -163,11 +168,11 @@ std::shared_ptr<const PrintService_PropDict> decodePropDict(const xmlNode *node)
     return record;
 }
 
-std::shared_ptr<const PrintService_PropArray> decodePropArray(const xmlNode *node)
+std::shared_ptr<const PrintService_PropArray> decodePropArray(const xmlNode* node)
 {
     auto record = std::make_shared<PrintService_PropArray>();
     record->d = integerAttribute(node, "d");
-    forEachElementChild(node, [&](const xmlNode *child) {
+    forEachElementChild(node, [&](const xmlNode* child) {
         if (localName(child) != "item")
             return;
         const TypeName type = xsiType(child);
@@ -179,7 +184,7 @@ std::shared_ptr<const PrintService_PropArray> decodePropArray(const xmlNode *nod
     return record;
 }
 
-std::optional<PrintServiceValue> decodeListField(const xmlNode *node, ValueKind declared)
+std::optional<PrintServiceValue> decodeListField(const xmlNode* node, ValueKind declared)
 {
     const TypeName type = xsiType(node);
     if (type.present && !type.record)
@@ -187,7 +192,7 @@ std::optional<PrintServiceValue> decodeListField(const xmlNode *node, ValueKind 
     return decodeRecord(node, type.record.value_or(declared));
 }
 
-std::optional<bool> decodeBoolean(const xmlNode *node)
+std::optional<bool> decodeBoolean(const xmlNode* node)
 {
     const auto text = elementText(node);
     if (text == "true")
@@ -197,12 +202,12 @@ std::optional<bool> decodeBoolean(const xmlNode *node)
     return std::nullopt;
 }
 
-double decodeDouble(const xmlNode *node)
+double decodeDouble(const xmlNode* node)
 {
     const auto text = elementText(node);
     if (!text)
         return 0;
-    char *end = nullptr;
+    char* end = nullptr;
     const double value = std::strtod(text->c_str(), &end);
     // "nan" and "inf" are no numbers a server sends; like any other non-number they read as 0.
     if (end == text->c_str() || !std::isfinite(value))
@@ -210,12 +215,12 @@ double decodeDouble(const xmlNode *node)
     return value;
 }
 
-std::shared_ptr<VornSOAPFault> decodeFault(const xmlNode *fault)
+std::shared_ptr<VornSOAPFault> decodeFault(const xmlNode* fault)
 {
     auto record = std::make_shared<VornSOAPFault>();
-    const char *uri = fault->ns && fault->ns->href ? chars(fault->ns->href) : "";
+    const char* uri = fault->ns && fault->ns->href ? chars(fault->ns->href) : "";
     if (std::strcmp(uri, kSoap11EnvelopeNamespace) == 0) {
-        forEachElementChild(fault, [&](const xmlNode *child) {
+        forEachElementChild(fault, [&](const xmlNode* child) {
             const auto name = localName(child);
             if (name == "faultcode")
                 record->faultcode = elementText(child);
@@ -227,18 +232,18 @@ std::shared_ptr<VornSOAPFault> decodeFault(const xmlNode *fault)
                 record->detail = elementText(child);
         });
     } else if (std::strcmp(uri, kSoap12EnvelopeNamespace) == 0) {
-        forEachElementChild(fault, [&](const xmlNode *child) {
+        forEachElementChild(fault, [&](const xmlNode* child) {
             const auto name = localName(child);
             if (name == "Code") {
                 bool found = false;
-                forEachElementChild(child, [&](const xmlNode *part) {
+                forEachElementChild(child, [&](const xmlNode* part) {
                     if (!found && localName(part) == "Value") {
                         record->faultcode = elementText(part);
                         found = true;
                     }
                 });
             } else if (name == "Reason") {
-                xmlChar *content = xmlNodeGetContent(child);
+                xmlChar* content = xmlNodeGetContent(child);
                 if (content) {
                     record->faultstring = chars(content);
                     xmlFree(content);

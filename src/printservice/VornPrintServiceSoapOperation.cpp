@@ -15,18 +15,18 @@ namespace vorn {
 namespace {
 
 struct DocFree {
-    void operator()(xmlDoc *doc) const { xmlFreeDoc(doc); }
+    void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
 };
 
 // libxml2 reports some errors (encoding conversion) through its generic
 // handler even with XML_PARSE_NOERROR; an answer's faults are ours to report.
-void ignoreXmlError(void *, const char *, ...) {}
+void ignoreXmlError(void*, const char*, ...) { }
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b)
 {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
+        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    });
 }
 
 std::string_view trim(std::string_view text)
@@ -47,11 +47,13 @@ std::optional<HttpCookie> parseSetCookie(std::string_view field, std::string_vie
     const auto equals = pair.find('=');
     if (equals == std::string_view::npos)
         return std::nullopt;
-    HttpCookie cookie{std::string(trim(pair.substr(0, equals))), std::string(trim(pair.substr(equals + 1)))};
+    HttpCookie cookie { std::string(trim(pair.substr(0, equals))),
+        std::string(trim(pair.substr(equals + 1))) };
     if (cookie.name.empty())
         return std::nullopt;
     // A cookie for another domain is not one for this address.
-    std::string_view rest = semicolon == std::string_view::npos ? std::string_view() : field.substr(semicolon + 1);
+    std::string_view rest
+        = semicolon == std::string_view::npos ? std::string_view() : field.substr(semicolon + 1);
     while (!rest.empty()) {
         const auto next = rest.find(';');
         std::string_view attribute = trim(rest.substr(0, next));
@@ -82,16 +84,18 @@ std::string urlHost(std::string_view address)
         rest = rest.substr(at + 1);
     if (!rest.empty() && rest.front() == '[') {
         const auto close = rest.find(']');
-        return std::string(rest.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
+        return std::string(
+            rest.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
     }
     return std::string(rest.substr(0, rest.find(':')));
 }
 
 } // namespace
 
-VornPrintServiceSoapOperation::VornPrintServiceSoapOperation(std::shared_ptr<PrintServiceSoap> binding,
-                                                             PrintServiceSoapResponseDelegate *delegate)
-    : m_binding(std::move(binding)), m_delegate(delegate)
+VornPrintServiceSoapOperation::VornPrintServiceSoapOperation(
+    std::shared_ptr<PrintServiceSoap> binding, PrintServiceSoapResponseDelegate* delegate)
+    : m_binding(std::move(binding))
+    , m_delegate(delegate)
 {
 }
 
@@ -108,16 +112,16 @@ void VornPrintServiceSoapOperation::main()
         tellDelegate();
 }
 
-void VornPrintServiceSoapOperation::connectionDidReceiveResponse(const HttpResponseHead &head)
+void VornPrintServiceSoapOperation::connectionDidReceiveResponse(const HttpResponseHead& head)
 {
     const std::string host = urlHost(m_binding->address());
     std::vector<HttpCookie> cookies;
-    for (const auto &[name, value] : head.fields) {
+    for (const auto& [name, value] : head.fields) {
         if (!equalsIgnoringCase(name, "Set-Cookie"))
             continue;
         if (auto cookie = parseSetCookie(value, host)) {
             // A later cookie of the same name replaces the earlier one.
-            std::erase_if(cookies, [&](const HttpCookie &c) { return c.name == cookie->name; });
+            std::erase_if(cookies, [&](const HttpCookie& c) { return c.name == cookie->name; });
             cookies.push_back(std::move(*cookie));
         }
     }
@@ -133,10 +137,10 @@ void VornPrintServiceSoapOperation::connectionDidReceiveData(std::string_view da
 
 void VornPrintServiceSoapOperation::connectionDidReceiveAuthenticationChallenge()
 {
-    connectionDidFailWithError({"Connection Authentication", 0, "Authentication Error"});
+    connectionDidFailWithError({ "Connection Authentication", 0, "Authentication Error" });
 }
 
-void VornPrintServiceSoapOperation::connectionDidFailWithError(const PrintServiceError &error)
+void VornPrintServiceSoapOperation::connectionDidFailWithError(const PrintServiceError& error)
 {
     if (m_binding->logXMLInOut())
         Log::write("###ResponseError:\n" + error.toString());
@@ -152,11 +156,13 @@ void VornPrintServiceSoapOperation::connectionDidFinishLoading()
         m_told = true;
         return;
     }
-    m_response = m_responseData ? parseAnswer(*m_responseData) : std::make_shared<VornPrintServiceSoapResponse>();
+    m_response
+        = m_responseData ? parseAnswer(*m_responseData) : std::make_shared<VornPrintServiceSoapResponse>();
     tellDelegate();
 }
 
-std::shared_ptr<VornPrintServiceSoapResponse> VornPrintServiceSoapOperation::parseAnswer(std::string_view data) const
+std::shared_ptr<VornPrintServiceSoapResponse> VornPrintServiceSoapOperation::parseAnswer(
+    std::string_view data) const
 {
     VornPrintService::initialize();
     auto response = std::make_shared<VornPrintServiceSoapResponse>();
@@ -169,16 +175,17 @@ std::shared_ptr<VornPrintServiceSoapResponse> VornPrintServiceSoapOperation::par
     std::unique_ptr<xmlDoc, DocFree> doc;
     if (data.size() <= PrintServiceSoap::kMaxAnswerSize)
         doc.reset(xmlReadMemory(data.data(), static_cast<int>(data.size()), "answer.xml", nullptr, options));
-    const xmlNode *root = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
+    const xmlNode* root = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
     if (!root || xml::exceedsDepth(root)) {
-        response->error = PrintServiceError{std::string(xmlErrorDomain()), 1, "Errors while parsing returned XML"};
+        response->error
+            = PrintServiceError { std::string(xmlErrorDomain()), 1, "Errors while parsing returned XML" };
         return response;
     }
-    for (const xmlNode *body = root->children; body; body = body->next) {
+    for (const xmlNode* body = root->children; body; body = body->next) {
         if (body->type != XML_ELEMENT_NODE || xml::localName(body) != "Body")
             continue;
         std::vector<std::shared_ptr<VornPrintServiceRecord>> parts;
-        for (const xmlNode *child = body->children; child; child = child->next) {
+        for (const xmlNode* child = body->children; child; child = child->next) {
             if (child->type != XML_ELEMENT_NODE)
                 continue;
             const auto name = xml::localName(child);
@@ -186,7 +193,7 @@ std::shared_ptr<VornPrintServiceSoapResponse> VornPrintServiceSoapOperation::par
                 if (auto record = decodeResponseRecord(child))
                     parts.push_back(std::move(record));
             } else if (name == "Fault" && child->ns && child->ns->prefix
-                       && std::strcmp(reinterpret_cast<const char *>(child->ns->prefix), "soap") == 0) {
+                && std::strcmp(reinterpret_cast<const char*>(child->ns->prefix), "soap") == 0) {
                 parts.push_back(xml::decodeFault(child));
             }
         }

@@ -2,18 +2,18 @@
 
 namespace vorn {
 
-VornUSGlobals &VornUSGlobals::sharedInstance()
+VornUSGlobals& VornUSGlobals::sharedInstance()
 {
     static VornUSGlobals globals;
     return globals;
 }
 
-const std::map<std::string, std::string, std::less<>> &VornUSGlobals::wsdlStandardNamespaces() const
+const std::map<std::string, std::string, std::less<>>& VornUSGlobals::wsdlStandardNamespaces() const
 {
     return m_wsdlStandardNamespaces;
 }
 
-const std::string *VornUSGlobals::typeFamilyForNamespace(std::string_view uri) const
+const std::string* VornUSGlobals::typeFamilyForNamespace(std::string_view uri) const
 {
     auto it = m_wsdlStandardNamespaces.find(uri);
     return it == m_wsdlStandardNamespaces.end() ? nullptr : &it->second;
@@ -22,11 +22,11 @@ const std::string *VornUSGlobals::typeFamilyForNamespace(std::string_view uri) c
 void VornUSGlobals::fill()
 {
     m_wsdlStandardNamespaces = {
-        {kXmlSchemaNamespace, ""},
-        {kPrintServiceNamespace, "PrintService"},
-        {kSoap11EnvelopeNamespace, "SOAPENV"},
-        {kSoap11EncodingNamespace, "SOAPENC"},
-        {kXmlSchemaInstanceNamespace, "xsi"},
+        { kXmlSchemaNamespace, "" },
+        { kPrintServiceNamespace, "PrintService" },
+        { kSoap11EnvelopeNamespace, "SOAPENV" },
+        { kSoap11EncodingNamespace, "SOAPENC" },
+        { kXmlSchemaInstanceNamespace, "xsi" },
     };
 }
 

@@ -9,22 +9,22 @@
 
 namespace vorn {
 
-inline constexpr const char *kXmlSchemaNamespace = "http://www.w3.org/2001/XMLSchema";
-inline constexpr const char *kXmlSchemaInstanceNamespace = "http://www.w3.org/2001/XMLSchema-instance";
-inline constexpr const char *kSoap11EnvelopeNamespace = "http://schemas.xmlsoap.org/soap/envelope/";
-inline constexpr const char *kSoap11EncodingNamespace = "http://schemas.xmlsoap.org/soap/encoding/";
-inline constexpr const char *kSoap12EnvelopeNamespace = "http://www.w3.org/2003/05/soap-envelope";
-inline constexpr const char *kPrintServiceNamespace = "tesselarko:krmq";
+inline constexpr const char* kXmlSchemaNamespace = "http://www.w3.org/2001/XMLSchema";
+inline constexpr const char* kXmlSchemaInstanceNamespace = "http://www.w3.org/2001/XMLSchema-instance";
+inline constexpr const char* kSoap11EnvelopeNamespace = "http://schemas.xmlsoap.org/soap/envelope/";
+inline constexpr const char* kSoap11EncodingNamespace = "http://schemas.xmlsoap.org/soap/encoding/";
+inline constexpr const char* kSoap12EnvelopeNamespace = "http://www.w3.org/2003/05/soap-envelope";
+inline constexpr const char* kPrintServiceNamespace = "tesselarko:krmq";
 
 class VornUSGlobals {
 public:
-    static VornUSGlobals &sharedInstance();
+    static VornUSGlobals& sharedInstance();
 
     // Namespace URI to type-family prefix ("" for XML Schema, "PrintService"
     // for the service namespace). Written once, before the first call.
-    const std::map<std::string, std::string, std::less<>> &wsdlStandardNamespaces() const;
+    const std::map<std::string, std::string, std::less<>>& wsdlStandardNamespaces() const;
     // The family of a namespace; nullptr when the namespace is not in the map.
-    const std::string *typeFamilyForNamespace(std::string_view uri) const;
+    const std::string* typeFamilyForNamespace(std::string_view uri) const;
 
 private:
     friend class VornPrintService;

@@ -15,44 +15,45 @@ namespace vorn {
 
 namespace {
 
-constexpr const char *kCommonFolderKey = "#共通";
+constexpr const char* kCommonFolderKey = "#共通";
 
-const std::vector<std::string> &kindNames()
+const std::vector<std::string>& kindNames()
 {
-    static const std::vector<std::string> names = {"IMPOSITION", "NORMALIZER", "TRAPPING",    "WATERMARK",
-                                                   "FORM",       "PAGENATION", "CUSTOM_NOTE", "NOTE",
-                                                   "COLOR_PATCH", "SPECIAL_TONER"};
+    static const std::vector<std::string> names = { "IMPOSITION", "NORMALIZER", "TRAPPING", "WATERMARK",
+        "FORM", "PAGENATION", "CUSTOM_NOTE", "NOTE", "COLOR_PATCH", "SPECIAL_TONER" };
     return names;
 }
 
 // The dictionaries of an array field, in answer order; other values skipped.
-std::vector<const PrintService_PropDict *> dictionariesIn(const std::optional<PrintServiceValue> &field)
+std::vector<const PrintService_PropDict*> dictionariesIn(const std::optional<PrintServiceValue>& field)
 {
-    std::vector<const PrintService_PropDict *> result;
-    const PrintService_PropArray *array = field ? asPropArray(*field) : nullptr;
+    std::vector<const PrintService_PropDict*> result;
+    const PrintService_PropArray* array = field ? asPropArray(*field) : nullptr;
     if (!array)
         return result;
-    for (const PrintServiceValue &value : array->item) {
-        if (const auto *dict = asPropDict(value))
+    for (const PrintServiceValue& value : array->item) {
+        if (const auto* dict = asPropDict(value))
             result.push_back(dict);
     }
     return result;
 }
 
 // The key/value entries of a dictionary that carry a key.
-template <class Visit>
-void forEachEntry(const PrintService_PropDict &dict, Visit visit)
+template <class Visit> void forEachEntry(const PrintService_PropDict& dict, Visit visit)
 {
-    for (const PrintServiceValue &value : dict.item) {
-        const auto *entry = asPropKeyValue(value);
+    for (const PrintServiceValue& value : dict.item) {
+        const auto* entry = asPropKeyValue(value);
         if (entry && entry->key)
             visit(*entry->key, entry->val ? &*entry->val : nullptr);
     }
 }
 
-const std::string *stringValue(const PrintServiceValue *value) { return value ? asString(*value) : nullptr; }
+const std::string* stringValue(const PrintServiceValue* value)
+{
+    return value ? asString(*value) : nullptr;
+}
 
-const PrintService_PropDict *dictField(const std::optional<PrintServiceValue> &field)
+const PrintService_PropDict* dictField(const std::optional<PrintServiceValue>& field)
 {
     return field ? asPropDict(*field) : nullptr;
 }
@@ -60,22 +61,22 @@ const PrintService_PropDict *dictField(const std::optional<PrintServiceValue> &f
 // A row of the values of the entries whose keys are in the set, in answer
 // order. An absent or nested value contributes the empty string, so that a
 // reader by position still finds every column where it belongs.
-DeviceListRow recordRow(const PrintService_PropDict &dict, std::initializer_list<std::string_view> keys)
+DeviceListRow recordRow(const PrintService_PropDict& dict, std::initializer_list<std::string_view> keys)
 {
     DeviceListRow row;
-    forEachEntry(dict, [&](const std::string &key, const PrintServiceValue *value) {
+    forEachEntry(dict, [&](const std::string& key, const PrintServiceValue* value) {
         if (std::find(keys.begin(), keys.end(), key) == keys.end())
             return;
-        const std::string *text = stringValue(value);
+        const std::string* text = stringValue(value);
         row.push_back(text ? *text : std::string());
     });
     return row;
 }
 
-void appendRecordRows(const std::optional<PrintServiceValue> &field, std::initializer_list<std::string_view> keys,
-                      bool onlyWhenNotEmpty, DeviceList &list)
+void appendRecordRows(const std::optional<PrintServiceValue>& field,
+    std::initializer_list<std::string_view> keys, bool onlyWhenNotEmpty, DeviceList& list)
 {
-    for (const PrintService_PropDict *dict : dictionariesIn(field)) {
+    for (const PrintService_PropDict* dict : dictionariesIn(field)) {
         DeviceListRow row = recordRow(*dict, keys);
         if (onlyWhenNotEmpty && row.empty())
             continue;
@@ -83,55 +84,54 @@ void appendRecordRows(const std::optional<PrintServiceValue> &field, std::initia
     }
 }
 
-void appendProfileRows(const std::optional<PrintServiceValue> &field, int type, DeviceList &list)
+void appendProfileRows(const std::optional<PrintServiceValue>& field, int type, DeviceList& list)
 {
-    const char *wanted = type == 0 ? "Colorimetry" : type == 1 ? "ICC" : nullptr;
+    const char* wanted = type == 0 ? "Colorimetry" : type == 1 ? "ICC" : nullptr;
     if (!wanted)
         return;
-    for (const PrintService_PropDict *dict : dictionariesIn(field)) {
+    for (const PrintService_PropDict* dict : dictionariesIn(field)) {
         bool matches = false;
-        forEachEntry(*dict, [&](const std::string &key, const PrintServiceValue *value) {
-            const std::string *text = stringValue(value);
+        forEachEntry(*dict, [&](const std::string& key, const PrintServiceValue* value) {
+            const std::string* text = stringValue(value);
             if (key == "Type" && text && *text == wanted)
                 matches = true;
         });
         if (matches)
-            list.push_back(recordRow(*dict, {"Name", "Comment", "UpdatedDateTime"}));
+            list.push_back(recordRow(*dict, { "Name", "Comment", "UpdatedDateTime" }));
     }
 }
 
-void appendValueKeyPairs(const std::optional<PrintServiceValue> &field, std::string_view wantedKey, DeviceList &list)
+void appendValueKeyPairs(
+    const std::optional<PrintServiceValue>& field, std::string_view wantedKey, DeviceList& list)
 {
-    for (const PrintService_PropDict *dict : dictionariesIn(field)) {
-        forEachEntry(*dict, [&](const std::string &key, const PrintServiceValue *value) {
-            const std::string *text = stringValue(value);
+    for (const PrintService_PropDict* dict : dictionariesIn(field)) {
+        forEachEntry(*dict, [&](const std::string& key, const PrintServiceValue* value) {
+            const std::string* text = stringValue(value);
             if (text && key == wantedKey)
-                list.push_back({*text, key});
+                list.push_back({ *text, key });
         });
     }
 }
 
-template <class Response>
-std::int32_t statusOf(const Response &record)
+template <class Response> std::int32_t statusOf(const Response& record)
 {
     return record.status;
 }
-template <>
-std::int32_t statusOf(const VornPrintService_getFontListResponse &record)
+template <> std::int32_t statusOf(const VornPrintService_getFontListResponse& record)
 {
     return record.result;
 }
 
 PrintServiceError serviceError(long code, std::string description)
 {
-    return {"PrintService", code, std::move(description)};
+    return { "PrintService", code, std::move(description) };
 }
 
 } // namespace
 
 std::optional<int> jobResourceKindValue(std::string_view kind)
 {
-    const auto &names = kindNames();
+    const auto& names = kindNames();
     const auto it = std::find(names.begin(), names.end(), kind);
     if (it == names.end())
         return std::nullopt;
@@ -140,13 +140,16 @@ std::optional<int> jobResourceKindValue(std::string_view kind)
 
 std::optional<std::string> jobResourceKindName(int value)
 {
-    const auto &names = kindNames();
+    const auto& names = kindNames();
     if (value < 0 || static_cast<std::size_t>(value) >= names.size())
         return std::nullopt;
     return names[static_cast<std::size_t>(value)];
 }
 
-const std::vector<std::string> &jobResourceKindNames() { return kindNames(); }
+const std::vector<std::string>& jobResourceKindNames()
+{
+    return kindNames();
+}
 
 VornWebServiceClient::VornWebServiceClient() = default;
 
@@ -159,15 +162,15 @@ void VornWebServiceClient::setHostBundle(std::shared_ptr<Bundle> bundle)
     m_hostStrings = [bundle](std::string_view key) { return bundle->localizedString(key); };
 }
 
-const std::vector<std::string> &VornWebServiceClient::allListNames()
+const std::vector<std::string>& VornWebServiceClient::allListNames()
 {
-    static const std::vector<std::string> names = {
-        "CalibFile", "DeviceLinkFile", "RGBInputProfileFile", "UserTrcProfile", "DensityAdjustProfile",
-        "CMYKInputProfileFile-MEASUREMENT", "CMYKInputProfileFile-ICC", "OutputProfileFile-MEASUREMENT",
-        "OutputProfileFile-ICC", "Font", "JobResource-IMPOSITION", "JobResource-NORMALIZER",
-        "JobResource-TRAPPING", "JobResource-WATERMARK", "JobResource-FORM", "JobResource-PAGENATION",
-        "JobResource-CUSTOM_NOTE", "JobResource-NOTE", "JobResource-COLOR_PATCH", "ColorSubst", "CmsSpotGetAll",
-        "PrePostDevice", "JobFolder", "DeviceList", "FeederInfoList", "StackerInfoList"};
+    static const std::vector<std::string> names = { "CalibFile", "DeviceLinkFile", "RGBInputProfileFile",
+        "UserTrcProfile", "DensityAdjustProfile", "CMYKInputProfileFile-MEASUREMENT",
+        "CMYKInputProfileFile-ICC", "OutputProfileFile-MEASUREMENT", "OutputProfileFile-ICC", "Font",
+        "JobResource-IMPOSITION", "JobResource-NORMALIZER", "JobResource-TRAPPING", "JobResource-WATERMARK",
+        "JobResource-FORM", "JobResource-PAGENATION", "JobResource-CUSTOM_NOTE", "JobResource-NOTE",
+        "JobResource-COLOR_PATCH", "ColorSubst", "CmsSpotGetAll", "PrePostDevice", "JobFolder", "DeviceList",
+        "FeederInfoList", "StackerInfoList" };
     return names;
 }
 
@@ -175,7 +178,7 @@ bool VornWebServiceClient::isKnownListName(std::string_view listName)
 {
     if (listName.substr(0, 12) == "JobResource-")
         return jobResourceKindValue(listName.substr(12)).has_value();
-    const auto &names = allListNames();
+    const auto& names = allListNames();
     return std::find(names.begin(), names.end(), listName) != names.end();
 }
 
@@ -218,8 +221,8 @@ std::optional<std::string> VornWebServiceClient::validatedHost(std::optional<std
     // The text goes into a URL: anything that could make it name another
     // host (user information, a port, a path, a second authority) is refused.
     auto plain = [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-'
-            || c == '_';
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.'
+            || c == '-' || c == '_';
     };
     if (hostName->find(':') == std::string_view::npos) {
         if (!std::all_of(hostName->begin(), hostName->end(), plain))
@@ -235,8 +238,9 @@ std::optional<std::string> VornWebServiceClient::validatedHost(std::optional<std
     }
     const auto percent = address.find('%');
     const std::string literal(address.substr(0, percent));
-    const std::string_view zone = percent == std::string_view::npos ? std::string_view() : address.substr(percent + 1);
-    in6_addr parsed{};
+    const std::string_view zone
+        = percent == std::string_view::npos ? std::string_view() : address.substr(percent + 1);
+    in6_addr parsed {};
     if (inet_pton(AF_INET6, literal.c_str(), &parsed) != 1)
         return std::nullopt;
     if (percent != std::string_view::npos && (zone.empty() || !std::all_of(zone.begin(), zone.end(), plain)))
@@ -244,8 +248,8 @@ std::optional<std::string> VornWebServiceClient::validatedHost(std::optional<std
     return convertUrlAddress(*hostName);
 }
 
-std::shared_ptr<PrintServiceSoap> VornWebServiceClient::bindingFor(std::optional<std::string_view> hostName,
-                                                                    bool logXML)
+std::shared_ptr<PrintServiceSoap> VornWebServiceClient::bindingFor(
+    std::optional<std::string_view> hostName, bool logXML)
 {
     m_lastError.reset();
     if (!hostName || !isCommunicationPossible())
@@ -266,7 +270,7 @@ std::shared_ptr<PrintServiceSoap> VornWebServiceClient::bindingFor(std::optional
 template <class Response>
 VornWebServiceClient::StatusCheck<Response> VornWebServiceClient::statusIsOK(bool logFailure)
 {
-    return [this, logFailure](const Response &record) {
+    return [this, logFailure](const Response& record) {
         const std::int32_t status = statusOf(record);
         if (status == kPrintServiceResultOK)
             return true;
@@ -278,8 +282,8 @@ VornWebServiceClient::StatusCheck<Response> VornWebServiceClient::statusIsOK(boo
 }
 
 template <class Response>
-DeviceList VornWebServiceClient::collect(const std::shared_ptr<VornPrintServiceSoapResponse> &response,
-                                         const StatusCheck<Response> &check, const Extract<Response> &extract)
+DeviceList VornWebServiceClient::collect(const std::shared_ptr<VornPrintServiceSoapResponse>& response,
+    const StatusCheck<Response>& check, const Extract<Response>& extract)
 {
     DeviceList list;
     if (!response)
@@ -288,14 +292,14 @@ DeviceList VornWebServiceClient::collect(const std::shared_ptr<VornPrintServiceS
         Log::write("###Response: " + response->error->toString());
         m_lastError = response->error;
     }
-    for (const auto &part : response->bodyParts) {
-        if (const auto *fault = dynamic_cast<const VornSOAPFault *>(part.get())) {
+    for (const auto& part : response->bodyParts) {
+        if (const auto* fault = dynamic_cast<const VornSOAPFault*>(part.get())) {
             if (!m_lastError)
-                m_lastError = PrintServiceError{"SOAPFault", 0,
-                                                fault->faultstring.value_or(fault->faultcode.value_or("SOAP fault"))};
+                m_lastError = PrintServiceError { "SOAPFault", 0,
+                    fault->faultstring.value_or(fault->faultcode.value_or("SOAP fault")) };
             continue;
         }
-        const auto *record = dynamic_cast<const Response *>(part.get());
+        const auto* record = dynamic_cast<const Response*>(part.get());
         if (!record)
             continue;
         if (!check(*record))
@@ -314,7 +318,7 @@ std::optional<DeviceList> VornWebServiceClient::getStackerInfoList(std::optional
     VornPrintService_getStackerInfoList request;
     request.iotId = 1;
     return collect<R>(binding->getStackerInfoListUsingParameters(request), statusIsOK<R>(true),
-                      [](const R &r, DeviceList &list) { appendValueKeyPairs(r.ary, "Type", list); });
+        [](const R& r, DeviceList& list) { appendValueKeyPairs(r.ary, "Type", list); });
 }
 
 std::optional<DeviceList> VornWebServiceClient::getFeederInfoList(std::optional<std::string_view> hostName)
@@ -326,7 +330,7 @@ std::optional<DeviceList> VornWebServiceClient::getFeederInfoList(std::optional<
     VornPrintService_getFeederInfoList request;
     request.iotId = 1;
     return collect<R>(binding->getFeederInfoListUsingParameters(request), statusIsOK<R>(false),
-                      [](const R &r, DeviceList &list) { appendValueKeyPairs(r.ary, "Number", list); });
+        [](const R& r, DeviceList& list) { appendValueKeyPairs(r.ary, "Number", list); });
 }
 
 std::optional<DeviceList> VornWebServiceClient::getDeviceList(std::optional<std::string_view> hostName)
@@ -340,15 +344,15 @@ std::optional<DeviceList> VornWebServiceClient::getDeviceList(std::optional<std:
     VornPrintService_getPrePostDeviceList request;
     request.iotId = 1;
     return collect<R>(binding->getPrePostDeviceListUsingParameters(request), statusIsOK<R>(true),
-                      [](const R &r, DeviceList &list) {
-                          const auto *dict = dictField(r.dict);
-                          if (!dict)
-                              return;
-                          forEachEntry(*dict, [&](const std::string &key, const PrintServiceValue *value) {
-                              if (const std::string *text = stringValue(value))
-                                  list.push_back({*text, key});
-                          });
-                      });
+        [](const R& r, DeviceList& list) {
+            const auto* dict = dictField(r.dict);
+            if (!dict)
+                return;
+            forEachEntry(*dict, [&](const std::string& key, const PrintServiceValue* value) {
+                if (const std::string* text = stringValue(value))
+                    list.push_back({ *text, key });
+            });
+        });
 }
 
 std::optional<DeviceList> VornWebServiceClient::getPrePostDeviceList(std::optional<std::string_view> hostName)
@@ -362,29 +366,28 @@ std::optional<DeviceList> VornWebServiceClient::getPrePostDeviceList(std::option
     // The index and keyword carry over from one paper's dictionary to the next.
     std::optional<std::string> index;
     std::string keyword;
-    return collect<R>(
-        binding->getPrePostDeviceListUsingParameters(request), statusIsOK<R>(true),
-        [&](const R &r, DeviceList &list) {
-            const auto *dict = dictField(r.dict);
+    return collect<R>(binding->getPrePostDeviceListUsingParameters(request), statusIsOK<R>(true),
+        [&](const R& r, DeviceList& list) {
+            const auto* dict = dictField(r.dict);
             if (!dict)
                 return;
-            forEachEntry(*dict, [&](const std::string &key, const PrintServiceValue *value) {
-                const auto *papers = value ? asPropArray(*value) : nullptr;
+            forEachEntry(*dict, [&](const std::string& key, const PrintServiceValue* value) {
+                const auto* papers = value ? asPropArray(*value) : nullptr;
                 if (key != "CustomPaperArray" || !papers)
                     return;
-                for (const PrintServiceValue &paper : papers->item) {
-                    const auto *paperDict = asPropDict(paper);
+                for (const PrintServiceValue& paper : papers->item) {
+                    const auto* paperDict = asPropDict(paper);
                     if (!paperDict)
                         continue;
-                    forEachEntry(*paperDict, [&](const std::string &name, const PrintServiceValue *field) {
-                        const std::string *text = stringValue(field);
+                    forEachEntry(*paperDict, [&](const std::string& name, const PrintServiceValue* field) {
+                        const std::string* text = stringValue(field);
                         if (!text)
                             return;
                         if (name == "Index") {
                             index = *text;
                             keyword = "CustomPaper_Off_Uncoated_Off_None_" + *text;
                         } else if (name == "Name" && index) {
-                            list.push_back({*index + "-" + *text, keyword});
+                            list.push_back({ *index + "-" + *text, keyword });
                         }
                     });
                 }
@@ -401,58 +404,60 @@ std::optional<DeviceList> VornWebServiceClient::getJobFolderList(std::optional<s
     std::string label = m_hostStrings ? m_hostStrings(kCommonFolderKey) : std::string();
     if (label.empty())
         label = kCommonFolderKey;
-    return collect<R>(binding->getJobFolderListUsingParameters({}), statusIsOK<R>(true),
-                      [&](const R &r, DeviceList &list) {
-                          const auto *dict = dictField(r.dict);
-                          if (!dict)
-                              return;
-                          forEachEntry(*dict, [&](const std::string &key, const PrintServiceValue *value) {
-                              if (key != "FolderArray")
-                                  return;
-                              list.push_back({label, ""});
-                              const auto *folders = value ? asPropArray(*value) : nullptr;
-                              if (!folders)
-                                  return;
-                              for (const PrintServiceValue &folder : folders->item) {
-                                  if (const std::string *name = asString(folder)) {
-                                      list.push_back({*name, *name});
-                                  } else if (const auto *folderDict = asPropDict(folder)) {
-                                      forEachEntry(*folderDict,
-                                                   [&](const std::string &k, const PrintServiceValue *v) {
-                                                       const std::string *n = stringValue(v);
-                                                       if (k == "Name" && n)
-                                                           list.push_back({*n, *n});
-                                                   });
-                                  }
-                              }
-                          });
-                      });
+    return collect<R>(
+        binding->getJobFolderListUsingParameters({}), statusIsOK<R>(true), [&](const R& r, DeviceList& list) {
+            const auto* dict = dictField(r.dict);
+            if (!dict)
+                return;
+            forEachEntry(*dict, [&](const std::string& key, const PrintServiceValue* value) {
+                if (key != "FolderArray")
+                    return;
+                list.push_back({ label, "" });
+                const auto* folders = value ? asPropArray(*value) : nullptr;
+                if (!folders)
+                    return;
+                for (const PrintServiceValue& folder : folders->item) {
+                    if (const std::string* name = asString(folder)) {
+                        list.push_back({ *name, *name });
+                    } else if (const auto* folderDict = asPropDict(folder)) {
+                        forEachEntry(*folderDict, [&](const std::string& k, const PrintServiceValue* v) {
+                            const std::string* n = stringValue(v);
+                            if (k == "Name" && n)
+                                list.push_back({ *n, *n });
+                        });
+                    }
+                }
+            });
+        });
 }
 
-std::optional<DeviceList> VornWebServiceClient::getCmsSpotGetAllListData(std::optional<std::string_view> hostName)
+std::optional<DeviceList> VornWebServiceClient::getCmsSpotGetAllListData(
+    std::optional<std::string_view> hostName)
 {
     using R = VornPrintService_getCmsSpotGetAllListDataResponse;
     auto binding = bindingFor(hostName, false);
     if (!binding)
         return std::nullopt;
     return collect<R>(binding->getCmsSpotGetAllListDataUsingParameters({}), statusIsOK<R>(true),
-                      [](const R &r, DeviceList &list) {
-                          appendRecordRows(r.resInfo,
-                                           {"SpotColorShowCategory", "Name", "inktype", "SpotColorLabL",
-                                            "SpotColorLabA", "SpotColorLabB", "SpotColorC", "SpotColorM",
-                                            "SpotColorY", "SpotColorK"},
-                                           true, list);
-                      });
+        [](const R& r, DeviceList& list) {
+            appendRecordRows(r.resInfo,
+                { "SpotColorShowCategory", "Name", "inktype", "SpotColorLabL", "SpotColorLabA",
+                    "SpotColorLabB", "SpotColorC", "SpotColorM", "SpotColorY", "SpotColorK" },
+                true, list);
+        });
 }
 
-std::optional<DeviceList> VornWebServiceClient::getSpotColorAllInfoListData(std::optional<std::string_view> hostName)
+std::optional<DeviceList> VornWebServiceClient::getSpotColorAllInfoListData(
+    std::optional<std::string_view> hostName)
 {
     using R = VornPrintService_getSpotColorAllInfoListDataResponse;
     auto binding = bindingFor(hostName, false);
     if (!binding)
         return std::nullopt;
     return collect<R>(binding->getSpotColorAllInfoListDataUsingParameters({}), statusIsOK<R>(false),
-                      [](const R &r, DeviceList &list) { appendRecordRows(r.resInfo, {"Name", "SpotType"}, true, list); });
+        [](const R& r, DeviceList& list) {
+            appendRecordRows(r.resInfo, { "Name", "SpotType" }, true, list);
+        });
 }
 
 std::optional<DeviceList> VornWebServiceClient::getColorSubstList(std::optional<std::string_view> hostName)
@@ -462,13 +467,13 @@ std::optional<DeviceList> VornWebServiceClient::getColorSubstList(std::optional<
     if (!binding)
         return std::nullopt;
     return collect<R>(binding->getColorSubstListDataUsingParameters({}), statusIsOK<R>(true),
-                      [](const R &r, DeviceList &list) {
-                          appendRecordRows(r.resInfo, {"Name", "Comment", "ModifyTime"}, false, list);
-                      });
+        [](const R& r, DeviceList& list) {
+            appendRecordRows(r.resInfo, { "Name", "Comment", "ModifyTime" }, false, list);
+        });
 }
 
-std::optional<DeviceList> VornWebServiceClient::GetJobResourceList(std::optional<std::string_view> hostName,
-                                                                   int resourceType)
+std::optional<DeviceList> VornWebServiceClient::GetJobResourceList(
+    std::optional<std::string_view> hostName, int resourceType)
 {
     using R = VornPrintService_GetJobResourceListResponse;
     auto binding = bindingFor(hostName, true);
@@ -477,8 +482,8 @@ std::optional<DeviceList> VornWebServiceClient::GetJobResourceList(std::optional
     VornPrintService_GetJobResourceList request;
     request.type = resourceType;
     request.select = "SYSTEM_DEFAULT";
-    StatusCheck<R> check = [this](const R &r) {
-        auto fail = [this, &r](const char *line) {
+    StatusCheck<R> check = [this](const R& r) {
+        auto fail = [this, &r](const char* line) {
             Log::write(line);
             m_lastError = serviceError(r.status, line + 3);
             return false;
@@ -492,9 +497,11 @@ std::optional<DeviceList> VornWebServiceClient::GetJobResourceList(std::optional
             return fail("###Failed to get status.");
         return true;
     };
-    return collect<R>(binding->GetJobResourceListUsingParameters(request), check, [](const R &r, DeviceList &list) {
-        appendRecordRows(r.resInfo, {"JobRecListName", "JobRecListComment", "JobRecListDateTimeValue"}, false, list);
-    });
+    return collect<R>(
+        binding->GetJobResourceListUsingParameters(request), check, [](const R& r, DeviceList& list) {
+            appendRecordRows(
+                r.resInfo, { "JobRecListName", "JobRecListComment", "JobRecListDateTimeValue" }, false, list);
+        });
 }
 
 std::optional<DeviceList> VornWebServiceClient::getCalibFileList(std::optional<std::string_view> hostName)
@@ -503,13 +510,14 @@ std::optional<DeviceList> VornWebServiceClient::getCalibFileList(std::optional<s
     auto binding = bindingFor(hostName, true);
     if (!binding)
         return std::nullopt;
-    return collect<R>(binding->getCalibFileListUsingParameters({}), statusIsOK<R>(true),
-                      [](const R &r, DeviceList &list) {
-                          appendRecordRows(r.arry, {"FileName", "Comment", "UpdatedDateTime"}, false, list);
-                      });
+    return collect<R>(
+        binding->getCalibFileListUsingParameters({}), statusIsOK<R>(true), [](const R& r, DeviceList& list) {
+            appendRecordRows(r.arry, { "FileName", "Comment", "UpdatedDateTime" }, false, list);
+        });
 }
 
-std::optional<DeviceList> VornWebServiceClient::getDensityAdjustProfileList(std::optional<std::string_view> hostName)
+std::optional<DeviceList> VornWebServiceClient::getDensityAdjustProfileList(
+    std::optional<std::string_view> hostName)
 {
     using R = VornPrintService_getDensityAdjustProfileListResponse;
     auto binding = bindingFor(hostName, true);
@@ -519,12 +527,13 @@ std::optional<DeviceList> VornWebServiceClient::getDensityAdjustProfileList(std:
     request.iotId = 1;
     request.resourceSet = "SYSTEM_DEFAULT";
     return collect<R>(binding->getDensityAdjustProfileListUsingParameters(request), statusIsOK<R>(true),
-                      [](const R &r, DeviceList &list) {
-                          appendRecordRows(r.resInfo, {"Name", "Comment", "UpdatedDateTime"}, false, list);
-                      });
+        [](const R& r, DeviceList& list) {
+            appendRecordRows(r.resInfo, { "Name", "Comment", "UpdatedDateTime" }, false, list);
+        });
 }
 
-std::optional<DeviceList> VornWebServiceClient::getUserTrcProfileList(std::optional<std::string_view> hostName)
+std::optional<DeviceList> VornWebServiceClient::getUserTrcProfileList(
+    std::optional<std::string_view> hostName)
 {
     using R = VornPrintService_getUserTrcProfileListResponse;
     auto binding = bindingFor(hostName, true);
@@ -534,9 +543,9 @@ std::optional<DeviceList> VornWebServiceClient::getUserTrcProfileList(std::optio
     request.iotId = 1;
     request.resourceSet = "SYSTEM_DEFAULT";
     return collect<R>(binding->getUserTrcProfileListUsingParameters(request), statusIsOK<R>(true),
-                      [](const R &r, DeviceList &list) {
-                          appendRecordRows(r.resInfo, {"Name", "Comment", "UpdatedDateTime"}, false, list);
-                      });
+        [](const R& r, DeviceList& list) {
+            appendRecordRows(r.resInfo, { "Name", "Comment", "UpdatedDateTime" }, false, list);
+        });
 }
 
 std::optional<DeviceList> VornWebServiceClient::getFontList(std::optional<std::string_view> hostName)
@@ -545,14 +554,15 @@ std::optional<DeviceList> VornWebServiceClient::getFontList(std::optional<std::s
     auto binding = bindingFor(hostName, true);
     if (!binding)
         return std::nullopt;
-    return collect<R>(binding->getFontListUsingParameters({}), statusIsOK<R>(true), [](const R &r, DeviceList &list) {
-        appendRecordRows(r.stdFontList, {"DisplayName", "FontName"}, false, list);
-        appendRecordRows(r.optFontList, {"DisplayName", "FontName"}, false, list);
-    });
+    return collect<R>(
+        binding->getFontListUsingParameters({}), statusIsOK<R>(true), [](const R& r, DeviceList& list) {
+            appendRecordRows(r.stdFontList, { "DisplayName", "FontName" }, false, list);
+            appendRecordRows(r.optFontList, { "DisplayName", "FontName" }, false, list);
+        });
 }
 
-std::optional<DeviceList> VornWebServiceClient::getOutputProfileFileList(std::optional<std::string_view> hostName,
-                                                                         int type)
+std::optional<DeviceList> VornWebServiceClient::getOutputProfileFileList(
+    std::optional<std::string_view> hostName, int type)
 {
     using R = VornPrintService_getOutputProfileListResponse;
     auto binding = bindingFor(hostName, true);
@@ -561,46 +571,48 @@ std::optional<DeviceList> VornWebServiceClient::getOutputProfileFileList(std::op
     VornPrintService_getOutputProfileList request;
     request.iotId = 1;
     return collect<R>(binding->getOutputProfileListUsingParameters(request), statusIsOK<R>(true),
-                      [type](const R &r, DeviceList &list) { appendProfileRows(r.resInfo, type, list); });
+        [type](const R& r, DeviceList& list) { appendProfileRows(r.resInfo, type, list); });
 }
 
-std::optional<DeviceList> VornWebServiceClient::getRGBInputProfileFileList(std::optional<std::string_view> hostName)
+std::optional<DeviceList> VornWebServiceClient::getRGBInputProfileFileList(
+    std::optional<std::string_view> hostName)
 {
     using R = VornPrintService_getRGBInputProfileListResponse;
     auto binding = bindingFor(hostName, true);
     if (!binding)
         return std::nullopt;
     return collect<R>(binding->getRGBInputProfileListUsingParameters({}), statusIsOK<R>(false),
-                      [](const R &r, DeviceList &list) {
-                          appendRecordRows(r.resInfo, {"Name", "Comment", "UpdatedDateTime"}, false, list);
-                      });
+        [](const R& r, DeviceList& list) {
+            appendRecordRows(r.resInfo, { "Name", "Comment", "UpdatedDateTime" }, false, list);
+        });
 }
 
-std::optional<DeviceList> VornWebServiceClient::getCMYKInputProfileFileList(std::optional<std::string_view> hostName,
-                                                                            int type)
+std::optional<DeviceList> VornWebServiceClient::getCMYKInputProfileFileList(
+    std::optional<std::string_view> hostName, int type)
 {
     using R = VornPrintService_getCMYKInputProfileListResponse;
     auto binding = bindingFor(hostName, true);
     if (!binding)
         return std::nullopt;
     return collect<R>(binding->getCMYKInputProfileListUsingParameters({}), statusIsOK<R>(false),
-                      [type](const R &r, DeviceList &list) { appendProfileRows(r.resInfo, type, list); });
+        [type](const R& r, DeviceList& list) { appendProfileRows(r.resInfo, type, list); });
 }
 
-std::optional<DeviceList> VornWebServiceClient::getDeviceLinkFileList(std::optional<std::string_view> hostName)
+std::optional<DeviceList> VornWebServiceClient::getDeviceLinkFileList(
+    std::optional<std::string_view> hostName)
 {
     using R = VornPrintService_getDeviceLinkFileListResponse;
     auto binding = bindingFor(hostName, true);
     if (!binding)
         return std::nullopt;
     return collect<R>(binding->getDeviceLinkFileListUsingParameters({}), statusIsOK<R>(false),
-                      [](const R &r, DeviceList &list) {
-                          appendRecordRows(r.arry, {"Name", "Comment", "ModifyTime"}, false, list);
-                      });
+        [](const R& r, DeviceList& list) {
+            appendRecordRows(r.arry, { "Name", "Comment", "ModifyTime" }, false, list);
+        });
 }
 
-std::optional<DeviceList> VornWebServiceClient::listNamed(std::string_view name,
-                                                          std::optional<std::string_view> hostName)
+std::optional<DeviceList> VornWebServiceClient::listNamed(
+    std::string_view name, std::optional<std::string_view> hostName)
 {
     if (name.substr(0, 12) == "JobResource-") {
         const auto kind = jobResourceKindValue(name.substr(12));
@@ -610,32 +622,32 @@ std::optional<DeviceList> VornWebServiceClient::listNamed(std::string_view name,
     }
     using Getter = std::optional<DeviceList> (VornWebServiceClient::*)(std::optional<std::string_view>);
     static const std::pair<std::string_view, Getter> plain[] = {
-        {"StackerInfoList", &VornWebServiceClient::getStackerInfoList},
-        {"FeederInfoList", &VornWebServiceClient::getFeederInfoList},
-        {"DeviceList", &VornWebServiceClient::getDeviceList},
-        {"PrePostDevice", &VornWebServiceClient::getPrePostDeviceList},
-        {"JobFolder", &VornWebServiceClient::getJobFolderList},
-        {"CmsSpotGetAll", &VornWebServiceClient::getCmsSpotGetAllListData},
-        {"ColorSubst", &VornWebServiceClient::getColorSubstList},
-        {"CalibFile", &VornWebServiceClient::getCalibFileList},
-        {"DensityAdjustProfile", &VornWebServiceClient::getDensityAdjustProfileList},
-        {"UserTrcProfile", &VornWebServiceClient::getUserTrcProfileList},
-        {"Font", &VornWebServiceClient::getFontList},
-        {"RGBInputProfileFile", &VornWebServiceClient::getRGBInputProfileFileList},
-        {"DeviceLinkFile", &VornWebServiceClient::getDeviceLinkFileList},
+        { "StackerInfoList", &VornWebServiceClient::getStackerInfoList },
+        { "FeederInfoList", &VornWebServiceClient::getFeederInfoList },
+        { "DeviceList", &VornWebServiceClient::getDeviceList },
+        { "PrePostDevice", &VornWebServiceClient::getPrePostDeviceList },
+        { "JobFolder", &VornWebServiceClient::getJobFolderList },
+        { "CmsSpotGetAll", &VornWebServiceClient::getCmsSpotGetAllListData },
+        { "ColorSubst", &VornWebServiceClient::getColorSubstList },
+        { "CalibFile", &VornWebServiceClient::getCalibFileList },
+        { "DensityAdjustProfile", &VornWebServiceClient::getDensityAdjustProfileList },
+        { "UserTrcProfile", &VornWebServiceClient::getUserTrcProfileList },
+        { "Font", &VornWebServiceClient::getFontList },
+        { "RGBInputProfileFile", &VornWebServiceClient::getRGBInputProfileFileList },
+        { "DeviceLinkFile", &VornWebServiceClient::getDeviceLinkFileList },
     };
-    for (const auto &[listName, getter] : plain) {
+    for (const auto& [listName, getter] : plain) {
         if (listName == name)
             return (this->*getter)(hostName);
     }
     using Typed = std::optional<DeviceList> (VornWebServiceClient::*)(std::optional<std::string_view>, int);
     static const std::tuple<std::string_view, Typed, int> typed[] = {
-        {"OutputProfileFile-MEASUREMENT", &VornWebServiceClient::getOutputProfileFileList, 0},
-        {"OutputProfileFile-ICC", &VornWebServiceClient::getOutputProfileFileList, 1},
-        {"CMYKInputProfileFile-MEASUREMENT", &VornWebServiceClient::getCMYKInputProfileFileList, 0},
-        {"CMYKInputProfileFile-ICC", &VornWebServiceClient::getCMYKInputProfileFileList, 1},
+        { "OutputProfileFile-MEASUREMENT", &VornWebServiceClient::getOutputProfileFileList, 0 },
+        { "OutputProfileFile-ICC", &VornWebServiceClient::getOutputProfileFileList, 1 },
+        { "CMYKInputProfileFile-MEASUREMENT", &VornWebServiceClient::getCMYKInputProfileFileList, 0 },
+        { "CMYKInputProfileFile-ICC", &VornWebServiceClient::getCMYKInputProfileFileList, 1 },
     };
-    for (const auto &[listName, getter, type] : typed) {
+    for (const auto& [listName, getter, type] : typed) {
         if (listName == name)
             return (this->*getter)(hostName, type);
     }

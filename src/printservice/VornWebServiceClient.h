@@ -39,7 +39,7 @@ using DeviceList = std::vector<DeviceListRow>;
 //   SPECIAL_TONER    9
 std::optional<int> jobResourceKindValue(std::string_view kind);
 std::optional<std::string> jobResourceKindName(int value);
-const std::vector<std::string> &jobResourceKindNames();
+const std::vector<std::string>& jobResourceKindNames();
 
 class VornWebServiceClient {
 public:
@@ -75,7 +75,7 @@ public:
     std::optional<DeviceList> listNamed(std::string_view listName, std::optional<std::string_view> hostName);
     static bool isKnownListName(std::string_view listName);
     // The names getAllList asks for, in its order.
-    static const std::vector<std::string> &allListNames();
+    static const std::vector<std::string>& allListNames();
 
     // Host text for a URL: an IPv6 address bracketed, its zone index's "%" as "%25".
     static std::string convertUrlAddress(std::string_view hostName);
@@ -95,22 +95,19 @@ public:
     void setTimeout(double seconds) { m_timeout = seconds; }
     // Answers from a function instead of the server (see PrintServiceSoap).
     void setAnswerSource(PrintServiceSoap::AnswerSource source) { m_answerSource = std::move(source); }
-    const std::optional<PrintServiceError> &lastError() const { return m_lastError; }
+    const std::optional<PrintServiceError>& lastError() const { return m_lastError; }
 
 private:
-    template <class Response>
-    using Extract = std::function<void(const Response &, DeviceList &)>;
-    template <class Response>
-    using StatusCheck = std::function<bool(const Response &)>;
+    template <class Response> using Extract = std::function<void(const Response&, DeviceList&)>;
+    template <class Response> using StatusCheck = std::function<bool(const Response&)>;
 
     // Steps 1 to 3 of every list operation: a binding for the host, or nullopt.
     std::shared_ptr<PrintServiceSoap> bindingFor(std::optional<std::string_view> hostName, bool logXML);
     std::optional<std::string> validatedHost(std::optional<std::string_view> hostName) const;
     template <class Response>
-    DeviceList collect(const std::shared_ptr<VornPrintServiceSoapResponse> &response,
-                       const StatusCheck<Response> &check, const Extract<Response> &extract);
-    template <class Response>
-    StatusCheck<Response> statusIsOK(bool logFailure);
+    DeviceList collect(const std::shared_ptr<VornPrintServiceSoapResponse>& response,
+        const StatusCheck<Response>& check, const Extract<Response>& extract);
+    template <class Response> StatusCheck<Response> statusIsOK(bool logFailure);
 
     std::optional<std::string> m_hostApplicationName;
     StringLookup m_hostStrings;

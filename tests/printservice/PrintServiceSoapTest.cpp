@@ -18,7 +18,7 @@ using vorn::test::TestPrintServer;
 
 namespace {
 
-TestPrintServer &server()
+TestPrintServer& server()
 {
     static TestPrintServer instance;
     return instance;
@@ -39,7 +39,7 @@ struct LogCapture {
     std::string all() const
     {
         std::string text;
-        for (const auto &line : lines)
+        for (const auto& line : lines)
             text += line + "\n";
         return text;
     }
@@ -53,8 +53,8 @@ const std::string kEnvelopeStart = "<s:Envelope xmlns:s=\"http://schemas.xmlsoap
 const std::string kEnvelopeEnd = "</s:Body></s:Envelope>";
 
 struct BodyCase {
-    const char *operation;
-    std::function<std::shared_ptr<VornPrintServiceSoapResponse>(PrintServiceSoap &)> call;
+    const char* operation;
+    std::function<std::shared_ptr<VornPrintServiceSoapResponse>(PrintServiceSoap&)> call;
     std::string content;
 };
 
@@ -64,69 +64,78 @@ std::vector<BodyCase> bodyCases()
     VornPrintService_GetJobResourceList jobResources;
     jobResources.type = 4;
     return {
-        {"getStackerInfoList", [](PrintServiceSoap &b) { return b.getStackerInfoListUsingParameters({}); },
-         "<getStackerInfoList" + ns + "><iotId>1</iotId></getStackerInfoList>"},
-        {"getFeederInfoList", [](PrintServiceSoap &b) { return b.getFeederInfoListUsingParameters({}); },
-         "<getFeederInfoList" + ns + "><iotId>1</iotId></getFeederInfoList>"},
-        {"getJobFolderList", [](PrintServiceSoap &b) { return b.getJobFolderListUsingParameters({}); },
-         "<getJobFolderList" + ns + "/>"},
-        {"getPrePostDeviceList", [](PrintServiceSoap &b) { return b.getPrePostDeviceListUsingParameters({}); },
-         "<getPrePostDeviceList" + ns + "><iotId>1</iotId></getPrePostDeviceList>"},
-        {"getCmsSpotGetAllListData",
-         [](PrintServiceSoap &b) { return b.getCmsSpotGetAllListDataUsingParameters({}); },
-         "<getCmsSpotGetAllListData" + ns
-             + "><dict d=\"0\">"
-               "<item key=\"Print\"><val xsi:type=\"xsd:string\">1</val></item>"
-               "<item key=\"ColorMode\"><val xsi:type=\"xsd:int\">1</val></item>"
-               "<item key=\"ProfileType\"><val xsi:type=\"xsd:string\"/></item>"
-               "<item key=\"ProfileName\"><val xsi:type=\"xsd:string\"/></item>"
-               "<item key=\"Intent\"><val xsi:type=\"xsd:int\">2</val></item>"
-               "<item key=\"iotId\"><val xsi:type=\"xsd:unsignedInt\">1</val></item>"
-               "<item key=\"IsWithouDelete\"><val xsi:type=\"xsd:boolean\">true</val></item>"
-               "</dict></getCmsSpotGetAllListData>"},
-        {"getSpotColorAllInfoListData",
-         [](PrintServiceSoap &b) { return b.getSpotColorAllInfoListDataUsingParameters({}); },
-         "<getSpotColorAllInfoListData" + ns
-             + "><dict d=\"0\"><item key=\"iotId\"><val xsi:type=\"xsd:unsignedInt\">1</val></item></dict>"
-               "</getSpotColorAllInfoListData>"},
-        {"getColorSubstListData", [](PrintServiceSoap &b) { return b.getColorSubstListDataUsingParameters({}); },
-         "<getColorSubstListData" + ns
-             + "><dict d=\"0\"><item key=\"IotId\"><val xsi:type=\"xsd:int\">1</val></item></dict>"
-               "</getColorSubstListData>"},
-        {"GetJobResourceList",
-         [jobResources](PrintServiceSoap &b) { return b.GetJobResourceListUsingParameters(jobResources); },
-         "<GetJobResourceList" + ns + "><type>4</type><select>SYSTEM_DEFAULT</select></GetJobResourceList>"},
-        {"getCalibFileList", [](PrintServiceSoap &b) { return b.getCalibFileListUsingParameters({}); },
-         "<getCalibFileList" + ns
-             + "><initDict d=\"0\"><item key=\"IotId\"><val xsi:type=\"xsd:unsignedInt\">1</val></item></initDict>"
-               "</getCalibFileList>"},
-        {"getDensityAdjustProfileList",
-         [](PrintServiceSoap &b) { return b.getDensityAdjustProfileListUsingParameters({}); },
-         "<getDensityAdjustProfileList" + ns
-             + "><iotId>1</iotId><resourceSet>SYSTEM_DEFAULT</resourceSet></getDensityAdjustProfileList>"},
-        {"getUserTrcProfileList", [](PrintServiceSoap &b) { return b.getUserTrcProfileListUsingParameters({}); },
-         "<getUserTrcProfileList" + ns
-             + "><iotId>1</iotId><resourceSet>SYSTEM_DEFAULT</resourceSet></getUserTrcProfileList>"},
-        {"getFontList", [](PrintServiceSoap &b) { return b.getFontListUsingParameters({}); },
-         "<getFontList" + ns + "><lang>en-US</lang></getFontList>"},
-        {"getOutputProfileList", [](PrintServiceSoap &b) { return b.getOutputProfileListUsingParameters({}); },
-         "<getOutputProfileList" + ns + "><iotId>1</iotId></getOutputProfileList>"},
-        {"getRGBInputProfileList", [](PrintServiceSoap &b) { return b.getRGBInputProfileListUsingParameters({}); },
-         "<getRGBInputProfileList" + ns + "/>"},
-        {"getCMYKInputProfileList",
-         [](PrintServiceSoap &b) { return b.getCMYKInputProfileListUsingParameters({}); },
-         "<getCMYKInputProfileList" + ns + "/>"},
-        {"getDeviceLinkFileList", [](PrintServiceSoap &b) { return b.getDeviceLinkFileListUsingParameters({}); },
-         "<getDeviceLinkFileList" + ns
-             + "><initDict d=\"0\"><item key=\"IotId\"><val xsi:type=\"xsd:int\">1</val></item></initDict>"
-               "</getDeviceLinkFileList>"},
+        { "getStackerInfoList", [](PrintServiceSoap& b) { return b.getStackerInfoListUsingParameters({}); },
+            "<getStackerInfoList" + ns + "><iotId>1</iotId></getStackerInfoList>" },
+        { "getFeederInfoList", [](PrintServiceSoap& b) { return b.getFeederInfoListUsingParameters({}); },
+            "<getFeederInfoList" + ns + "><iotId>1</iotId></getFeederInfoList>" },
+        { "getJobFolderList", [](PrintServiceSoap& b) { return b.getJobFolderListUsingParameters({}); },
+            "<getJobFolderList" + ns + "/>" },
+        { "getPrePostDeviceList",
+            [](PrintServiceSoap& b) { return b.getPrePostDeviceListUsingParameters({}); },
+            "<getPrePostDeviceList" + ns + "><iotId>1</iotId></getPrePostDeviceList>" },
+        { "getCmsSpotGetAllListData",
+            [](PrintServiceSoap& b) { return b.getCmsSpotGetAllListDataUsingParameters({}); },
+            "<getCmsSpotGetAllListData" + ns
+                + "><dict d=\"0\">"
+                  "<item key=\"Print\"><val xsi:type=\"xsd:string\">1</val></item>"
+                  "<item key=\"ColorMode\"><val xsi:type=\"xsd:int\">1</val></item>"
+                  "<item key=\"ProfileType\"><val xsi:type=\"xsd:string\"/></item>"
+                  "<item key=\"ProfileName\"><val xsi:type=\"xsd:string\"/></item>"
+                  "<item key=\"Intent\"><val xsi:type=\"xsd:int\">2</val></item>"
+                  "<item key=\"iotId\"><val xsi:type=\"xsd:unsignedInt\">1</val></item>"
+                  "<item key=\"IsWithouDelete\"><val xsi:type=\"xsd:boolean\">true</val></item>"
+                  "</dict></getCmsSpotGetAllListData>" },
+        { "getSpotColorAllInfoListData",
+            [](PrintServiceSoap& b) { return b.getSpotColorAllInfoListDataUsingParameters({}); },
+            "<getSpotColorAllInfoListData" + ns
+                + "><dict d=\"0\"><item key=\"iotId\"><val xsi:type=\"xsd:unsignedInt\">1</val></item></dict>"
+                  "</getSpotColorAllInfoListData>" },
+        { "getColorSubstListData",
+            [](PrintServiceSoap& b) { return b.getColorSubstListDataUsingParameters({}); },
+            "<getColorSubstListData" + ns
+                + "><dict d=\"0\"><item key=\"IotId\"><val xsi:type=\"xsd:int\">1</val></item></dict>"
+                  "</getColorSubstListData>" },
+        { "GetJobResourceList",
+            [jobResources](PrintServiceSoap& b) { return b.GetJobResourceListUsingParameters(jobResources); },
+            "<GetJobResourceList" + ns
+                + "><type>4</type><select>SYSTEM_DEFAULT</select></GetJobResourceList>" },
+        { "getCalibFileList", [](PrintServiceSoap& b) { return b.getCalibFileListUsingParameters({}); },
+            "<getCalibFileList" + ns
+                + "><initDict d=\"0\"><item key=\"IotId\"><val "
+                  "xsi:type=\"xsd:unsignedInt\">1</val></item></initDict>"
+                  "</getCalibFileList>" },
+        { "getDensityAdjustProfileList",
+            [](PrintServiceSoap& b) { return b.getDensityAdjustProfileListUsingParameters({}); },
+            "<getDensityAdjustProfileList" + ns
+                + "><iotId>1</iotId><resourceSet>SYSTEM_DEFAULT</resourceSet></"
+                  "getDensityAdjustProfileList>" },
+        { "getUserTrcProfileList",
+            [](PrintServiceSoap& b) { return b.getUserTrcProfileListUsingParameters({}); },
+            "<getUserTrcProfileList" + ns
+                + "><iotId>1</iotId><resourceSet>SYSTEM_DEFAULT</resourceSet></getUserTrcProfileList>" },
+        { "getFontList", [](PrintServiceSoap& b) { return b.getFontListUsingParameters({}); },
+            "<getFontList" + ns + "><lang>en-US</lang></getFontList>" },
+        { "getOutputProfileList",
+            [](PrintServiceSoap& b) { return b.getOutputProfileListUsingParameters({}); },
+            "<getOutputProfileList" + ns + "><iotId>1</iotId></getOutputProfileList>" },
+        { "getRGBInputProfileList",
+            [](PrintServiceSoap& b) { return b.getRGBInputProfileListUsingParameters({}); },
+            "<getRGBInputProfileList" + ns + "/>" },
+        { "getCMYKInputProfileList",
+            [](PrintServiceSoap& b) { return b.getCMYKInputProfileListUsingParameters({}); },
+            "<getCMYKInputProfileList" + ns + "/>" },
+        { "getDeviceLinkFileList",
+            [](PrintServiceSoap& b) { return b.getDeviceLinkFileListUsingParameters({}); },
+            "<getDeviceLinkFileList" + ns
+                + "><initDict d=\"0\"><item key=\"IotId\"><val xsi:type=\"xsd:int\">1</val></item></initDict>"
+                  "</getDeviceLinkFileList>" },
     };
 }
 
-std::vector<std::string> headerNames(const RecordedRequest &request)
+std::vector<std::string> headerNames(const RecordedRequest& request)
 {
     std::vector<std::string> names;
-    for (const auto &[name, value] : request.headers)
+    for (const auto& [name, value] : request.headers)
         names.push_back(name);
     return names;
 }
@@ -136,7 +145,7 @@ std::vector<std::string> headerNames(const RecordedRequest &request)
 TEST(PrintServiceSoap, SendsEachOperationsBodyAndHeadersByteForByte)
 {
     ::setenv("LANGUAGE", "en_US", 1);
-    for (const BodyCase &c : bodyCases()) {
+    for (const BodyCase& c : bodyCases()) {
         SCOPED_TRACE(c.operation);
         server().control();
         auto response = c.call(*binding());
@@ -145,14 +154,15 @@ TEST(PrintServiceSoap, SendsEachOperationsBodyAndHeadersByteForByte)
         EXPECT_EQ(response->bodyParts.size(), 1u);
         const auto requests = server().requests();
         ASSERT_EQ(requests.size(), 1u);
-        const RecordedRequest &request = requests[0];
+        const RecordedRequest& request = requests[0];
         const std::string expected = kEnvelopeStart + c.content + kEnvelopeEnd;
         EXPECT_EQ(request.body, expected);
         EXPECT_EQ(request.method, "POST");
         EXPECT_EQ(request.path, "/");
         // Host leads, as HTTP/1.1 asks of a client; the others keep their order.
         EXPECT_EQ(headerNames(request),
-                  (std::vector<std::string>{"Host", "User-Agent", "SOAPAction", "Content-Type", "Content-Length"}));
+            (std::vector<std::string> {
+                "Host", "User-Agent", "SOAPAction", "Content-Type", "Content-Length" }));
         EXPECT_EQ(request.header("User-Agent"), PrintServiceSoap::kUserAgent);
         EXPECT_EQ(request.header("SOAPAction"), "");
         EXPECT_EQ(request.header("Content-Type"), "text/xml; charset=utf-8");
@@ -165,9 +175,8 @@ TEST(PrintServiceSoap, SendsEachOperationsBodyAndHeadersByteForByte)
 TEST(PrintServiceSoap, CarriesCookiesToTheNextCallAndReplacesThemByEachAnswers)
 {
     auto b = binding();
-    server().control({{"cookie", "session=abc123; Path=/; HttpOnly"},
-                      {"cookie", "lang=ja"},
-                      {"cookie", "foreign=1; Domain=example.com"}});
+    server().control({ { "cookie", "session=abc123; Path=/; HttpOnly" }, { "cookie", "lang=ja" },
+        { "cookie", "foreign=1; Domain=example.com" } });
     b->getFeederInfoListUsingParameters({});
     b->getFeederInfoListUsingParameters({});
     auto requests = server().requests();
@@ -175,12 +184,12 @@ TEST(PrintServiceSoap, CarriesCookiesToTheNextCallAndReplacesThemByEachAnswers)
     EXPECT_EQ(requests[0].header("Cookie"), "<absent>");
     EXPECT_EQ(requests[1].header("Cookie"), "session=abc123; lang=ja");
     EXPECT_EQ(headerNames(requests[1]),
-              (std::vector<std::string>{"Host", "Cookie", "User-Agent", "SOAPAction", "Content-Type",
-                                        "Content-Length"}));
+        (std::vector<std::string> {
+            "Host", "Cookie", "User-Agent", "SOAPAction", "Content-Type", "Content-Length" }));
 
     server().control(); // answers without cookies from now on
     b->getFeederInfoListUsingParameters({});
-    EXPECT_EQ(b->cookies(), std::vector<HttpCookie>{});
+    EXPECT_EQ(b->cookies(), std::vector<HttpCookie> {});
     b->getFeederInfoListUsingParameters({});
     requests = server().requests();
     ASSERT_EQ(requests.size(), 2u);
@@ -188,10 +197,10 @@ TEST(PrintServiceSoap, CarriesCookiesToTheNextCallAndReplacesThemByEachAnswers)
     EXPECT_EQ(requests[1].header("Cookie"), "<absent>");
 
     // A new binding starts without cookies.
-    server().control({{"cookie", "session=abc123"}});
+    server().control({ { "cookie", "session=abc123" } });
     binding()->getFeederInfoListUsingParameters({});
     binding()->getFeederInfoListUsingParameters({});
-    for (const auto &request : server().requests())
+    for (const auto& request : server().requests())
         EXPECT_EQ(request.header("Cookie"), "<absent>");
 }
 
@@ -201,17 +210,17 @@ TEST(PrintServiceSoap, AddCookieCreatesTheListAndIgnoresNone)
     EXPECT_FALSE(b->cookies());
     b->addCookie(std::nullopt);
     EXPECT_FALSE(b->cookies());
-    b->addCookie(HttpCookie{"a", "1"});
-    EXPECT_EQ(b->cookies(), (std::vector<HttpCookie>{{"a", "1"}}));
+    b->addCookie(HttpCookie { "a", "1" });
+    EXPECT_EQ(b->cookies(), (std::vector<HttpCookie> { { "a", "1" } }));
 }
 
 TEST(PrintServiceSoap, DecodesFaultsByPrefixAndEnvelopeVersion)
 {
     auto b = binding();
-    server().control({{"answer", "fault-soap11.xml"}});
+    server().control({ { "answer", "fault-soap11.xml" } });
     auto response = b->getFeederInfoListUsingParameters({});
     ASSERT_EQ(response->bodyParts.size(), 1u);
-    auto *fault = dynamic_cast<VornSOAPFault *>(response->bodyParts[0].get());
+    auto* fault = dynamic_cast<VornSOAPFault*>(response->bodyParts[0].get());
     ASSERT_TRUE(fault);
     EXPECT_EQ(fault->faultcode, "soap:Server");
     EXPECT_EQ(fault->faultstring, "Print server busy");
@@ -219,10 +228,10 @@ TEST(PrintServiceSoap, DecodesFaultsByPrefixAndEnvelopeVersion)
     EXPECT_EQ(fault->detail, "queue full");
     EXPECT_FALSE(response->error);
 
-    server().control({{"answer", "fault-soap12.xml"}});
+    server().control({ { "answer", "fault-soap12.xml" } });
     response = b->getFontListUsingParameters({});
     ASSERT_EQ(response->bodyParts.size(), 1u);
-    fault = dynamic_cast<VornSOAPFault *>(response->bodyParts[0].get());
+    fault = dynamic_cast<VornSOAPFault*>(response->bodyParts[0].get());
     ASSERT_TRUE(fault);
     EXPECT_EQ(fault->faultcode, "soap:Receiver");
     EXPECT_EQ(fault->faultstring, "Out of paper");
@@ -230,7 +239,7 @@ TEST(PrintServiceSoap, DecodesFaultsByPrefixAndEnvelopeVersion)
     EXPECT_EQ(fault->detail, "tray 3");
 
     // A fault under another prefix is not a body part.
-    server().control({{"answer", "fault-env-prefix.xml"}});
+    server().control({ { "answer", "fault-env-prefix.xml" } });
     response = b->getFeederInfoListUsingParameters({});
     EXPECT_TRUE(response->bodyParts.empty());
     EXPECT_FALSE(response->error);
@@ -238,15 +247,15 @@ TEST(PrintServiceSoap, DecodesFaultsByPrefixAndEnvelopeVersion)
 
 TEST(PrintServiceSoap, AnswersWithoutUsableBodyCompleteWithoutPartsOrError)
 {
-    for (const char *fixture : {"empty.xml", "no-body.xml"}) {
+    for (const char* fixture : { "empty.xml", "no-body.xml" }) {
         SCOPED_TRACE(fixture);
-        server().control({{"answer", fixture}});
+        server().control({ { "answer", fixture } });
         auto response = binding()->getFeederInfoListUsingParameters({});
         EXPECT_TRUE(response->bodyParts.empty());
         EXPECT_FALSE(response->error);
     }
     // A body without the operation's element: an answer for another operation.
-    server().control({{"answer", "getStackerInfoList.xml"}});
+    server().control({ { "answer", "getStackerInfoList.xml" } });
     auto response = binding()->getFeederInfoListUsingParameters({});
     EXPECT_TRUE(response->bodyParts.empty());
     EXPECT_FALSE(response->error);
@@ -254,16 +263,16 @@ TEST(PrintServiceSoap, AnswersWithoutUsableBodyCompleteWithoutPartsOrError)
 
 TEST(PrintServiceSoap, WhitespaceBetweenElementsDecodesLikeTheCompactForm)
 {
-    auto values = [](const VornPrintServiceSoapResponse &response) {
+    auto values = [](const VornPrintServiceSoapResponse& response) {
         std::vector<std::string> numbers;
-        for (const auto &part : response.bodyParts) {
-            auto *record = dynamic_cast<VornPrintService_getFeederInfoListResponse *>(part.get());
+        for (const auto& part : response.bodyParts) {
+            auto* record = dynamic_cast<VornPrintService_getFeederInfoListResponse*>(part.get());
             if (!record || !record->ary)
                 continue;
             EXPECT_EQ(record->status, 1);
-            for (const auto &item : asPropArray(*record->ary)->item) {
-                for (const auto &entry : asPropDict(item)->item) {
-                    auto *kv = asPropKeyValue(entry);
+            for (const auto& item : asPropArray(*record->ary)->item) {
+                for (const auto& entry : asPropDict(item)->item) {
+                    auto* kv = asPropKeyValue(entry);
                     if (kv->key == "Number" && kv->val && asString(*kv->val))
                         numbers.push_back(*asString(*kv->val));
                 }
@@ -271,23 +280,24 @@ TEST(PrintServiceSoap, WhitespaceBetweenElementsDecodesLikeTheCompactForm)
         }
         return numbers;
     };
-    server().control({{"answer", "feeder-spaced.xml"}});
+    server().control({ { "answer", "feeder-spaced.xml" } });
     auto spaced = binding()->getFeederInfoListUsingParameters({});
     server().control();
     auto compact = binding()->getFeederInfoListUsingParameters({});
-    EXPECT_EQ(values(*spaced), (std::vector<std::string>{"1", "2", "5"}));
-    EXPECT_EQ(values(*compact), (std::vector<std::string>{"1", "2", "5"}));
+    EXPECT_EQ(values(*spaced), (std::vector<std::string> { "1", "2", "5" }));
+    EXPECT_EQ(values(*compact), (std::vector<std::string> { "1", "2", "5" }));
 }
 
 TEST(PrintServiceSoap, MalformedAnswersFailWithTheOperationsParseDomain)
 {
     struct Case {
-        const char *fixture;
-        const char *status;
+        const char* fixture;
+        const char* status;
     };
-    for (const Case &c : {Case{"html-error.html", "500"}, Case{"truncated.xml", "200"}}) {
+    for (const Case& c : { Case { "html-error.html", "500" }, Case { "truncated.xml", "200" } }) {
         SCOPED_TRACE(c.fixture);
-        server().control({{"answer", c.fixture}, {"status", c.status}, {"content_type", "text/html"}});
+        server().control(
+            { { "answer", c.fixture }, { "status", c.status }, { "content_type", "text/html" } });
         auto feeder = binding()->getFeederInfoListUsingParameters({});
         ASSERT_TRUE(feeder->error);
         EXPECT_EQ(feeder->error->domain, "PrintServiceResponseXML");
@@ -302,7 +312,7 @@ TEST(PrintServiceSoap, MalformedAnswersFailWithTheOperationsParseDomain)
 
 TEST(PrintServiceSoap, HttpErrorStatusWithXmlIsParsedLikeAnyAnswer)
 {
-    server().control({{"answer", "getFeederInfoList.xml"}, {"status", "500"}});
+    server().control({ { "answer", "getFeederInfoList.xml" }, { "status", "500" } });
     auto response = binding()->getFeederInfoListUsingParameters({});
     EXPECT_FALSE(response->error);
     EXPECT_EQ(response->bodyParts.size(), 1u);
@@ -311,7 +321,7 @@ TEST(PrintServiceSoap, HttpErrorStatusWithXmlIsParsedLikeAnyAnswer)
 TEST(PrintServiceSoap, ConnectionRefusedFailsWithTheTransportErrorAndLogsWhenAsked)
 {
     const std::string address = "http://127.0.0.1:" + std::to_string(vorn::test::closedLoopbackPort()) + "/";
-    for (bool logging : {false, true}) {
+    for (bool logging : { false, true }) {
         LogCapture log;
         auto b = VornPrintService::PrintServiceSoap(address);
         b->setLogXMLInOut(logging);
@@ -332,7 +342,7 @@ TEST(PrintServiceSoap, ConnectionRefusedFailsWithTheTransportErrorAndLogsWhenAsk
 
 TEST(PrintServiceSoap, SilentServerEndsAtTheTimeout)
 {
-    server().control({{"silence", "5"}});
+    server().control({ { "silence", "5" } });
     auto b = binding();
     b->setDefaultTimeout(0.3);
     const auto start = std::chrono::steady_clock::now();
@@ -352,7 +362,7 @@ TEST(PrintServiceSoap, OffersTheCredentialOnceAndFailsOnARepeatedChallenge)
     b->setAuthUsername("operator");
     b->setAuthPassword("s3cret-pass");
 
-    server().control({{"auth", "operator:s3cret-pass"}, {"cookie", "sid=topsecretcookie"}});
+    server().control({ { "auth", "operator:s3cret-pass" }, { "cookie", "sid=topsecretcookie" } });
     auto accepted = b->getFeederInfoListUsingParameters({});
     EXPECT_FALSE(accepted->error);
     EXPECT_EQ(accepted->bodyParts.size(), 1u);
@@ -361,7 +371,7 @@ TEST(PrintServiceSoap, OffersTheCredentialOnceAndFailsOnARepeatedChallenge)
     EXPECT_EQ(requests[0].header("Authorization"), "<absent>");
     EXPECT_NE(requests[1].header("Authorization"), "<absent>");
 
-    server().control({{"auth", "always"}});
+    server().control({ { "auth", "always" } });
     auto refused = b->getFeederInfoListUsingParameters({});
     ASSERT_TRUE(refused->error);
     EXPECT_EQ(refused->error->domain, "Connection Authentication");
@@ -384,7 +394,7 @@ TEST(PrintServiceSoap, OffersTheCredentialOnceAndFailsOnARepeatedChallenge)
 
 TEST(PrintServiceSoap, RefusesAnswersLargerThanTheCap)
 {
-    server().control({{"bulk", std::to_string(PrintServiceSoap::kMaxAnswerSize + 1)}});
+    server().control({ { "bulk", std::to_string(PrintServiceSoap::kMaxAnswerSize + 1) } });
     auto response = binding()->getFeederInfoListUsingParameters({});
     ASSERT_TRUE(response->error);
     EXPECT_EQ(response->error->domain, kPrintServiceTransportErrorDomain);
@@ -394,8 +404,8 @@ TEST(PrintServiceSoap, RefusesAnswersLargerThanTheCap)
 TEST(PrintServiceSoap, AsynchronousCallsTellTheirDelegateOnceOnTheStartingThread)
 {
     struct Delegate : PrintServiceSoapResponseDelegate {
-        void operation(VornPrintServiceSoapOperation *call,
-                       std::shared_ptr<VornPrintServiceSoapResponse> response) override
+        void operation(VornPrintServiceSoapOperation* call,
+            std::shared_ptr<VornPrintServiceSoapResponse> response) override
         {
             threads.push_back(std::this_thread::get_id());
             names.emplace_back(call->operationName());

@@ -18,21 +18,21 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char **environ;
+extern char** environ;
 
 namespace vorn::test {
 
 namespace {
 
-size_t collect(char *data, size_t size, size_t count, void *user)
+size_t collect(char* data, size_t size, size_t count, void* user)
 {
-    static_cast<std::string *>(user)->append(data, size * count);
+    static_cast<std::string*>(user)->append(data, size * count);
     return size * count;
 }
 
-std::string httpCall(const std::string &url, const std::string *postBody)
+std::string httpCall(const std::string& url, const std::string* postBody)
 {
-    CURL *curl = curl_easy_init();
+    CURL* curl = curl_easy_init();
     std::string answer;
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_PROXY, "");
@@ -48,9 +48,9 @@ std::string httpCall(const std::string &url, const std::string *postBody)
     return answer;
 }
 
-std::string formEncode(const std::string &text)
+std::string formEncode(const std::string& text)
 {
-    char *escaped = curl_easy_escape(nullptr, text.c_str(), static_cast<int>(text.size()));
+    char* escaped = curl_easy_escape(nullptr, text.c_str(), static_cast<int>(text.size()));
     std::string result(escaped);
     curl_free(escaped);
     return result;
@@ -58,9 +58,9 @@ std::string formEncode(const std::string &text)
 
 } // namespace
 
-std::string RecordedRequest::header(const std::string &name) const
+std::string RecordedRequest::header(const std::string& name) const
 {
-    for (const auto &[key, value] : headers) {
+    for (const auto& [key, value] : headers) {
         if (strcasecmp(key.c_str(), name.c_str()) == 0)
             return value;
     }
@@ -79,9 +79,9 @@ TestPrintServer::TestPrintServer()
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
     // Debian's interpreter when there is one; any python3 on the path otherwise.
-    const char *python = access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
-    const char *argv[] = {python, script.c_str(), "--fixtures", fixtures.c_str(), nullptr};
-    const int rc = posix_spawnp(&m_pid, python, &actions, nullptr, const_cast<char **>(argv), environ);
+    const char* python = access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
+    const char* argv[] = { python, script.c_str(), "--fixtures", fixtures.c_str(), nullptr };
+    const int rc = posix_spawnp(&m_pid, python, &actions, nullptr, const_cast<char**>(argv), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
     if (rc != 0) {
@@ -89,7 +89,7 @@ TestPrintServer::TestPrintServer()
         throw std::runtime_error("cannot start python3");
     }
     std::string line;
-    pollfd pfd{out[0], POLLIN, 0};
+    pollfd pfd { out[0], POLLIN, 0 };
     while (line.find('\n') == std::string::npos && poll(&pfd, 1, 10000) > 0) {
         char buffer[64];
         const ssize_t n = read(out[0], buffer, sizeof buffer);
@@ -112,12 +112,15 @@ TestPrintServer::~TestPrintServer()
     }
 }
 
-std::string TestPrintServer::address() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/"; }
+std::string TestPrintServer::address() const
+{
+    return "http://127.0.0.1:" + std::to_string(m_port) + "/";
+}
 
-void TestPrintServer::control(const std::vector<std::pair<std::string, std::string>> &fields)
+void TestPrintServer::control(const std::vector<std::pair<std::string, std::string>>& fields)
 {
     std::string body;
-    for (const auto &[name, value] : fields) {
+    for (const auto& [name, value] : fields) {
         if (!body.empty())
             body += '&';
         body += formEncode(name) + "=" + formEncode(value);
@@ -132,14 +135,14 @@ std::vector<RecordedRequest> TestPrintServer::requests() const
     std::vector<RecordedRequest> result;
     if (!list || !list->asArray())
         throw std::runtime_error("bad request record");
-    for (const PlistValue &entry : *list->asArray()) {
+    for (const PlistValue& entry : *list->asArray()) {
         RecordedRequest request;
         request.method = entry.get("method") ? entry.get("method")->stringOr() : "";
         request.path = entry.get("path") ? entry.get("path")->stringOr() : "";
         request.body = entry.get("body") ? entry.get("body")->stringOr() : "";
-        if (const PlistValue *headers = entry.get("headers"); headers && headers->asArray()) {
-            for (const PlistValue &pair : *headers->asArray()) {
-                const auto *items = pair.asArray();
+        if (const PlistValue* headers = entry.get("headers"); headers && headers->asArray()) {
+            for (const PlistValue& pair : *headers->asArray()) {
+                const auto* items = pair.asArray();
                 if (items && items->size() == 2)
                     request.headers.emplace_back((*items)[0].stringOr(), (*items)[1].stringOr());
             }
@@ -153,12 +156,12 @@ int closedLoopbackPort()
 {
     // Bind a port, then close it: nothing listens there afterwards.
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
+    sockaddr_in addr {};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr);
+    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
     socklen_t len = sizeof addr;
-    getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len);
+    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
     close(fd);
     return ntohs(addr.sin_port);
 }

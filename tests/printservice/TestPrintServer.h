@@ -17,20 +17,20 @@ struct RecordedRequest {
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
     // The value of the first header of that name (case-insensitive), or "<absent>".
-    std::string header(const std::string &name) const;
+    std::string header(const std::string& name) const;
 };
 
 class TestPrintServer {
 public:
     TestPrintServer();
     ~TestPrintServer();
-    TestPrintServer(const TestPrintServer &) = delete;
-    TestPrintServer &operator=(const TestPrintServer &) = delete;
+    TestPrintServer(const TestPrintServer&) = delete;
+    TestPrintServer& operator=(const TestPrintServer&) = delete;
 
     int port() const { return m_port; }
     std::string address() const; // http://127.0.0.1:<port>/
     // Sets the behaviour (fields of /_control; cookie may repeat) and clears the record.
-    void control(const std::vector<std::pair<std::string, std::string>> &fields = {});
+    void control(const std::vector<std::pair<std::string, std::string>>& fields = {});
     std::vector<RecordedRequest> requests() const;
 
 private:

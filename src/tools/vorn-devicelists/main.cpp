@@ -30,7 +30,7 @@ using vorn::VornWebServiceClient;
 
 enum Exit { Ok = 0, Usage = 1, NoHost = 2, CallFailed = 3, PpdFailed = 4 };
 
-constexpr const char *kHelp = R"(Usage: vorn-devicelists --host HOST [options] LIST...
+constexpr const char* kHelp = R"(Usage: vorn-devicelists --host HOST [options] LIST...
        vorn-devicelists --host HOST [options] --all
 
 Fetches device lists from the print server of a press (SOAP over HTTP, port
@@ -80,15 +80,15 @@ struct Arguments {
     std::vector<std::string> lists;
 };
 
-int usage(const std::string &message)
+int usage(const std::string& message)
 {
     std::cerr << "vorn-devicelists: " << message << "\n(see vorn-devicelists --help)\n";
     return Usage;
 }
 
-std::optional<int> parsePort(const std::string &text)
+std::optional<int> parsePort(const std::string& text)
 {
-    char *end = nullptr;
+    char* end = nullptr;
     const long value = std::strtol(text.c_str(), &end, 10);
     if (text.empty() || *end || value < 1 || value > 65535)
         return std::nullopt;
@@ -96,12 +96,12 @@ std::optional<int> parsePort(const std::string &text)
 }
 
 // nullopt with the exit status already reported, or the arguments.
-std::optional<Arguments> parse(int argc, char **argv, int &exitStatus)
+std::optional<Arguments> parse(int argc, char** argv, int& exitStatus)
 {
     Arguments args;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        auto value = [&](const char *name) -> std::optional<std::string> {
+        auto value = [&](const char* name) -> std::optional<std::string> {
             if (i + 1 >= argc) {
                 exitStatus = usage(std::string(name) + " needs a value");
                 return std::nullopt;
@@ -143,7 +143,7 @@ std::optional<Arguments> parse(int argc, char **argv, int &exitStatus)
             auto text = value("--timeout");
             if (!text)
                 return std::nullopt;
-            char *end = nullptr;
+            char* end = nullptr;
             args.timeout = std::strtod(text->c_str(), &end);
             if (*end || !(args.timeout > 0) || args.timeout > 3600) {
                 exitStatus = usage("--timeout needs a number of seconds");
@@ -163,7 +163,7 @@ std::optional<Arguments> parse(int argc, char **argv, int &exitStatus)
         }
     }
     if (args.all) {
-        for (const std::string &name : VornWebServiceClient::allListNames())
+        for (const std::string& name : VornWebServiceClient::allListNames())
             args.lists.push_back(name);
         args.lists.emplace_back("JobResource-SPECIAL_TONER");
     }
@@ -174,45 +174,54 @@ std::optional<Arguments> parse(int argc, char **argv, int &exitStatus)
     return args;
 }
 
-std::string escaped(const std::string &text)
+std::string escaped(const std::string& text)
 {
     std::string out;
     for (char c : text) {
         switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        default: out += c;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
 }
 
-PlistValue toPlist(const DeviceList &list)
+PlistValue toPlist(const DeviceList& list)
 {
     PlistArray rows;
-    for (const auto &row : list) {
+    for (const auto& row : list) {
         PlistArray cells;
-        for (const auto &cell : row)
+        for (const auto& cell : row)
             cells.emplace_back(cell);
         rows.emplace_back(std::move(cells));
     }
     return PlistValue(std::move(rows));
 }
 
-void print(const std::vector<std::pair<std::string, DeviceList>> &lists, const std::string &format)
+void print(const std::vector<std::pair<std::string, DeviceList>>& lists, const std::string& format)
 {
     if (format == "plist") {
         PlistDict dict;
-        for (const auto &[name, list] : lists)
+        for (const auto& [name, list] : lists)
             dict.set(name, toPlist(list));
         std::cout << PlistValue(std::move(dict)).serialize(PlistValue::Format::Xml);
         return;
     }
-    for (const auto &[name, list] : lists) {
+    for (const auto& [name, list] : lists) {
         std::cout << "# " << name << '\n';
-        for (const auto &row : list) {
+        for (const auto& row : list) {
             for (std::size_t i = 0; i < row.size(); ++i)
                 std::cout << (i ? "\t" : "") << escaped(row[i]);
             std::cout << '\n';
@@ -221,9 +230,9 @@ void print(const std::vector<std::pair<std::string, DeviceList>> &lists, const s
 }
 
 #ifdef VORN_HAVE_PPD_EMBED
-int embed(const std::string &path, const std::vector<std::pair<std::string, DeviceList>> &lists)
+int embed(const std::string& path, const std::vector<std::pair<std::string, DeviceList>>& lists)
 {
-    auto fail = [&](const std::string &message) {
+    auto fail = [&](const std::string& message) {
         std::cerr << "vorn-devicelists: " << message << '\n';
         return PpdFailed;
     };
@@ -238,10 +247,10 @@ int embed(const std::string &path, const std::vector<std::pair<std::string, Devi
     if (!bytes)
         return fail(error);
     std::string text = bytes->text;
-    for (const auto &[name, list] : lists) {
+    for (const auto& [name, list] : lists) {
         try {
             text = vorn::embedPropertyList(text, name, toPlist(list));
-        } catch (const std::exception &e) {
+        } catch (const std::exception& e) {
             return fail("cannot embed " + name + ": " + e.what());
         }
     }
@@ -251,7 +260,7 @@ int embed(const std::string &path, const std::vector<std::pair<std::string, Devi
     // The new file must read back every list before it replaces the old one.
     auto check = vorn::VornPpdFile::initWithContentsOfFile(*temporary);
     bool good = check != nullptr;
-    for (const auto &[name, list] : lists) {
+    for (const auto& [name, list] : lists) {
         if (!good)
             break;
         const auto back = vorn::readEmbeddedPropertyList(check->ppdFile(), name);
@@ -267,7 +276,7 @@ int embed(const std::string &path, const std::vector<std::pair<std::string, Devi
     return Ok;
 }
 #else
-int embed(const std::string &, const std::vector<std::pair<std::string, DeviceList>> &)
+int embed(const std::string&, const std::vector<std::pair<std::string, DeviceList>>&)
 {
     std::cerr << "vorn-devicelists: this build cannot write PPD files\n";
     return PpdFailed;
@@ -276,7 +285,7 @@ int embed(const std::string &, const std::vector<std::pair<std::string, DeviceLi
 
 } // namespace
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
     int exitStatus = Ok;
     const auto args = parse(argc, argv, exitStatus);
@@ -293,19 +302,20 @@ int main(int argc, char **argv)
         return NoHost;
     }
     if (!client.isCommunicationPossible()) {
-        std::cerr << "vorn-devicelists: " << client.hostApplicationName() << " may not communicate with the print server\n";
+        std::cerr << "vorn-devicelists: " << client.hostApplicationName()
+                  << " may not communicate with the print server\n";
         return NoHost;
     }
 
     std::vector<std::pair<std::string, DeviceList>> fetched;
     bool failed = false;
-    for (const std::string &name : args->lists) {
+    for (const std::string& name : args->lists) {
         auto list = client.listNamed(name, *args->host);
         if (!list) {
             std::cerr << "vorn-devicelists: " << *args->host << " is not a host name or address\n";
             return NoHost;
         }
-        if (const auto &error = client.lastError()) {
+        if (const auto& error = client.lastError()) {
             std::cerr << "vorn-devicelists: " << name << ": " << error->toString() << '\n';
             failed = true;
             continue;
