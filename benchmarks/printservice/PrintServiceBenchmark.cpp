@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -116,6 +117,64 @@ size_t discard(char*, size_t size, size_t count, void*)
     return size * count;
 }
 
+bool barePost(const std::string& url, const std::string& body)
+{
+    CURL* curl = curl_easy_init();
+    curl_slist* headers = curl_slist_append(nullptr, "Content-Type: text/xml; charset=utf-8");
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_PROXY, "");
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, discard);
+    const bool ok = curl_easy_perform(curl) == CURLE_OK;
+    curl_slist_free_all(headers);
+    curl_easy_cleanup(curl);
+    return ok;
+}
+
+struct Clock {
+    double real = 0;
+    double cpu = 0;
+};
+
+Clock now()
+{
+    timespec real {}, cpu {};
+    clock_gettime(CLOCK_MONOTONIC, &real);
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+    return { real.tv_sec + real.tv_nsec * 1e-9, cpu.tv_sec + cpu.tv_nsec * 1e-9 };
+}
+
+Clock g_client, g_bare;
+
+// Client and bare calls alternate, so that a change in the machine's load
+// while the benchmark runs weighs on both sides alike.
+void BM_InterleavedRatio(benchmark::State& state)
+{
+    vorn::VornWebServiceClient client;
+    client.setPort(server().port());
+    client.setHostApplicationName("bench");
+    const std::string body = vorn::VornPrintService_getFeederInfoList {}.soapBody();
+    const std::string url = "http://127.0.0.1:" + std::to_string(server().port());
+    for (auto _ : state) {
+        for (int i = 0; i < kCalls; ++i) {
+            const Clock a = now();
+            auto list = client.getFeederInfoList("127.0.0.1");
+            const Clock b = now();
+            const bool ok = barePost(url, body);
+            const Clock c = now();
+            if (!list || list->size() != 3 || !ok)
+                state.SkipWithError("unexpected answer");
+            g_client.real += b.real - a.real;
+            g_client.cpu += b.cpu - a.cpu;
+            g_bare.real += c.real - b.real;
+            g_bare.cpu += c.cpu - b.cpu;
+        }
+    }
+    state.counters["ratio_real"] = g_client.real / g_bare.real;
+    state.counters["ratio_cpu"] = g_client.cpu / g_bare.cpu;
+}
+
 void BM_ClientGetFeederInfoList(benchmark::State& state)
 {
     vorn::VornWebServiceClient client;
@@ -138,23 +197,15 @@ void BM_BareCurlPost(benchmark::State& state)
     const std::string url = "http://127.0.0.1:" + std::to_string(server().port());
     for (auto _ : state) {
         for (int i = 0; i < kCalls; ++i) {
-            CURL* curl = curl_easy_init();
-            curl_slist* headers = curl_slist_append(nullptr, "Content-Type: text/xml; charset=utf-8");
-            curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-            curl_easy_setopt(curl, CURLOPT_PROXY, "");
-            curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
-            curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-            curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, discard);
-            if (curl_easy_perform(curl) != CURLE_OK)
+            if (!barePost(url, body))
                 state.SkipWithError("POST failed");
-            curl_slist_free_all(headers);
-            curl_easy_cleanup(curl);
         }
     }
 }
 
 BENCHMARK(BM_ClientGetFeederInfoList)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BareCurlPost)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_InterleavedRatio)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -186,7 +237,10 @@ int main(int argc, char** argv)
     const double client = reporter.seconds("BM_ClientGetFeederInfoList/iterations:3");
     const double bare = reporter.seconds("BM_BareCurlPost/iterations:3");
     if (client > 0 && bare > 0)
-        std::printf("client / bare libcurl for %d calls: %.3f (target <= 1.3)\n", kCalls, client / bare);
+        std::printf("client / bare libcurl for %d calls, separate runs: %.3f\n", kCalls, client / bare);
+    if (g_bare.real > 0 && g_bare.cpu > 0)
+        std::printf("client / bare libcurl for %d calls, interleaved: %.3f real, %.3f CPU (target <= 1.3)\n", kCalls,
+                    g_client.real / g_bare.real, g_client.cpu / g_bare.cpu);
     benchmark::Shutdown();
     return 0;
 }
