@@ -129,25 +129,28 @@ bool VornKRMQTextField::shouldChangeText(const QString &candidate) const
     return m_rules.acceptsPlain(candidate.toStdString());
 }
 
-void VornKRMQTextField::onTextChanged(const QString &text)
+void VornKRMQTextField::onTextChanged(const QString &)
 {
-    if (m_reverting)
-        return;
-    m_previous = m_current;
-    m_current = text;
+    // The line edit reports an edit (textEdited) before the change
+    // (textChanged) and passes the candidate to both; the text itself tells
+    // what stands after a refused edit was put back.
+    if (!m_reverting)
+        m_current = text();
 }
 
 void VornKRMQTextField::onTextEdited(const QString &candidate)
 {
-    if (shouldChangeText(candidate))
+    if (shouldChangeText(candidate)) {
+        m_current = candidate;
         return;
+    }
     // Refused silently: the text and the caret go back to where they were.
-    const int cursor = std::max(0, cursorPosition() - int(candidate.size() - m_previous.size()));
+    const QString before = m_current;
+    const int cursor = std::max(0, cursorPosition() - int(candidate.size() - before.size()));
     m_reverting = true;
-    setText(m_previous);
+    setText(before);
     m_reverting = false;
-    m_current = m_previous;
-    setCursorPosition(std::min<int>(cursor, int(m_previous.size())));
+    setCursorPosition(std::min<int>(cursor, int(before.size())));
 }
 
 void VornKRMQTextField::textDidEndEditing(bool withNotification)

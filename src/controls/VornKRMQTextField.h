@@ -70,8 +70,7 @@ private:
 
     std::string m_keyword;
     std::optional<std::string> m_sValue;
-    QString m_current;
-    QString m_previous;
+    QString m_current; // the text before the edit being reported
     bool m_reverting = false;
     bool m_observesValidate = false;
 };

@@ -9,13 +9,13 @@
 
 namespace {
 
-struct Run {
+struct ToolRun {
     int status;
     QString out;
     QString err;
 };
 
-Run describe(const QStringList &args)
+ToolRun describe(const QStringList &args)
 {
     QProcess process;
     process.start(VORN_DESCRIBE_PATH, args);
@@ -31,11 +31,11 @@ const QString kShipped = VORN_SOURCE_DIR "/resources/ui/QVPOD_UI.plist";
 
 TEST(VornDescribe, FramesInBottomLeftCoordinates)
 {
-    Run run = describe({"frames", kTestFile, "Pick", "--width", "300", "--height", "48"});
+    ToolRun run = describe({"frames", kTestFile, "Pick", "--width", "300", "--height", "48"});
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_EQ(run.out, "titleText 24 24 276 20\npopupButton 24 0 276 24\n");
 
-    Run kids = describe({"frames", kTestFile, "Parent", "--width", "300", "--height", "72"});
+    ToolRun kids = describe({"frames", kTestFile, "Parent", "--width", "300", "--height", "72"});
     ASSERT_EQ(kids.status, 0) << kids.err.toStdString();
     EXPECT_TRUE(kids.out.contains("child[1] 100 0 300 72\n")) << kids.out.toStdString();
     EXPECT_TRUE(kids.out.contains("child[2].popupButton 24 48 276 24\n")) << kids.out.toStdString();
@@ -43,10 +43,10 @@ TEST(VornDescribe, FramesInBottomLeftCoordinates)
 
 TEST(VornDescribe, ValueAndState)
 {
-    Run run = describe({"value", kTestFile, "Pick", "--set", "Z"});
+    ToolRun run = describe({"value", kTestFile, "Pick", "--set", "Z"});
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_EQ(run.out, "value: \"A\"\nunsupported: \"Z\"\nenabled: yes\nhidden: no\n");
-    Run box = describe({"value", kShipped, "PagePrintOnCenter", "--set", "True"});
+    ToolRun box = describe({"value", kShipped, "PagePrintOnCenter", "--set", "True"});
     ASSERT_EQ(box.status, 0) << box.err.toStdString();
     EXPECT_TRUE(box.out.startsWith("value: \"True\"\n")) << box.out.toStdString();
 }
@@ -56,7 +56,7 @@ TEST(VornDescribe, RendersEveryShippedControl)
     QTemporaryDir dir;
     for (const char *key : {"DuplexMode", "StapleMode", "QVInputSlot", "PaperColorCustomName", "MediaTypeGlossFine"}) {
         const QString png = dir.filePath(QString(key) + ".png");
-        Run run = describe({"render", kShipped, key, "--png", png});
+        ToolRun run = describe({"render", kShipped, key, "--png", png});
         ASSERT_EQ(run.status, 0) << key << run.err.toStdString();
         QImage image(png);
         EXPECT_FALSE(image.isNull()) << key;
@@ -66,10 +66,10 @@ TEST(VornDescribe, RendersEveryShippedControl)
 
 TEST(VornDescribe, MissingFileKeyAndBadArguments)
 {
-    Run noFile = describe({"frames", "/nonexistent/UI.plist", "Pick"});
+    ToolRun noFile = describe({"frames", "/nonexistent/UI.plist", "Pick"});
     EXPECT_EQ(noFile.status, 2);
     EXPECT_TRUE(noFile.err.contains("no file")) << noFile.err.toStdString();
-    Run noKey = describe({"value", kTestFile, "Nope"});
+    ToolRun noKey = describe({"value", kTestFile, "Nope"});
     EXPECT_EQ(noKey.status, 2);
     EXPECT_TRUE(noKey.err.contains("no control Nope")) << noKey.err.toStdString();
     EXPECT_EQ(describe({"render", kTestFile, "Pick"}).status, 1); // no --png

@@ -137,7 +137,9 @@ TEST(VornKRMQSecureTextField, SecureTextRuleAndEcho)
     EXPECT_EQ(field.echoMode(), QLineEdit::Password);
     field.setDigit(6);
     field.setUnit(8);
-    QTest::keyClicks(&field, "ab cdéfgh");
+    QTest::keyClicks(&field, "ab cd");
+    field.insert(QStringLiteral("é")); // as pasted or composed
+    QTest::keyClicks(&field, "fgh");
     EXPECT_EQ(field.text(), "ab cdf");
     // Number mode: the maximum is not consulted while typing.
     VornKRMQSecureTextField number;
