@@ -6,7 +6,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-tools-dev libqt6opengl6-dev libgl-dev
   libcups2-dev cups-daemon cups-client
-  zlib1g-dev libplist-dev libxml2-dev libcurl4-openssl-dev libsodium-dev libicu-dev
+  zlib1g-dev libplist-dev libxml2-dev libcurl4-openssl-dev libsodium-dev libicu-dev libgmp-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 clang libclang-rt-14-dev
   openprinting-ppds
