@@ -155,8 +155,12 @@ bool PlistDict::remove(std::string_view key)
     auto it = m_index.find(std::string(key));
     if (it == m_index.end())
         return false;
-    m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(it->second));
-    reindex();
+    const std::size_t removed = it->second;
+    m_index.erase(it);
+    m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(removed));
+    // Only the entries after the removed one move.
+    for (std::size_t i = removed; i < m_entries.size(); ++i)
+        m_index[m_entries[i].first] = i;
     return true;
 }
 
@@ -185,13 +189,6 @@ bool PlistDict::operator==(const PlistDict &other) const
             return false;
     }
     return true;
-}
-
-void PlistDict::reindex()
-{
-    m_index.clear();
-    for (std::size_t i = 0; i < m_entries.size(); ++i)
-        m_index.emplace(m_entries[i].first, i);
 }
 
 // ---- PlistValue -----------------------------------------------------------

@@ -51,8 +51,6 @@ public:
     bool operator==(const PlistDict &other) const;
 
 private:
-    void reindex();
-
     std::vector<Entry> m_entries;
     std::unordered_map<std::string, std::size_t> m_index;
 };
