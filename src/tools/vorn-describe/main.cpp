@@ -4,6 +4,7 @@
 #include "controls/core/NumberText.h"
 #include "controls/core/UIDescriptionFile.h"
 #include "platform/Bundle.h"
+#include "platform/Log.h"
 
 #include <QApplication>
 #include <QPixmap>
@@ -220,7 +221,10 @@ int main(int argc, char **argv)
     double height = options.height.value_or(0);
     if (height <= 0) {
         // Natural height: everything the control and its children build.
+        // Its problems are reported by the real build below, once.
+        auto previousSink = vorn::Log::setSink([](std::string_view) {});
         auto probe = build(options, file, bundle, width, kMeasureHeight);
+        vorn::Log::setSink(previousSink);
         height = std::max(24.0, std::ceil(extentBelowTop(*probe, kMeasureHeight)));
     }
     auto control = build(options, file, bundle, width, height);
