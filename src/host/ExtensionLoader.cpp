@@ -3,6 +3,7 @@
 #include "platform/Log.h"
 
 #include <algorithm>
+#include <exception>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -49,14 +50,19 @@ bool ExtensionLoader::loadBundle(const fs::path &path, std::string *error)
         return true;
     if (!bundle->load(error))
         return false;
-    std::unique_ptr<PDEPlugIn> plugIn = bundle->createPrincipalObjectAs<PDEPlugIn>(error);
-    if (!plugIn)
-        return false;
-    if (!plugIn->initWithBundle(bundle)) {
-        *error = "the extension refused to start";
+    try {
+        std::unique_ptr<PDEPlugIn> plugIn = bundle->createPrincipalObjectAs<PDEPlugIn>(error);
+        if (!plugIn)
+            return false;
+        if (!plugIn->initWithBundle(bundle)) {
+            *error = "the extension refused to start";
+            return false;
+        }
+        m_extensions.push_back({std::move(bundle), std::move(plugIn)});
+    } catch (const std::exception &e) {
+        *error = std::string("the extension failed to start: ") + e.what();
         return false;
     }
-    m_extensions.push_back({std::move(bundle), std::move(plugIn)});
     return true;
 }
 
@@ -72,9 +78,13 @@ std::vector<std::unique_ptr<PDEPanel>> ExtensionLoader::panelsForType(const std:
 {
     std::vector<std::unique_ptr<PDEPanel>> panels;
     for (Extension &extension : m_extensions) {
-        for (auto &panel : extension.plugIn->PDEPanelsForType(type, host))
-            if (panel)
-                panels.push_back(std::move(panel));
+        try {
+            for (auto &panel : extension.plugIn->PDEPanelsForType(type, host))
+                if (panel)
+                    panels.push_back(std::move(panel));
+        } catch (const std::exception &e) {
+            Log::write("###Error:" + extension.bundle->bundlePath().string() + " answered no panels: " + e.what());
+        }
     }
     return panels;
 }

@@ -197,7 +197,13 @@ void PrintDialog::print()
         return;
     }
     for (PDEPanel *panel : m_panels) {
-        if (!panel->saveValues()) {
+        bool saved = false;
+        try {
+            saved = panel->saveValues();
+        } catch (...) {
+            saved = false;
+        }
+        if (!saved) {
             AlertSeam::current().runModal({tr("The settings of \"%1\" were not accepted.").arg(QString::fromStdString(panel->panelName())).toStdString(),
                                            tr("Check the panel's settings and try again.").toStdString(), {}, AlertStyle::Warning});
             return;

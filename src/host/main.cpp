@@ -13,6 +13,7 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <exception>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -109,29 +110,49 @@ void installBatchAlerts(bool answerYes)
     AlertSeam::install(seam);
 }
 
-// The job goes out, or its options are shown with --dry-run.
-int submitJob(CupsPrintHost &host, const CommandLine &line, const fs::path &document)
+// The job goes out, or its options are shown with --dry-run. A failure
+// leaves its one-line reason in *reason.
+int submitJob(CupsPrintHost &host, const CommandLine &line, const fs::path &document, std::string *reason)
 {
     if (line.dryRun) {
         std::cout << host.jobOptions().toText() << std::flush;
         return kDone;
     }
     const Submission submission = host.submit(document, document.filename().string());
-    if (!submission.ok)
-        return fail(kNotSubmitted, submission.error);
+    if (!submission.ok) {
+        *reason = submission.error;
+        return kNotSubmitted;
+    }
     std::cout << "vorn-print: " << document.filename().string() << " sent to " << host.printer().name()
               << ": " << submission.where << "\n";
     return kDone;
 }
 
+// Whether a panel accepts its settings; an extension that throws refuses.
+bool panelSaves(PDEPanel &panel, std::string *reason)
+{
+    try {
+        if (panel.saveValues())
+            return true;
+        *reason = "the settings of panel \"" + panel.panelName() + "\" were refused";
+    } catch (const std::exception &e) {
+        *reason = "panel \"" + panel.panelName() + "\" failed to save its settings: " + e.what();
+    } catch (...) {
+        *reason = "panel \"" + panel.panelName() + "\" failed to save its settings";
+    }
+    return false;
+}
+
 int runBatch(CupsPrintHost &host, const CommandLine &line, const fs::path &document,
              const std::vector<std::unique_ptr<PDEPanel>> &panels)
 {
+    std::string reason;
     for (const auto &panel : panels) {
-        if (!panel->saveValues())
-            return fail(kRefused, "the settings of panel \"" + panel->panelName() + "\" were refused");
+        if (!panelSaves(*panel, &reason))
+            return fail(kRefused, reason);
     }
-    return submitJob(host, line, document);
+    const int status = submitJob(host, line, document, &reason);
+    return status == kDone ? kDone : fail(status, reason);
 }
 
 int runWindow(CupsPrintHost &host, const CommandLine &line, const fs::path &document,
@@ -141,10 +162,11 @@ int runWindow(CupsPrintHost &host, const CommandLine &line, const fs::path &docu
     for (const auto &panel : panels)
         views.push_back(panel.get());
     int status = kDone;
+    std::string reason;
     auto print = [&]() {
-        status = submitJob(host, line, document);
+        status = submitJob(host, line, document, &reason);
         if (status != kDone)
-            AlertSeam::current().runModal({"The job could not be printed.", "", {}, AlertStyle::Critical});
+            AlertSeam::current().runModal({"The job could not be printed.", reason, {}, AlertStyle::Critical});
         return true;
     };
     PrintDialog dialog(host, QString::fromStdString(document.string()), views, print);
@@ -152,7 +174,7 @@ int runWindow(CupsPrintHost &host, const CommandLine &line, const fs::path &docu
         std::cerr << "vorn-print: cancelled, nothing printed\n";
         return kDone;
     }
-    return status;
+    return status == kDone ? kDone : fail(status, reason);
 }
 
 bool readableDocument(const fs::path &document, std::string *error)
@@ -220,8 +242,13 @@ int main(int argc, char **argv)
         printInfo(panels);
         return kDone;
     }
-    for (const auto &panel : panels)
-        panel->restoreValues();
+    for (const auto &panel : panels) {
+        try {
+            panel->restoreValues();
+        } catch (...) {
+            std::cerr << "vorn-print: panel \"" << panel->panelName() << "\" could not restore its settings\n";
+        }
+    }
     if (windowless)
         return runBatch(*host, line, document, panels);
     return runWindow(*host, line, document, panels);

@@ -4,6 +4,7 @@
 #include "platform/Bundle.h"
 #include "platform/LocalizedStrings.h"
 #include "platform/Log.h"
+#include "ppd/VornPpdFileExt.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -14,6 +15,7 @@
 #include <QUiLoader>
 #include <QWidget>
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -195,10 +197,24 @@ std::optional<vorn::PlistArray> VornDtpuPDEByCocoa::supportedPPDOptionKeys() con
     return *keys->asArray();
 }
 
+vorn::VornPpdFile *VornDtpuPDEByCocoa::_PPD()
+{
+    if (!_ppdFile && _useConstraintHandling) {
+        if (ppd_file_t *ppd = _pdePluginCallbackObject->ppdFile())
+            _ppdFile = vorn::VornPpdFileExt::initWithPpdFile(ppd);
+    }
+    return _ppdFile.get();
+}
+
 void VornDtpuPDEByCocoa::PPDOptionKeyValueDidChange(const std::string &mainKeyword, const std::string &choice)
 {
     if (mainKeyword.empty() || choice.empty())
         return;
     if (!_printOption || !_printOption->contains(mainKeyword))
         return;
+    vorn::VornPpdFile *ppd = _PPD();
+    const auto choices = ppd ? ppd->optionKeywords(mainKeyword) : std::nullopt;
+    if (!choices || std::find(choices->begin(), choices->end(), choice) == choices->end())
+        return;
+    _printOption->set(mainKeyword, vorn::PlistValue(choice));
 }

@@ -11,6 +11,10 @@
 #include <optional>
 #include <string>
 
+namespace vorn {
+class VornPpdFile;
+}
+
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -39,6 +43,9 @@ public:
     void PPDOptionKeyValueDidChange(const std::string &mainKeyword, const std::string &choice) override;
     std::optional<std::string> printServerHostName() const override { return _hostName; }
 
+    // The host's PPD, wrapped on first use; none on a host without constraint handling.
+    vorn::VornPpdFile *_PPD();
+
     bool isShown() const { return _isMyPluginPDE; }
     bool usesConstraintHandling() const { return _useConstraintHandling; }
     const std::optional<vorn::PlistDict> &printOption() const { return _printOption; }
@@ -64,6 +71,7 @@ private:
 
     vorn::PrintHostCallback *_pdePluginCallbackObject = nullptr;
     std::shared_ptr<vorn::Bundle> _plugInBundle;
+    std::unique_ptr<vorn::VornPpdFile> _ppdFile;
     std::optional<vorn::PlistDict> _defaultPrintOption;
     std::optional<vorn::PlistDict> _printOption;
     std::optional<std::string> _hostName;

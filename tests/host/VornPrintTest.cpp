@@ -198,3 +198,19 @@ TEST_F(VornPrintTest, ExtensionsFromPluginFolders)
         << result.err;
     EXPECT_FALSE(fs::exists(m_dir / "job"));
 }
+
+TEST_F(VornPrintTest, BatchAnswersAlertsAndShowsThem)
+{
+    const std::vector<std::string> base = {"--batch", "--dry-run", "--plugins", VORN_TEST_PLUGIN_DIR,
+                                           "--ppd", kMiniPpd, "-o", "ask=1"};
+    auto args = base;
+    auto result = vornPrint(args);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.err.find("vorn-print: alert: Print on both sides? - The press can save paper. [answered Yes]"),
+              std::string::npos)
+        << result.err;
+    args.insert(args.end(), {"--answer", "no"});
+    result = vornPrint(args);
+    EXPECT_EQ(result.status, 3) << result.err;
+    EXPECT_NE(result.err.find("[answered No]"), std::string::npos) << result.err;
+}

@@ -21,7 +21,7 @@ public:
 
     vorn::PrintSession *printSession() override { return this; }
     vorn::PrintSettings *printSettings() override { return &settings; }
-    ppd_file_t *ppdFile() override { return nullptr; }
+    ppd_file_t *ppdFile() override { return ppd; }
     bool respondsToWillChangePPDOptionKeyValue() const override { return m_constraintHandling; }
     void willChangePPDOptionKeyValue(const std::string &key, const std::string &choice) override
     {
@@ -33,6 +33,7 @@ public:
     int sendCommand(const std::string &, const std::string &) override { return 0; }
 
     vorn::PrintSettings settings;
+    ppd_file_t *ppd = nullptr;
     std::vector<std::pair<std::string, std::string>> marks;
 
 private:

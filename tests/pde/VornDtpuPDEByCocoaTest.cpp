@@ -4,6 +4,7 @@
 #include "platform/Bundle.h"
 #include "platform/LocalizedStrings.h"
 #include "platform/ScopedLanguage.h"
+#include "ppd/VornPpdFile.h"
 
 #include <gtest/gtest.h>
 
@@ -162,4 +163,23 @@ TEST(VornDtpuPDEByCocoa, AnswersBeforeThePaneManagerExists)
     EXPECT_FALSE(panel.printOption());
     EXPECT_TRUE(host.marks.empty());
     EXPECT_TRUE(host.settings.entries().empty());
+}
+
+TEST(VornDtpuPDEByCocoa, PPDWrapsTheHostsPPDOnlyWithConstraintHandling)
+{
+    auto file = vorn::VornPpdFile::initWithContentsOfFile(VORN_TEST_DATA_DIR "/host/mini.ppd");
+    ASSERT_TRUE(file);
+    FakePrintHost host;
+    VornDtpuPDEByCocoa withoutPPD(&host, nullptr);
+    EXPECT_EQ(withoutPPD._PPD(), nullptr);
+    host.ppd = file->ppdFile();
+    VornDtpuPDEByCocoa panel(&host, nullptr);
+    vorn::VornPpdFile *wrapped = panel._PPD();
+    ASSERT_TRUE(wrapped);
+    EXPECT_EQ(wrapped->ppdFile(), file->ppdFile());
+    EXPECT_FALSE(wrapped->isOpenedBySelf());
+    EXPECT_EQ(panel._PPD(), wrapped);
+    FakePrintHost plain(std::nullopt, false);
+    plain.ppd = file->ppdFile();
+    EXPECT_EQ(VornDtpuPDEByCocoa(&plain, nullptr)._PPD(), nullptr);
 }

@@ -1,6 +1,8 @@
 // A print dialog extension for the host tests. Its panel writes a print
 // setting and marks a PPD choice when it saves, and refuses to save when the
-// print settings hold "refuse".
+// print settings hold "refuse", or when the user answers No to the
+// question it asks when they hold "ask".
+#include "platform/AlertSeam.h"
 #include "platform/Bundle.h"
 #include "platform/qt/PDEInterfaces.h"
 
@@ -42,6 +44,12 @@ public:
         vorn::PrintSettings *settings = m_host->printSettings();
         if (settings->value("refuse"))
             return false;
+        if (settings->value("ask")) {
+            const int answer = vorn::AlertSeam::current().runModal(
+                {"Print on both sides?", "The press can save paper.", {"Yes", "No"}, vorn::AlertStyle::Warning});
+            if (answer != vorn::kAlertFirstButtonReturn)
+                return false;
+        }
         settings->setValue("org.vorn.test.SavedBy", "RecordingPanel");
         m_host->willChangePPDOptionKeyValue("Duplex", "DuplexNoTumble");
         return true;
