@@ -12,10 +12,10 @@ namespace vorn {
 
 namespace {
 
-std::optional<int> parseCopies(const std::string &text)
+std::optional<int> parseCopies(const std::string& text)
 {
     int value = 0;
-    const char *end = text.data() + text.size();
+    const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, value);
     if (ec != std::errc() || ptr != end || value < 1 || value > CommandLine::kMaxCopies)
         return std::nullopt;
@@ -23,9 +23,9 @@ std::optional<int> parseCopies(const std::string &text)
 }
 
 // Options as lp takes them: "a=b c=d", quotes and backslashes included.
-bool parseJobOptions(const std::string &text, CommandLine &line, std::string *error)
+bool parseJobOptions(const std::string& text, CommandLine& line, std::string* error)
 {
-    cups_option_t *parsed = nullptr;
+    cups_option_t* parsed = nullptr;
     const int count = cupsParseOptions(text.c_str(), 0, &parsed);
     for (int i = 0; i < count; ++i)
         line.options.emplace_back(parsed[i].name, parsed[i].value);
@@ -39,15 +39,15 @@ bool parseJobOptions(const std::string &text, CommandLine &line, std::string *er
 
 } // namespace
 
-std::optional<CommandLine> CommandLine::parse(const std::vector<std::string> &args, std::string *error)
+std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& args, std::string* error)
 {
     error->clear();
     CommandLine line;
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string &arg = args[i];
+        const std::string& arg = args[i];
         // Value of an option given as "-x VALUE", "-xVALUE" or "--name=VALUE".
-        auto takeValue = [&](const std::string &name, std::string *value) {
+        auto takeValue = [&](const std::string& name, std::string* value) {
             if (arg.size() > name.size() && arg.compare(0, name.size(), name) == 0) {
                 std::size_t skip = name.size();
                 if (name.rfind("--", 0) == 0) {
@@ -67,12 +67,15 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string> &ar
             *value = args[++i];
             return true;
         };
-        auto is = [&](const std::string &name) { return arg == name || arg.rfind(name + "=", 0) == 0 ||
-                                                    (name.size() == 2 && name[1] != '-' && arg.rfind(name, 0) == 0); };
+        auto is = [&](const std::string& name) {
+            return arg == name || arg.rfind(name + "=", 0) == 0
+                || (name.size() == 2 && name[1] != '-' && arg.rfind(name, 0) == 0);
+        };
 
         if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
             if (line.file) {
-                *error = "only one document can be printed, got \"" + line.file->string() + "\" and \"" + arg + "\"";
+                *error = "only one document can be printed, got \"" + line.file->string() + "\" and \"" + arg
+                    + "\"";
                 return std::nullopt;
             }
             line.file = arg;
@@ -106,7 +109,8 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string> &ar
                 return std::nullopt;
             line.copies = parseCopies(value);
             if (!line.copies) {
-                *error = "copies must be a whole number from 1 to " + std::to_string(kMaxCopies) + ", got \"" + value + "\"";
+                *error = "copies must be a whole number from 1 to " + std::to_string(kMaxCopies) + ", got \""
+                    + value + "\"";
                 return std::nullopt;
             }
         } else if (is("-o")) {
@@ -156,13 +160,14 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string> &ar
         if (strcasecmp(it->first.c_str(), "copies") == 0) {
             line.copies = parseCopies(it->second);
             if (!line.copies) {
-                *error = "copies must be a whole number from 1 to " + std::to_string(kMaxCopies) + ", got \"" + it->second + "\"";
+                *error = "copies must be a whole number from 1 to " + std::to_string(kMaxCopies) + ", got \""
+                    + it->second + "\"";
                 return std::nullopt;
             }
             it = line.options.erase(it);
         } else if (strcasecmp(it->first.c_str(), "collate") == 0) {
-            line.collate = strcasecmp(it->second.c_str(), "true") == 0 || it->second == "1" ||
-                           strcasecmp(it->second.c_str(), "yes") == 0 || strcasecmp(it->second.c_str(), "on") == 0;
+            line.collate = strcasecmp(it->second.c_str(), "true") == 0 || it->second == "1"
+                || strcasecmp(it->second.c_str(), "yes") == 0 || strcasecmp(it->second.c_str(), "on") == 0;
             it = line.options.erase(it);
         } else {
             ++it;
@@ -201,15 +206,15 @@ std::string CommandLine::usage()
 std::filesystem::path defaultJobFolder()
 {
     std::filesystem::path base;
-    if (const char *data = std::getenv("XDG_DATA_HOME"); data && *data == '/')
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data == '/')
         base = data;
-    else if (const char *home = std::getenv("HOME"); home && *home)
+    else if (const char* home = std::getenv("HOME"); home && *home)
         base = std::filesystem::path(home) / ".local/share";
     else
         base = std::filesystem::temp_directory_path();
     base /= "vorn-print/jobs";
     const std::time_t now = std::time(nullptr);
-    std::tm local{};
+    std::tm local {};
     localtime_r(&now, &local);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);

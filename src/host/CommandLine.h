@@ -10,25 +10,25 @@
 namespace vorn {
 
 struct CommandLine {
-    std::optional<std::string> queue;              // -d/-P
-    std::optional<std::filesystem::path> ppd;      // --ppd
-    std::optional<std::filesystem::path> output;   // --output
-    std::optional<std::string> deviceURI;          // --device-uri
-    std::optional<int> copies;                     // -n
-    std::optional<bool> collate;                   // --collate/--no-collate
+    std::optional<std::string> queue; // -d/-P
+    std::optional<std::filesystem::path> ppd; // --ppd
+    std::optional<std::filesystem::path> output; // --output
+    std::optional<std::string> deviceURI; // --device-uri
+    std::optional<int> copies; // -n
+    std::optional<bool> collate; // --collate/--no-collate
     std::vector<std::pair<std::string, std::string>> options; // -o, in the order given
-    std::vector<std::filesystem::path> pluginFolders;         // --plugins
+    std::vector<std::filesystem::path> pluginFolders; // --plugins
     bool batch = false;
     bool dryRun = false;
     bool info = false;
     bool help = false;
-    bool answerYes = true;                         // --answer
+    bool answerYes = true; // --answer
     std::optional<std::filesystem::path> file;
 
     static constexpr int kMaxCopies = 9999;
 
     // nullopt with a one-line reason for a usage error. args excludes the program name.
-    static std::optional<CommandLine> parse(const std::vector<std::string> &args, std::string *error);
+    static std::optional<CommandLine> parse(const std::vector<std::string>& args, std::string* error);
     static std::string usage();
 };
 

@@ -10,13 +10,13 @@ CupsPrintHost::CupsPrintHost(std::unique_ptr<HostPrinter> printer, std::unique_p
 {
 }
 
-void CupsPrintHost::willChangePPDOptionKeyValue(const std::string &mainKeyword, const std::string &choice)
+void CupsPrintHost::willChangePPDOptionKeyValue(const std::string& mainKeyword, const std::string& choice)
 {
     if (!m_ppd->markChoice(mainKeyword, choice))
         Log::write("###Warning: the printer's PPD has no choice " + choice + " for " + mainKeyword);
 }
 
-bool CupsPrintHost::applyOption(const std::string &name, const std::string &value, std::string *error)
+bool CupsPrintHost::applyOption(const std::string& name, const std::string& value, std::string* error)
 {
     if (m_ppd->hasOption(name)) {
         if (m_ppd->markChoice(name, value))
@@ -33,7 +33,7 @@ JobOptions CupsPrintHost::jobOptions() const
     return JobOptions::build(*m_ppd, m_settings, m_copies);
 }
 
-Submission CupsPrintHost::submit(const std::filesystem::path &document, const std::string &title)
+Submission CupsPrintHost::submit(const std::filesystem::path& document, const std::string& title)
 {
     return m_printer->submit(document, title, jobOptions());
 }

@@ -17,26 +17,26 @@ class CupsPrintHost : public PrintHostCallback, public PrintSession {
 public:
     CupsPrintHost(std::unique_ptr<HostPrinter> printer, std::unique_ptr<HostPpd> ppd);
 
-    PrintSession *printSession() override { return this; }
-    PrintSettings *printSettings() override { return &m_settings; }
-    ppd_file_t *ppdFile() override { return m_ppd->ppd(); }
+    PrintSession* printSession() override { return this; }
+    PrintSettings* printSettings() override { return &m_settings; }
+    ppd_file_t* ppdFile() override { return m_ppd->ppd(); }
     bool respondsToWillChangePPDOptionKeyValue() const override { return true; }
-    void willChangePPDOptionKeyValue(const std::string &mainKeyword, const std::string &choice) override;
-    Printer *currentPrinter() override { return m_printer.get(); }
+    void willChangePPDOptionKeyValue(const std::string& mainKeyword, const std::string& choice) override;
+    Printer* currentPrinter() override { return m_printer.get(); }
 
-    HostPrinter &printer() { return *m_printer; }
-    HostPpd &ppd() { return *m_ppd; }
-    const PrintSettings &settings() const { return m_settings; }
+    HostPrinter& printer() { return *m_printer; }
+    HostPpd& ppd() { return *m_ppd; }
+    const PrintSettings& settings() const { return m_settings; }
 
     int copies() const { return m_copies; }
     void setCopies(int copies) { m_copies = copies; }
     // A job option given by the user (-o): a PPD option gets its choice
     // marked, anything else becomes a print setting. False with a reason for a
     // choice the PPD does not offer.
-    bool applyOption(const std::string &name, const std::string &value, std::string *error);
+    bool applyOption(const std::string& name, const std::string& value, std::string* error);
 
     JobOptions jobOptions() const;
-    Submission submit(const std::filesystem::path &document, const std::string &title);
+    Submission submit(const std::filesystem::path& document, const std::string& title);
 
 private:
     std::unique_ptr<HostPrinter> m_printer;

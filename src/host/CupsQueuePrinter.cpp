@@ -13,53 +13,53 @@ namespace vorn {
 namespace {
 
 struct DestDeleter {
-    void operator()(cups_dest_t *dest) const { cupsFreeDests(1, dest); }
+    void operator()(cups_dest_t* dest) const { cupsFreeDests(1, dest); }
 };
 using DestPtr = std::unique_ptr<cups_dest_t, DestDeleter>;
 
 struct IppDeleter {
-    void operator()(ipp_t *ipp) const { ippDelete(ipp); }
+    void operator()(ipp_t* ipp) const { ippDelete(ipp); }
 };
 using IppPtr = std::unique_ptr<ipp_t, IppDeleter>;
 
 class CupsOptionArray {
 public:
-    explicit CupsOptionArray(const JobOptions &options)
+    explicit CupsOptionArray(const JobOptions& options)
     {
-        for (const auto &[name, value] : options.entries())
+        for (const auto& [name, value] : options.entries())
             m_count = cupsAddOption(name.c_str(), value.c_str(), m_count, &m_options);
     }
     ~CupsOptionArray() { cupsFreeOptions(m_count, m_options); }
-    CupsOptionArray(const CupsOptionArray &) = delete;
-    CupsOptionArray &operator=(const CupsOptionArray &) = delete;
+    CupsOptionArray(const CupsOptionArray&) = delete;
+    CupsOptionArray& operator=(const CupsOptionArray&) = delete;
     int count() const { return m_count; }
-    cups_option_t *options() const { return m_options; }
+    cups_option_t* options() const { return m_options; }
 
 private:
     int m_count = 0;
-    cups_option_t *m_options = nullptr;
+    cups_option_t* m_options = nullptr;
 };
 
 std::string lastCupsError()
 {
-    const char *message = cupsLastErrorString();
+    const char* message = cupsLastErrorString();
     return message && *message ? message : ippErrorString(cupsLastError());
 }
 
-std::string printerURI(const cups_dest_t &dest)
+std::string printerURI(const cups_dest_t& dest)
 {
-    if (const char *uri = cupsGetOption("printer-uri-supported", dest.num_options, dest.options))
+    if (const char* uri = cupsGetOption("printer-uri-supported", dest.num_options, dest.options))
         return uri;
     char uri[1024];
     httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
-                     "/printers/%s", dest.name);
+        "/printers/%s", dest.name);
     return uri;
 }
 
 // Asks the server for the queue's device URI when the destination does not carry it.
-std::optional<std::string> queryDeviceURI(const cups_dest_t &dest)
+std::optional<std::string> queryDeviceURI(const cups_dest_t& dest)
 {
-    ipp_t *request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
     const std::string uri = printerURI(dest);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
@@ -67,8 +67,8 @@ std::optional<std::string> queryDeviceURI(const cups_dest_t &dest)
     IppPtr response(cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/"));
     if (!response)
         return std::nullopt;
-    ipp_attribute_t *attr = ippFindAttribute(response.get(), "device-uri", IPP_TAG_URI);
-    const char *value = attr ? ippGetString(attr, 0, nullptr) : nullptr;
+    ipp_attribute_t* attr = ippFindAttribute(response.get(), "device-uri", IPP_TAG_URI);
+    const char* value = attr ? ippGetString(attr, 0, nullptr) : nullptr;
     if (!value || !*value)
         return std::nullopt;
     return std::string(value);
@@ -77,7 +77,8 @@ std::optional<std::string> queryDeviceURI(const cups_dest_t &dest)
 bool serverReachable()
 {
     constexpr int kTimeoutMs = 5000;
-    http_t *http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, kTimeoutMs, nullptr);
+    http_t* http
+        = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, kTimeoutMs, nullptr);
     if (!http)
         return false;
     httpClose(http);
@@ -86,8 +87,8 @@ bool serverReachable()
 
 } // namespace
 
-std::unique_ptr<CupsQueuePrinter> CupsQueuePrinter::open(const std::string &queue, std::unique_ptr<HostPpd> *ppd,
-                                                         std::string *error)
+std::unique_ptr<CupsQueuePrinter> CupsQueuePrinter::open(
+    const std::string& queue, std::unique_ptr<HostPpd>* ppd, std::string* error)
 {
     DestPtr dest(cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.c_str(), nullptr));
     if (!dest) {
@@ -97,15 +98,15 @@ std::unique_ptr<CupsQueuePrinter> CupsQueuePrinter::open(const std::string &queu
         return nullptr;
     }
     std::optional<std::string> deviceURI;
-    if (const char *uri = cupsGetOption("device-uri", dest->num_options, dest->options); uri && *uri)
+    if (const char* uri = cupsGetOption("device-uri", dest->num_options, dest->options); uri && *uri)
         deviceURI = uri;
     else
         deviceURI = queryDeviceURI(*dest);
     std::string info = queue;
-    if (const char *text = cupsGetOption("printer-info", dest->num_options, dest->options); text && *text)
+    if (const char* text = cupsGetOption("printer-info", dest->num_options, dest->options); text && *text)
         info = text + std::string(" (") + queue + ")";
 
-    const char *ppdPath = cupsGetPPD2(CUPS_HTTP_DEFAULT, queue.c_str());
+    const char* ppdPath = cupsGetPPD2(CUPS_HTTP_DEFAULT, queue.c_str());
     if (!ppdPath) {
         *error = "queue \"" + queue + "\" has no PPD: " + lastCupsError();
         return nullptr;
@@ -118,7 +119,8 @@ std::unique_ptr<CupsQueuePrinter> CupsQueuePrinter::open(const std::string &queu
         *error = "PPD of queue \"" + queue + "\" cannot be read: " + ppdError;
         return nullptr;
     }
-    return std::unique_ptr<CupsQueuePrinter>(new CupsQueuePrinter(queue, std::move(deviceURI), std::move(info)));
+    return std::unique_ptr<CupsQueuePrinter>(
+        new CupsQueuePrinter(queue, std::move(deviceURI), std::move(info)));
 }
 
 CupsQueuePrinter::CupsQueuePrinter(std::string queue, std::optional<std::string> deviceURI, std::string info)
@@ -133,7 +135,7 @@ std::string CupsQueuePrinter::description() const
     return m_info + " on " + cupsServer();
 }
 
-int CupsQueuePrinter::sendCommand(const std::string &command, const std::string &jobTitle)
+int CupsQueuePrinter::sendCommand(const std::string& command, const std::string& jobTitle)
 {
     const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, m_queue.c_str(), jobTitle.c_str(), 0, nullptr);
     if (job <= 0)
@@ -149,12 +151,12 @@ int CupsQueuePrinter::sendCommand(const std::string &command, const std::string 
     return status <= IPP_STATUS_OK_EVENTS_COMPLETE ? 0 : status;
 }
 
-Submission CupsQueuePrinter::submit(const std::filesystem::path &document, const std::string &title,
-                                    const JobOptions &options)
+Submission CupsQueuePrinter::submit(
+    const std::filesystem::path& document, const std::string& title, const JobOptions& options)
 {
     CupsOptionArray cupsOptions(options);
     const int job = cupsPrintFile2(CUPS_HTTP_DEFAULT, m_queue.c_str(), document.c_str(), title.c_str(),
-                                   cupsOptions.count(), cupsOptions.options());
+        cupsOptions.count(), cupsOptions.options());
     Submission result;
     if (job <= 0) {
         result.error = "CUPS refused the job for \"" + m_queue + "\": " + lastCupsError();

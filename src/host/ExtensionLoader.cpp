@@ -13,18 +13,19 @@ namespace vorn {
 ExtensionLoader::~ExtensionLoader()
 {
     // Principal objects go before the bundles whose code they run.
-    for (Extension &extension : m_extensions)
+    for (Extension& extension : m_extensions)
         extension.plugIn.reset();
 }
 
-std::vector<fs::path> ExtensionLoader::searchFolders(const std::vector<fs::path> &extra, const fs::path &programFolder)
+std::vector<fs::path> ExtensionLoader::searchFolders(
+    const std::vector<fs::path>& extra, const fs::path& programFolder)
 {
     std::vector<fs::path> folders = extra;
     folders.push_back(programFolder / ".." / "lib" / "vorn");
     return folders;
 }
 
-void ExtensionLoader::loadFolder(const fs::path &folder)
+void ExtensionLoader::loadFolder(const fs::path& folder)
 {
     std::error_code ec;
     std::vector<fs::path> bundles;
@@ -33,14 +34,14 @@ void ExtensionLoader::loadFolder(const fs::path &folder)
             bundles.push_back(it->path());
     }
     std::sort(bundles.begin(), bundles.end());
-    for (const fs::path &path : bundles) {
+    for (const fs::path& path : bundles) {
         std::string error;
         if (!loadBundle(path, &error))
             Log::write("###Error:print dialog extension " + path.string() + " skipped: " + error);
     }
 }
 
-bool ExtensionLoader::loadBundle(const fs::path &path, std::string *error)
+bool ExtensionLoader::loadBundle(const fs::path& path, std::string* error)
 {
     std::shared_ptr<Bundle> bundle = Bundle::open(path, error);
     if (!bundle)
@@ -58,32 +59,34 @@ bool ExtensionLoader::loadBundle(const fs::path &path, std::string *error)
             *error = "the extension refused to start";
             return false;
         }
-        m_extensions.push_back({std::move(bundle), std::move(plugIn)});
-    } catch (const std::exception &e) {
+        m_extensions.push_back({ std::move(bundle), std::move(plugIn) });
+    } catch (const std::exception& e) {
         *error = std::string("the extension failed to start: ") + e.what();
         return false;
     }
     return true;
 }
 
-std::shared_ptr<Bundle> ExtensionLoader::bundleWithIdentifier(const std::string &identifier) const
+std::shared_ptr<Bundle> ExtensionLoader::bundleWithIdentifier(const std::string& identifier) const
 {
-    for (const Extension &extension : m_extensions)
+    for (const Extension& extension : m_extensions)
         if (extension.bundle->bundleIdentifier() == identifier)
             return extension.bundle;
     return nullptr;
 }
 
-std::vector<std::unique_ptr<PDEPanel>> ExtensionLoader::panelsForType(const std::string &type, PrintHostCallback *host)
+std::vector<std::unique_ptr<PDEPanel>> ExtensionLoader::panelsForType(
+    const std::string& type, PrintHostCallback* host)
 {
     std::vector<std::unique_ptr<PDEPanel>> panels;
-    for (Extension &extension : m_extensions) {
+    for (Extension& extension : m_extensions) {
         try {
-            for (auto &panel : extension.plugIn->PDEPanelsForType(type, host))
+            for (auto& panel : extension.plugIn->PDEPanelsForType(type, host))
                 if (panel)
                     panels.push_back(std::move(panel));
-        } catch (const std::exception &e) {
-            Log::write("###Error:" + extension.bundle->bundlePath().string() + " answered no panels: " + e.what());
+        } catch (const std::exception& e) {
+            Log::write(
+                "###Error:" + extension.bundle->bundlePath().string() + " answered no panels: " + e.what());
         }
     }
     return panels;

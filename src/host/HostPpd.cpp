@@ -7,7 +7,7 @@
 
 namespace vorn {
 
-std::unique_ptr<HostPpd> HostPpd::open(const std::filesystem::path &path, std::string *error)
+std::unique_ptr<HostPpd> HostPpd::open(const std::filesystem::path& path, std::string* error)
 {
     std::error_code ec;
     std::string reason;
@@ -39,30 +39,30 @@ HostPpd::HostPpd(std::unique_ptr<VornPpdFile> file)
 
 HostPpd::~HostPpd() = default;
 
-ppd_file_t *HostPpd::ppd() const
+ppd_file_t* HostPpd::ppd() const
 {
     return m_file->ppdFile();
 }
 
-bool HostPpd::hasOption(const std::string &keyword) const
+bool HostPpd::hasOption(const std::string& keyword) const
 {
     return m_file->isExists(keyword);
 }
 
-bool HostPpd::hasChoice(const std::string &keyword, const std::string &choice) const
+bool HostPpd::hasChoice(const std::string& keyword, const std::string& choice) const
 {
     return m_file->isExists(keyword, choice);
 }
 
-bool HostPpd::markChoice(const std::string &keyword, const std::string &choice)
+bool HostPpd::markChoice(const std::string& keyword, const std::string& choice)
 {
     return m_file->markOption(keyword, choice);
 }
 
-std::string HostPpd::markedChoice(const std::string &keyword) const
+std::string HostPpd::markedChoice(const std::string& keyword) const
 {
     const PlistValue marked = m_file->findMarkedChoice(keyword);
-    if (const bool *flag = marked.asBoolean())
+    if (const bool* flag = marked.asBoolean())
         return *flag ? "True" : "False";
     return marked.stringOr();
 }
@@ -70,7 +70,7 @@ std::string HostPpd::markedChoice(const std::string &keyword) const
 std::vector<std::pair<std::string, std::string>> HostPpd::markedChoices() const
 {
     std::vector<std::pair<std::string, std::string>> marked;
-    for (const std::string &keyword : m_file->mainKeywords()) {
+    for (const std::string& keyword : m_file->mainKeywords()) {
         std::string choice = markedChoice(keyword);
         if (!choice.empty())
             marked.emplace_back(keyword, std::move(choice));

@@ -18,19 +18,19 @@ class VornPpdFile;
 class HostPpd {
 public:
     // Opens the PPD and marks its defaults; nullptr with a reason on failure.
-    static std::unique_ptr<HostPpd> open(const std::filesystem::path &path, std::string *error = nullptr);
+    static std::unique_ptr<HostPpd> open(const std::filesystem::path& path, std::string* error = nullptr);
     ~HostPpd();
-    HostPpd(const HostPpd &) = delete;
-    HostPpd &operator=(const HostPpd &) = delete;
+    HostPpd(const HostPpd&) = delete;
+    HostPpd& operator=(const HostPpd&) = delete;
 
-    ppd_file_t *ppd() const;
+    ppd_file_t* ppd() const;
 
-    bool hasOption(const std::string &keyword) const;
-    bool hasChoice(const std::string &keyword, const std::string &choice) const;
+    bool hasOption(const std::string& keyword) const;
+    bool hasChoice(const std::string& keyword, const std::string& choice) const;
     // Marks a choice; false when the PPD has no such option or choice.
-    bool markChoice(const std::string &keyword, const std::string &choice);
+    bool markChoice(const std::string& keyword, const std::string& choice);
     // The marked choice of an option; empty when none is marked.
-    std::string markedChoice(const std::string &keyword) const;
+    std::string markedChoice(const std::string& keyword) const;
     // Every option's marked choice as (keyword, choice), in the PPD's order.
     std::vector<std::pair<std::string, std::string>> markedChoices() const;
 

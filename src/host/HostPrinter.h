@@ -21,8 +21,8 @@ class HostPrinter : public Printer {
 public:
     // What the printer line of the dialog shows.
     virtual std::string description() const = 0;
-    virtual Submission submit(const std::filesystem::path &document, const std::string &title,
-                              const JobOptions &options)
+    virtual Submission submit(
+        const std::filesystem::path& document, const std::string& title, const JobOptions& options)
         = 0;
 };
 

@@ -9,17 +9,17 @@ namespace vorn {
 
 namespace {
 
-constexpr const char *kInputSlotSetting = "QVInputSlot";
-constexpr const char *kInputSlotKeyword = "InputSlot";
+constexpr const char* kInputSlotSetting = "QVInputSlot";
+constexpr const char* kInputSlotKeyword = "InputSlot";
 
 } // namespace
 
-JobOptions JobOptions::build(const HostPpd &ppd, const PrintSettings &settings, int copies)
+JobOptions JobOptions::build(const HostPpd& ppd, const PrintSettings& settings, int copies)
 {
     JobOptions options;
-    for (const auto &[keyword, choice] : ppd.markedChoices())
+    for (const auto& [keyword, choice] : ppd.markedChoices())
         options.set(keyword, choice);
-    for (const auto &[key, value] : settings.entries())
+    for (const auto& [key, value] : settings.entries())
         options.set(key, value);
     // The panel keeps the tray in its own settings key; the filter and CUPS
     // read the PPD's InputSlot, so a slot the PPD knows wins over the mark.
@@ -30,9 +30,10 @@ JobOptions JobOptions::build(const HostPpd &ppd, const PrintSettings &settings, 
     return options;
 }
 
-void JobOptions::set(const std::string &name, const std::string &value)
+void JobOptions::set(const std::string& name, const std::string& value)
 {
-    auto it = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry &e) { return e.first == name; });
+    auto it
+        = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& e) { return e.first == name; });
     if (it != m_entries.end())
         it->second = value;
     else
@@ -41,7 +42,8 @@ void JobOptions::set(const std::string &name, const std::string &value)
 
 std::optional<std::string> JobOptions::value(std::string_view name) const
 {
-    auto it = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry &e) { return e.first == name; });
+    auto it
+        = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& e) { return e.first == name; });
     if (it == m_entries.end())
         return std::nullopt;
     return it->second;
@@ -72,7 +74,7 @@ std::string JobOptions::escapeValue(std::string_view value)
 std::string JobOptions::toText() const
 {
     std::string text;
-    for (const auto &[name, value] : m_entries)
+    for (const auto& [name, value] : m_entries)
         text += name + "=" + escapeValue(value) + "\n";
     return text;
 }

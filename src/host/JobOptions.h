@@ -20,12 +20,12 @@ public:
 
     // Every marked PPD choice as Keyword=Choice, every print-settings key with
     // its value, the input slot, copies and collation.
-    static JobOptions build(const HostPpd &ppd, const PrintSettings &settings, int copies);
+    static JobOptions build(const HostPpd& ppd, const PrintSettings& settings, int copies);
 
     // Replaces the value of an existing name in place; appends a new name.
-    void set(const std::string &name, const std::string &value);
+    void set(const std::string& name, const std::string& value);
     std::optional<std::string> value(std::string_view name) const;
-    const std::vector<Entry> &entries() const { return m_entries; }
+    const std::vector<Entry>& entries() const { return m_entries; }
 
     // One name=value per line; backslashes and line breaks in values are
     // written as \\, \n and \r so that every option stays on its line.

@@ -20,7 +20,7 @@ namespace vorn {
 namespace {
 
 // The standard keyword, or the press's own with the same choices.
-std::string duplexKeyword(const HostPpd &ppd)
+std::string duplexKeyword(const HostPpd& ppd)
 {
     return ppd.hasOption("Duplex") || !ppd.hasOption("DuplexMode") ? "Duplex" : "DuplexMode";
 }
@@ -33,27 +33,27 @@ int flippedTop(int parentHeight, int y, int height)
 
 } // namespace
 
-PrintDialog::PrintDialog(CupsPrintHost &host, const QString &document, std::vector<PDEPanel *> panels,
-                         std::function<bool()> print, QWidget *parent)
+PrintDialog::PrintDialog(CupsPrintHost& host, const QString& document, std::vector<PDEPanel*> panels,
+    std::function<bool()> print, QWidget* parent)
     : QDialog(parent)
     , m_host(host)
     , m_panels(std::move(panels))
     , m_print(std::move(print))
 {
     setWindowTitle(tr("Print"));
-    auto *outer = new QVBoxLayout(this);
+    auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     m_contentView = new QWidget(this);
     m_contentView->setObjectName(QStringLiteral("contentView"));
     outer->addWidget(m_contentView);
 
-    auto *layout = new QVBoxLayout(m_contentView);
-    auto *form = new QFormLayout;
-    auto *printerLine = new QLabel(QString::fromStdString(host.printer().description()), m_contentView);
+    auto* layout = new QVBoxLayout(m_contentView);
+    auto* form = new QFormLayout;
+    auto* printerLine = new QLabel(QString::fromStdString(host.printer().description()), m_contentView);
     printerLine->setObjectName(QStringLiteral("printerLine"));
     printerLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
     form->addRow(tr("Printer:"), printerLine);
-    auto *documentLine = new QLabel(document, m_contentView);
+    auto* documentLine = new QLabel(document, m_contentView);
     documentLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
     form->addRow(tr("Document:"), documentLine);
     layout->addLayout(form);
@@ -64,7 +64,7 @@ PrintDialog::PrintDialog(CupsPrintHost &host, const QString &document, std::vect
     m_panelStack = new QStackedWidget(m_contentView);
     m_views.resize(m_panels.size());
     m_viewOwnedByPanel.resize(m_panels.size(), false);
-    for (PDEPanel *panel : m_panels) {
+    for (PDEPanel* panel : m_panels) {
         m_panelPopUp->addItem(QString::fromStdString(panel->panelName()));
         m_panelStack->addWidget(new QWidget(m_panelStack));
     }
@@ -72,9 +72,9 @@ PrintDialog::PrintDialog(CupsPrintHost &host, const QString &document, std::vect
     layout->addWidget(m_panelPopUp, 0, Qt::AlignHCenter);
     layout->addWidget(m_panelStack, 1);
 
-    auto *buttons = new QDialogButtonBox(m_contentView);
+    auto* buttons = new QDialogButtonBox(m_contentView);
     buttons->addButton(QDialogButtonBox::Cancel);
-    QPushButton *printButton = buttons->addButton(tr("Print"), QDialogButtonBox::AcceptRole);
+    QPushButton* printButton = buttons->addButton(tr("Print"), QDialogButtonBox::AcceptRole);
     printButton->setDefault(true);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(printButton, &QPushButton::clicked, this, &PrintDialog::print);
@@ -98,16 +98,16 @@ PrintDialog::~PrintDialog()
     }
 }
 
-QWidget *PrintDialog::makeCopiesAndPages()
+QWidget* PrintDialog::makeCopiesAndPages()
 {
     // A plain container with frames in points, like the print dialog's own
     // view, so that an extension finds the controls where it looks for them.
-    auto *container = new QWidget(m_contentView);
+    auto* container = new QWidget(m_contentView);
     container->setObjectName(QStringLiteral("copiesAndPages"));
     container->setFixedSize(kCopiesContainerWidth, kCopiesContainerHeight);
     const int h = kCopiesContainerHeight;
 
-    auto *copiesLabel = new QLabel(tr("Copies:"), container);
+    auto* copiesLabel = new QLabel(tr("Copies:"), container);
     copiesLabel->setGeometry(20, flippedTop(h, 6, 18), 72, 18);
     m_copies = new QLineEdit(container);
     m_copies->setObjectName(QStringLiteral("copies"));
@@ -131,7 +131,7 @@ QWidget *PrintDialog::makeCopiesAndPages()
     m_twoSided->setChecked(!duplex.empty() && duplex != "None");
     connect(m_twoSided, &QCheckBox::toggled, this, &PrintDialog::twoSidedSelected);
 
-    auto *pagesLabel = new QLabel(tr("Pages: All"), container);
+    auto* pagesLabel = new QLabel(tr("Pages: All"), container);
     pagesLabel->setGeometry(20, flippedTop(h, 32, 18), 200, 18);
     return container;
 }
@@ -148,7 +148,7 @@ void PrintDialog::twoSidedSelected(bool checked)
         m_host.willChangePPDOptionKeyValue(keyword, "None");
         return;
     }
-    for (const char *choice : {"DuplexNoTumble", "DuplexTumble"}) {
+    for (const char* choice : { "DuplexNoTumble", "DuplexTumble" }) {
         if (m_host.ppd().hasChoice(keyword, choice)) {
             m_host.willChangePPDOptionKeyValue(keyword, choice);
             return;
@@ -156,7 +156,7 @@ void PrintDialog::twoSidedSelected(bool checked)
     }
 }
 
-void PrintDialog::copiesChanged(const QString &text)
+void PrintDialog::copiesChanged(const QString& text)
 {
     bool ok = false;
     const int copies = text.toInt(&ok);
@@ -172,13 +172,13 @@ void PrintDialog::selectPanel(int index)
         m_panels[m_current]->shouldHide();
     m_current = index;
     if (!m_views[index]) {
-        QWidget *view = m_panels[index]->panelView();
+        QWidget* view = m_panels[index]->panelView();
         m_viewOwnedByPanel[index] = view != nullptr;
         if (!view) {
             view = new QLabel(tr("This panel has nothing to show."));
-            static_cast<QLabel *>(view)->setAlignment(Qt::AlignCenter);
+            static_cast<QLabel*>(view)->setAlignment(Qt::AlignCenter);
         }
-        QWidget *placeholder = m_panelStack->widget(index);
+        QWidget* placeholder = m_panelStack->widget(index);
         m_panelStack->insertWidget(index, view);
         m_panelStack->removeWidget(placeholder);
         delete placeholder;
@@ -192,11 +192,12 @@ void PrintDialog::selectPanel(int index)
 void PrintDialog::print()
 {
     if (!m_copies->hasAcceptableInput()) {
-        AlertSeam::current().runModal({tr("The number of copies must be from 1 to 9999.").toStdString(), {}, {}, AlertStyle::Warning});
+        AlertSeam::current().runModal({ tr("The number of copies must be from 1 to 9999.").toStdString(), {},
+            {}, AlertStyle::Warning });
         m_copies->setFocus();
         return;
     }
-    for (PDEPanel *panel : m_panels) {
+    for (PDEPanel* panel : m_panels) {
         bool saved = false;
         try {
             saved = panel->saveValues();
@@ -204,8 +205,10 @@ void PrintDialog::print()
             saved = false;
         }
         if (!saved) {
-            AlertSeam::current().runModal({tr("The settings of \"%1\" were not accepted.").arg(QString::fromStdString(panel->panelName())).toStdString(),
-                                           tr("Check the panel's settings and try again.").toStdString(), {}, AlertStyle::Warning});
+            AlertSeam::current().runModal({ tr("The settings of \"%1\" were not accepted.")
+                                                .arg(QString::fromStdString(panel->panelName()))
+                                                .toStdString(),
+                tr("Check the panel's settings and try again.").toStdString(), {}, AlertStyle::Warning });
             return;
         }
     }

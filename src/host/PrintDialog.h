@@ -30,15 +30,15 @@ public:
 
     // print is called on Print after every panel saved; it answers whether the
     // dialog may close.
-    PrintDialog(CupsPrintHost &host, const QString &document, std::vector<PDEPanel *> panels,
-                std::function<bool()> print, QWidget *parent = nullptr);
+    PrintDialog(CupsPrintHost& host, const QString& document, std::vector<PDEPanel*> panels,
+        std::function<bool()> print, QWidget* parent = nullptr);
     ~PrintDialog() override;
 
-    QWidget *contentView() const { return m_contentView; }
-    QLineEdit *copiesField() const { return m_copies; }
-    QCheckBox *collateBox() const { return m_collate; }
-    QCheckBox *twoSidedBox() const { return m_twoSided; }
-    QComboBox *panelPopUp() const { return m_panelPopUp; }
+    QWidget* contentView() const { return m_contentView; }
+    QLineEdit* copiesField() const { return m_copies; }
+    QCheckBox* collateBox() const { return m_collate; }
+    QCheckBox* twoSidedBox() const { return m_twoSided; }
+    QComboBox* panelPopUp() const { return m_panelPopUp; }
     int currentPanel() const { return m_current; }
 
     void selectPanel(int index);
@@ -48,18 +48,18 @@ public:
 private:
     void collatedSelected(bool checked);
     void twoSidedSelected(bool checked);
-    void copiesChanged(const QString &text);
-    QWidget *makeCopiesAndPages();
+    void copiesChanged(const QString& text);
+    QWidget* makeCopiesAndPages();
 
-    CupsPrintHost &m_host;
-    std::vector<PDEPanel *> m_panels;
+    CupsPrintHost& m_host;
+    std::vector<PDEPanel*> m_panels;
     std::function<bool()> m_print;
-    QWidget *m_contentView = nullptr;
-    QLineEdit *m_copies = nullptr;
-    QCheckBox *m_collate = nullptr;
-    QCheckBox *m_twoSided = nullptr;
-    QComboBox *m_panelPopUp = nullptr;
-    QStackedWidget *m_panelStack = nullptr;
+    QWidget* m_contentView = nullptr;
+    QLineEdit* m_copies = nullptr;
+    QCheckBox* m_collate = nullptr;
+    QCheckBox* m_twoSided = nullptr;
+    QComboBox* m_panelPopUp = nullptr;
+    QStackedWidget* m_panelStack = nullptr;
     std::vector<QPointer<QWidget>> m_views;
     std::vector<bool> m_viewOwnedByPanel;
     int m_current = -1;

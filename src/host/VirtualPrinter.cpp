@@ -13,7 +13,7 @@ namespace {
 
 // Writes through a temporary file and a rename, so a failed write leaves no
 // half-written file behind.
-bool writeFileAtomically(const fs::path &path, const std::string &text, std::string *error)
+bool writeFileAtomically(const fs::path& path, const std::string& text, std::string* error)
 {
     const fs::path temporary = path.string() + ".part";
     {
@@ -37,7 +37,7 @@ bool writeFileAtomically(const fs::path &path, const std::string &text, std::str
     return true;
 }
 
-bool copyFileAtomically(const fs::path &from, const fs::path &to, std::string *error)
+bool copyFileAtomically(const fs::path& from, const fs::path& to, std::string* error)
 {
     std::error_code ec;
     if (fs::exists(to, ec) && fs::equivalent(from, to, ec))
@@ -68,7 +68,7 @@ std::string VirtualPrinter::description() const
     return m_name + " (jobs go to " + m_outputFolder.string() + ")";
 }
 
-bool VirtualPrinter::prepareFolder(std::string *error) const
+bool VirtualPrinter::prepareFolder(std::string* error) const
 {
     std::error_code ec;
     if (fs::exists(m_outputFolder, ec)) {
@@ -90,7 +90,7 @@ bool VirtualPrinter::prepareFolder(std::string *error) const
     return true;
 }
 
-int VirtualPrinter::sendCommand(const std::string &command, const std::string &)
+int VirtualPrinter::sendCommand(const std::string& command, const std::string&)
 {
     std::string error;
     if (!prepareFolder(&error))
@@ -99,11 +99,12 @@ int VirtualPrinter::sendCommand(const std::string &command, const std::string &)
     return writeFileAtomically(file, "#CUPS-COMMAND\n" + command + "\n", &error) ? 0 : -1;
 }
 
-Submission VirtualPrinter::submit(const fs::path &document, const std::string &, const JobOptions &options)
+Submission VirtualPrinter::submit(const fs::path& document, const std::string&, const JobOptions& options)
 {
     Submission result;
     if (document.filename() == kOptionsFileName) {
-        result.error = "a document named " + std::string(kOptionsFileName) + " would be overwritten by the job options";
+        result.error = "a document named " + std::string(kOptionsFileName)
+            + " would be overwritten by the job options";
         return result;
     }
     if (!prepareFolder(&result.error))

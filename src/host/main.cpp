@@ -27,16 +27,16 @@ namespace {
 
 enum ExitStatus { kDone = 0, kUsage = 1, kNoPrinter = 2, kRefused = 3, kNotSubmitted = 4 };
 
-constexpr const char *kSamplePressBundle = "com.tavric.print.VornPDE";
-constexpr const char *kSamplePressPPD = "TavricPress";
+constexpr const char* kSamplePressBundle = "com.tavric.print.VornPDE";
+constexpr const char* kSamplePressPPD = "TavricPress";
 
-int fail(int status, const std::string &reason)
+int fail(int status, const std::string& reason)
 {
     std::cerr << "vorn-print: " << reason << "\n";
     return status;
 }
 
-fs::path programFolder(const char *argv0)
+fs::path programFolder(const char* argv0)
 {
     std::error_code ec;
     fs::path self = fs::read_symlink("/proc/self/exe", ec);
@@ -46,14 +46,14 @@ fs::path programFolder(const char *argv0)
 }
 
 // The sample press PPD that the extension bundle carries in its resources.
-fs::path samplePressPPD(const ExtensionLoader &extensions)
+fs::path samplePressPPD(const ExtensionLoader& extensions)
 {
     std::shared_ptr<Bundle> bundle = extensions.bundleWithIdentifier(kSamplePressBundle);
     return bundle ? bundle->pathForResource(kSamplePressPPD, "ppd") : fs::path();
 }
 
-std::unique_ptr<CupsPrintHost> openPrinter(const CommandLine &line, const ExtensionLoader &extensions,
-                                           std::string *error)
+std::unique_ptr<CupsPrintHost> openPrinter(
+    const CommandLine& line, const ExtensionLoader& extensions, std::string* error)
 {
     std::unique_ptr<HostPpd> ppd;
     if (line.queue) {
@@ -75,14 +75,14 @@ std::unique_ptr<CupsPrintHost> openPrinter(const CommandLine &line, const Extens
     return std::make_unique<CupsPrintHost>(std::move(printer), std::move(ppd));
 }
 
-void printInfo(const std::vector<std::unique_ptr<PDEPanel>> &panels)
+void printInfo(const std::vector<std::unique_ptr<PDEPanel>>& panels)
 {
-    for (const auto &panel : panels) {
+    for (const auto& panel : panels) {
         std::cout << "panel: " << panel->panelName() << "\n";
         std::cout << "kind: " << panel->panelKind() << "\n";
         std::string keys;
         if (auto supported = panel->supportedPPDOptionKeys()) {
-            for (const PlistValue &key : *supported) {
+            for (const PlistValue& key : *supported) {
                 if (!key.isString())
                     continue;
                 if (!keys.empty())
@@ -98,12 +98,12 @@ void printInfo(const std::vector<std::unique_ptr<PDEPanel>> &panels)
 void installBatchAlerts(bool answerYes)
 {
     auto seam = std::make_shared<ScriptedAlertSeam>(answerYes ? 0 : 1);
-    seam->setListener([](const AlertRequest &request, int index) {
+    seam->setListener([](const AlertRequest& request, int index) {
         std::string line = "vorn-print: alert: " + request.title;
         if (!request.message.empty())
             line += " - " + request.message;
-        const std::vector<std::string> buttons = request.buttons.empty() ? std::vector<std::string>{"OK"}
-                                                                         : request.buttons;
+        const std::vector<std::string> buttons
+            = request.buttons.empty() ? std::vector<std::string> { "OK" } : request.buttons;
         line += " [answered " + buttons[static_cast<std::size_t>(index)] + "]";
         std::cerr << line << "\n";
     });
@@ -112,7 +112,7 @@ void installBatchAlerts(bool answerYes)
 
 // The job goes out, or its options are shown with --dry-run. A failure
 // leaves its one-line reason in *reason.
-int submitJob(CupsPrintHost &host, const CommandLine &line, const fs::path &document, std::string *reason)
+int submitJob(CupsPrintHost& host, const CommandLine& line, const fs::path& document, std::string* reason)
 {
     if (line.dryRun) {
         std::cout << host.jobOptions().toText() << std::flush;
@@ -129,13 +129,13 @@ int submitJob(CupsPrintHost &host, const CommandLine &line, const fs::path &docu
 }
 
 // Whether a panel accepts its settings; an extension that throws refuses.
-bool panelSaves(PDEPanel &panel, std::string *reason)
+bool panelSaves(PDEPanel& panel, std::string* reason)
 {
     try {
         if (panel.saveValues())
             return true;
         *reason = "the settings of panel \"" + panel.panelName() + "\" were refused";
-    } catch (const std::exception &e) {
+    } catch (const std::exception& e) {
         *reason = "panel \"" + panel.panelName() + "\" failed to save its settings: " + e.what();
     } catch (...) {
         *reason = "panel \"" + panel.panelName() + "\" failed to save its settings";
@@ -143,11 +143,11 @@ bool panelSaves(PDEPanel &panel, std::string *reason)
     return false;
 }
 
-int runBatch(CupsPrintHost &host, const CommandLine &line, const fs::path &document,
-             const std::vector<std::unique_ptr<PDEPanel>> &panels)
+int runBatch(CupsPrintHost& host, const CommandLine& line, const fs::path& document,
+    const std::vector<std::unique_ptr<PDEPanel>>& panels)
 {
     std::string reason;
-    for (const auto &panel : panels) {
+    for (const auto& panel : panels) {
         if (!panelSaves(*panel, &reason))
             return fail(kRefused, reason);
     }
@@ -155,18 +155,19 @@ int runBatch(CupsPrintHost &host, const CommandLine &line, const fs::path &docum
     return status == kDone ? kDone : fail(status, reason);
 }
 
-int runWindow(CupsPrintHost &host, const CommandLine &line, const fs::path &document,
-              const std::vector<std::unique_ptr<PDEPanel>> &panels)
+int runWindow(CupsPrintHost& host, const CommandLine& line, const fs::path& document,
+    const std::vector<std::unique_ptr<PDEPanel>>& panels)
 {
-    std::vector<PDEPanel *> views;
-    for (const auto &panel : panels)
+    std::vector<PDEPanel*> views;
+    for (const auto& panel : panels)
         views.push_back(panel.get());
     int status = kDone;
     std::string reason;
     auto print = [&]() {
         status = submitJob(host, line, document, &reason);
         if (status != kDone)
-            AlertSeam::current().runModal({"The job could not be printed.", reason, {}, AlertStyle::Critical});
+            AlertSeam::current().runModal(
+                { "The job could not be printed.", reason, {}, AlertStyle::Critical });
         return true;
     };
     PrintDialog dialog(host, QString::fromStdString(document.string()), views, print);
@@ -177,11 +178,12 @@ int runWindow(CupsPrintHost &host, const CommandLine &line, const fs::path &docu
     return status == kDone ? kDone : fail(status, reason);
 }
 
-bool readableDocument(const fs::path &document, std::string *error)
+bool readableDocument(const fs::path& document, std::string* error)
 {
     std::error_code ec;
     if (!fs::is_regular_file(document, ec)) {
-        *error = "cannot print \"" + document.string() + "\": " + (fs::exists(document, ec) ? "not a file" : "no such file");
+        *error = "cannot print \"" + document.string()
+            + "\": " + (fs::exists(document, ec) ? "not a file" : "no such file");
         return false;
     }
     if (!std::ifstream(document).good()) {
@@ -193,10 +195,10 @@ bool readableDocument(const fs::path &document, std::string *error)
 
 } // namespace
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
     std::string error;
-    const std::optional<CommandLine> parsed = CommandLine::parse({argv + 1, argv + argc}, &error);
+    const std::optional<CommandLine> parsed = CommandLine::parse({ argv + 1, argv + argc }, &error);
     if (!parsed)
         return fail(kUsage, error + " (see vorn-print --help)");
     CommandLine line = *parsed;
@@ -207,7 +209,8 @@ int main(int argc, char **argv)
     const bool windowless = line.batch || line.info;
     if (windowless && std::getenv("QT_QPA_PLATFORM") == nullptr)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    if (!windowless && !std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+    if (!windowless && !std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY")
+        && !std::getenv("WAYLAND_DISPLAY"))
         return fail(kUsage, "no display to open the print dialog on; use --batch");
 
     const fs::path folder = programFolder(argv[0]);
@@ -222,7 +225,7 @@ int main(int argc, char **argv)
         AlertSeam::install(std::make_shared<QtAlertSeam>());
 
     ExtensionLoader extensions;
-    for (const fs::path &pluginFolder : ExtensionLoader::searchFolders(line.pluginFolders, folder))
+    for (const fs::path& pluginFolder : ExtensionLoader::searchFolders(line.pluginFolders, folder))
         extensions.loadFolder(pluginFolder);
 
     std::unique_ptr<CupsPrintHost> host = openPrinter(line, extensions, &error);
@@ -232,21 +235,23 @@ int main(int argc, char **argv)
         host->setCopies(*line.copies);
     if (line.collate)
         host->printSettings()->setCollate(*line.collate);
-    for (const auto &[name, value] : line.options) {
+    for (const auto& [name, value] : line.options) {
         if (!host->applyOption(name, value, &error))
             return fail(kUsage, error);
     }
 
-    std::vector<std::unique_ptr<PDEPanel>> panels = extensions.panelsForType(kPrinterModuleDialogType, host.get());
+    std::vector<std::unique_ptr<PDEPanel>> panels
+        = extensions.panelsForType(kPrinterModuleDialogType, host.get());
     if (line.info) {
         printInfo(panels);
         return kDone;
     }
-    for (const auto &panel : panels) {
+    for (const auto& panel : panels) {
         try {
             panel->restoreValues();
         } catch (...) {
-            std::cerr << "vorn-print: panel \"" << panel->panelName() << "\" could not restore its settings\n";
+            std::cerr << "vorn-print: panel \"" << panel->panelName()
+                      << "\" could not restore its settings\n";
         }
     }
     if (windowless)

@@ -21,23 +21,22 @@
 namespace {
 
 // Texts in the layout file are keys of the extension's strings table.
-void localizeTexts(QWidget *root)
+void localizeTexts(QWidget* root)
 {
-    for (QLabel *label : root->findChildren<QLabel *>())
+    for (QLabel* label : root->findChildren<QLabel*>())
         if (!label->text().isEmpty())
             label->setText(QString::fromStdString(BSLocalizedString(label->text().toStdString())));
-    for (QAbstractButton *button : root->findChildren<QAbstractButton *>())
+    for (QAbstractButton* button : root->findChildren<QAbstractButton*>())
         if (!button->text().isEmpty())
             button->setText(QString::fromStdString(BSLocalizedString(button->text().toStdString())));
-    for (QGroupBox *box : root->findChildren<QGroupBox *>())
+    for (QGroupBox* box : root->findChildren<QGroupBox*>())
         if (!box->title().isEmpty())
             box->setTitle(QString::fromStdString(BSLocalizedString(box->title().toStdString())));
 }
 
-template <class T>
-T *outlet(QWidget *root, const char *name)
+template <class T> T* outlet(QWidget* root, const char* name)
 {
-    T *widget = root->findChild<T *>(QLatin1String(name));
+    T* widget = root->findChild<T*>(QLatin1String(name));
     if (!widget)
         vorn::Log::writef("###Error:outlet %s missing from %s", name, VornDtpuPDEByCocoa::kPanelNibName);
     return widget;
@@ -45,7 +44,8 @@ T *outlet(QWidget *root, const char *name)
 
 } // namespace
 
-VornDtpuPDEByCocoa::VornDtpuPDEByCocoa(vorn::PrintHostCallback *callback, std::shared_ptr<vorn::Bundle> bundle)
+VornDtpuPDEByCocoa::VornDtpuPDEByCocoa(
+    vorn::PrintHostCallback* callback, std::shared_ptr<vorn::Bundle> bundle)
 {
     if (callback)
         _pdePluginCallbackObject = callback;
@@ -60,8 +60,8 @@ VornDtpuPDEByCocoa::VornDtpuPDEByCocoa(vorn::PrintHostCallback *callback, std::s
     _jobNameValue = "";
     _isMyPluginPDE = false;
     _isIntializedUi = false;
-    _useConstraintHandling = _pdePluginCallbackObject
-        && _pdePluginCallbackObject->respondsToWillChangePPDOptionKeyValue();
+    _useConstraintHandling
+        = _pdePluginCallbackObject && _pdePluginCallbackObject->respondsToWillChangePPDOptionKeyValue();
     _findHostName();
 }
 
@@ -78,8 +78,8 @@ void VornDtpuPDEByCocoa::_findHostName()
 {
     if (!_pdePluginCallbackObject)
         return;
-    vorn::PrintSession *session = _pdePluginCallbackObject->printSession();
-    vorn::Printer *printer = session ? session->currentPrinter() : nullptr;
+    vorn::PrintSession* session = _pdePluginCallbackObject->printSession();
+    vorn::Printer* printer = session ? session->currentPrinter() : nullptr;
     const std::optional<std::string> uri = printer ? printer->deviceURI() : std::nullopt;
     if (!uri)
         return;
@@ -92,7 +92,8 @@ bool VornDtpuPDEByCocoa::_loadPanelView()
         return false;
     const std::filesystem::path path = _plugInBundle->pathForResource(kPanelNibName, "ui");
     if (path.empty()) {
-        vorn::Log::writef("###Error:%s.ui not found in %s", kPanelNibName, _plugInBundle->bundlePath().c_str());
+        vorn::Log::writef(
+            "###Error:%s.ui not found in %s", kPanelNibName, _plugInBundle->bundlePath().c_str());
         return false;
     }
     QFile file(QString::fromStdString(path.string()));
@@ -101,9 +102,10 @@ bool VornDtpuPDEByCocoa::_loadPanelView()
         return false;
     }
     QUiLoader loader;
-    QWidget *view = loader.load(&file);
+    QWidget* view = loader.load(&file);
     if (!view) {
-        vorn::Log::writef("###Error:cannot load %s: %s", path.c_str(), loader.errorString().toUtf8().constData());
+        vorn::Log::writef(
+            "###Error:cannot load %s: %s", path.c_str(), loader.errorString().toUtf8().constData());
         return false;
     }
     localizeTexts(view);
@@ -121,7 +123,7 @@ bool VornDtpuPDEByCocoa::_loadPanelView()
     return true;
 }
 
-QWidget *VornDtpuPDEByCocoa::panelView()
+QWidget* VornDtpuPDEByCocoa::panelView()
 {
     if (!_View)
         _loadPanelView();
@@ -140,7 +142,7 @@ void VornDtpuPDEByCocoa::_cutFavoritesRow()
     if (!_saveFavoriteButton)
         return;
     _saveFavoriteButton->setHidden(true);
-    QWidget *superview = _saveFavoriteButton->parentWidget();
+    QWidget* superview = _saveFavoriteButton->parentWidget();
     if (!superview)
         return;
     const int height = superview->height();
@@ -148,7 +150,7 @@ void VornDtpuPDEByCocoa::_cutFavoritesRow()
     const int cut = height - originY;
     if (cut <= 0 || originY < 0)
         return;
-    for (QWidget *child : superview->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+    for (QWidget* child : superview->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
         child->move(child->x(), child->y() - cut);
     superview->setFixedHeight(originY);
     superview->resize(superview->width(), originY);
@@ -158,7 +160,7 @@ void VornDtpuPDEByCocoa::willShow()
 {
     try {
         _cutFavoritesRow();
-    } catch (const std::exception &) {
+    } catch (const std::exception&) {
         return;
     } catch (...) {
         return;
@@ -191,28 +193,28 @@ std::optional<vorn::PlistArray> VornDtpuPDEByCocoa::supportedPPDOptionKeys() con
 {
     if (!_plugInBundle || _plugInBundle->infoDictionary().empty())
         return std::nullopt;
-    const vorn::PlistValue *keys = _plugInBundle->objectForInfoDictionaryKey("PMPPDKeysSupported");
+    const vorn::PlistValue* keys = _plugInBundle->objectForInfoDictionaryKey("PMPPDKeysSupported");
     if (!keys || !keys->isArray())
         return std::nullopt;
     return *keys->asArray();
 }
 
-vorn::VornPpdFile *VornDtpuPDEByCocoa::_PPD()
+vorn::VornPpdFile* VornDtpuPDEByCocoa::_PPD()
 {
     if (!_ppdFile && _useConstraintHandling) {
-        if (ppd_file_t *ppd = _pdePluginCallbackObject->ppdFile())
+        if (ppd_file_t* ppd = _pdePluginCallbackObject->ppdFile())
             _ppdFile = vorn::VornPpdFileExt::initWithPpdFile(ppd);
     }
     return _ppdFile.get();
 }
 
-void VornDtpuPDEByCocoa::PPDOptionKeyValueDidChange(const std::string &mainKeyword, const std::string &choice)
+void VornDtpuPDEByCocoa::PPDOptionKeyValueDidChange(const std::string& mainKeyword, const std::string& choice)
 {
     if (mainKeyword.empty() || choice.empty())
         return;
     if (!_printOption || !_printOption->contains(mainKeyword))
         return;
-    vorn::VornPpdFile *ppd = _PPD();
+    vorn::VornPpdFile* ppd = _PPD();
     const auto choices = ppd ? ppd->optionKeywords(mainKeyword) : std::nullopt;
     if (!choices || std::find(choices->begin(), choices->end(), choice) == choices->end())
         return;

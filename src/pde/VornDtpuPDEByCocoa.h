@@ -22,16 +22,16 @@ class QWidget;
 
 class VornDtpuPDEByCocoa : public vorn::PDEPanel {
 public:
-    static constexpr const char *kPanelName = "Tavric Print Server";
-    static constexpr const char *kPanelKind = "com.tavric.print.pde.main";
-    static constexpr const char *kPanelNibName = "PDE_UI_ByCocoa";
+    static constexpr const char* kPanelName = "Tavric Print Server";
+    static constexpr const char* kPanelKind = "com.tavric.print.pde.main";
+    static constexpr const char* kPanelNibName = "PDE_UI_ByCocoa";
 
-    VornDtpuPDEByCocoa(vorn::PrintHostCallback *callback, std::shared_ptr<vorn::Bundle> bundle);
+    VornDtpuPDEByCocoa(vorn::PrintHostCallback* callback, std::shared_ptr<vorn::Bundle> bundle);
     ~VornDtpuPDEByCocoa() override;
-    VornDtpuPDEByCocoa(const VornDtpuPDEByCocoa &) = delete;
-    VornDtpuPDEByCocoa &operator=(const VornDtpuPDEByCocoa &) = delete;
+    VornDtpuPDEByCocoa(const VornDtpuPDEByCocoa&) = delete;
+    VornDtpuPDEByCocoa& operator=(const VornDtpuPDEByCocoa&) = delete;
 
-    QWidget *panelView() override;
+    QWidget* panelView() override;
     std::string panelName() const override { return kPanelName; }
     std::string panelKind() const override { return kPanelKind; }
     void willShow() override;
@@ -40,16 +40,16 @@ public:
     bool restoreValues() override;
     vorn::PlistDict summaryInfo() override;
     std::optional<vorn::PlistArray> supportedPPDOptionKeys() const override;
-    void PPDOptionKeyValueDidChange(const std::string &mainKeyword, const std::string &choice) override;
+    void PPDOptionKeyValueDidChange(const std::string& mainKeyword, const std::string& choice) override;
     std::optional<std::string> printServerHostName() const override { return _hostName; }
 
     // The host's PPD, wrapped on first use; none on a host without constraint handling.
-    vorn::VornPpdFile *_PPD();
+    vorn::VornPpdFile* _PPD();
 
     bool isShown() const { return _isMyPluginPDE; }
     bool usesConstraintHandling() const { return _useConstraintHandling; }
-    const std::optional<vorn::PlistDict> &printOption() const { return _printOption; }
-    const std::string &specificJobNameValue() const { return _specificJobNameValue; }
+    const std::optional<vorn::PlistDict>& printOption() const { return _printOption; }
+    const std::string& specificJobNameValue() const { return _specificJobNameValue; }
 
 private:
     void _findHostName();
@@ -69,7 +69,7 @@ private:
     QPointer<QPushButton> _automaticPaperTraySelectionButton;
     QPointer<QPushButton> _bypassPaperTraySelectionButton;
 
-    vorn::PrintHostCallback *_pdePluginCallbackObject = nullptr;
+    vorn::PrintHostCallback* _pdePluginCallbackObject = nullptr;
     std::shared_ptr<vorn::Bundle> _plugInBundle;
     std::unique_ptr<vorn::VornPpdFile> _ppdFile;
     std::optional<vorn::PlistDict> _defaultPrintOption;

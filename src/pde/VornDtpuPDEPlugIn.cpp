@@ -8,8 +8,8 @@ bool VornDtpuPDEPlugIn::initWithBundle(std::shared_ptr<vorn::Bundle> bundle)
     return true;
 }
 
-std::vector<std::unique_ptr<vorn::PDEPanel>> VornDtpuPDEPlugIn::PDEPanelsForType(const std::string &type,
-                                                                                 vorn::PrintHostCallback *hostInfo)
+std::vector<std::unique_ptr<vorn::PDEPanel>> VornDtpuPDEPlugIn::PDEPanelsForType(
+    const std::string& type, vorn::PrintHostCallback* hostInfo)
 {
     std::vector<std::unique_ptr<vorn::PDEPanel>> panels;
     if (type == vorn::kPrinterModuleDialogType)

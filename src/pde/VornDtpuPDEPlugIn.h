@@ -12,8 +12,8 @@ class VornDtpuPDEPlugIn : public vorn::PDEPlugIn {
 public:
     bool initWithBundle(std::shared_ptr<vorn::Bundle> bundle) override;
     // One VornDtpuPDEByCocoa for the printer-module type, none for any other.
-    std::vector<std::unique_ptr<vorn::PDEPanel>> PDEPanelsForType(const std::string &type,
-                                                                  vorn::PrintHostCallback *hostInfo) override;
+    std::vector<std::unique_ptr<vorn::PDEPanel>> PDEPanelsForType(
+        const std::string& type, vorn::PrintHostCallback* hostInfo) override;
 
 private:
     std::shared_ptr<vorn::Bundle> _plugInBundle;

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-VORN_BUNDLE_EXPORT vorn::PrincipalObject *VornBundleCreatePrincipal(const char *principalClass)
+VORN_BUNDLE_EXPORT vorn::PrincipalObject* VornBundleCreatePrincipal(const char* principalClass)
 {
     if (principalClass && std::strcmp(principalClass, "VornDtpuPDEPlugIn") == 0)
         return new VornDtpuPDEPlugIn;

@@ -6,7 +6,7 @@ using vorn::CommandLine;
 
 namespace {
 
-std::optional<CommandLine> parse(std::vector<std::string> args, std::string *error)
+std::optional<CommandLine> parse(std::vector<std::string> args, std::string* error)
 {
     return CommandLine::parse(args, error);
 }
@@ -16,10 +16,10 @@ std::optional<CommandLine> parse(std::vector<std::string> args, std::string *err
 TEST(CommandLine, ReadsEveryOption)
 {
     std::string error;
-    auto line = parse({"--ppd", "press.ppd", "--output=out", "--device-uri", "ipp://host/", "-n", "3", "--no-collate",
-                       "-o", "InputSlot=Tray2", "-oColorMode=Gray", "--plugins", "a", "--plugins=b", "--batch",
-                       "--dry-run", "--answer", "no", "doc.pdf"},
-                      &error);
+    auto line = parse({ "--ppd", "press.ppd", "--output=out", "--device-uri", "ipp://host/", "-n", "3",
+                          "--no-collate", "-o", "InputSlot=Tray2", "-oColorMode=Gray", "--plugins", "a",
+                          "--plugins=b", "--batch", "--dry-run", "--answer", "no", "doc.pdf" },
+        &error);
     ASSERT_TRUE(line) << error;
     EXPECT_EQ(line->ppd, std::filesystem::path("press.ppd"));
     EXPECT_EQ(line->output, std::filesystem::path("out"));
@@ -29,7 +29,7 @@ TEST(CommandLine, ReadsEveryOption)
     ASSERT_EQ(line->options.size(), 2u);
     EXPECT_EQ(line->options[0], std::make_pair(std::string("InputSlot"), std::string("Tray2")));
     EXPECT_EQ(line->options[1], std::make_pair(std::string("ColorMode"), std::string("Gray")));
-    EXPECT_EQ(line->pluginFolders, (std::vector<std::filesystem::path>{"a", "b"}));
+    EXPECT_EQ(line->pluginFolders, (std::vector<std::filesystem::path> { "a", "b" }));
     EXPECT_TRUE(line->batch);
     EXPECT_TRUE(line->dryRun);
     EXPECT_FALSE(line->answerYes);
@@ -39,7 +39,8 @@ TEST(CommandLine, ReadsEveryOption)
 TEST(CommandLine, QueueForms)
 {
     std::string error;
-    for (const auto &args : std::vector<std::vector<std::string>>{{"-d", "press"}, {"-P", "press"}, {"-dpress"}, {"-Ppress"}}) {
+    for (const auto& args : std::vector<std::vector<std::string>> {
+             { "-d", "press" }, { "-P", "press" }, { "-dpress" }, { "-Ppress" } }) {
         auto line = parse(args, &error);
         ASSERT_TRUE(line) << error;
         EXPECT_EQ(line->queue, "press");
@@ -49,7 +50,8 @@ TEST(CommandLine, QueueForms)
 TEST(CommandLine, JobOptionsAsLpTakesThem)
 {
     std::string error;
-    auto line = parse({"-o", "a=b c=\"d e\"", "-o", "landscape", "-o", "copies=4", "-o", "collate=false"}, &error);
+    auto line = parse(
+        { "-o", "a=b c=\"d e\"", "-o", "landscape", "-o", "copies=4", "-o", "collate=false" }, &error);
     ASSERT_TRUE(line) << error;
     ASSERT_EQ(line->options.size(), 3u);
     EXPECT_EQ(line->options[0], std::make_pair(std::string("a"), std::string("b")));
@@ -63,7 +65,7 @@ TEST(CommandLine, JobOptionsAsLpTakesThem)
 TEST(CommandLine, DoubleDashEndsOptions)
 {
     std::string error;
-    auto line = parse({"--", "-odd name.pdf"}, &error);
+    auto line = parse({ "--", "-odd name.pdf" }, &error);
     ASSERT_TRUE(line) << error;
     EXPECT_EQ(line->file, std::filesystem::path("-odd name.pdf"));
 }
@@ -71,23 +73,23 @@ TEST(CommandLine, DoubleDashEndsOptions)
 TEST(CommandLine, UsageErrors)
 {
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
-        {{"--frobnicate"}, "unknown option --frobnicate"},
-        {{"-n"}, "-n needs a value"},
-        {{"-n", "0"}, "copies must be"},
-        {{"-n", "10000"}, "copies must be"},
-        {{"-n", "2x"}, "copies must be"},
-        {{"-n", "-1"}, "copies must be"},
-        {{"-o", "copies=many"}, "copies must be"},
-        {{"-o", "=x"}, "-o needs NAME=VALUE"},
-        {{"-d", ""}, "queue name is empty"},
-        {{"-d", "q", "--ppd", "p.ppd"}, "cannot be combined"},
-        {{"-d", "q", "--output", "dir"}, "belong to a virtual printer"},
-        {{"-d", "q", "--device-uri", "ipp://x/"}, "belong to a virtual printer"},
-        {{"--answer", "maybe"}, "--answer takes yes or no"},
-        {{"a.pdf", "b.pdf"}, "only one document"},
-        {{"--ppd"}, "--ppd needs a value"},
+        { { "--frobnicate" }, "unknown option --frobnicate" },
+        { { "-n" }, "-n needs a value" },
+        { { "-n", "0" }, "copies must be" },
+        { { "-n", "10000" }, "copies must be" },
+        { { "-n", "2x" }, "copies must be" },
+        { { "-n", "-1" }, "copies must be" },
+        { { "-o", "copies=many" }, "copies must be" },
+        { { "-o", "=x" }, "-o needs NAME=VALUE" },
+        { { "-d", "" }, "queue name is empty" },
+        { { "-d", "q", "--ppd", "p.ppd" }, "cannot be combined" },
+        { { "-d", "q", "--output", "dir" }, "belong to a virtual printer" },
+        { { "-d", "q", "--device-uri", "ipp://x/" }, "belong to a virtual printer" },
+        { { "--answer", "maybe" }, "--answer takes yes or no" },
+        { { "a.pdf", "b.pdf" }, "only one document" },
+        { { "--ppd" }, "--ppd needs a value" },
     };
-    for (const auto &[args, reason] : cases) {
+    for (const auto& [args, reason] : cases) {
         std::string error;
         EXPECT_FALSE(parse(args, &error)) << args.front();
         EXPECT_NE(error.find(reason), std::string::npos) << args.front() << ": " << error;
@@ -101,6 +103,7 @@ TEST(CommandLine, DefaultJobFolderFollowsXdgDataHome)
     EXPECT_EQ(folder.parent_path(), std::filesystem::path("/srv/data/vorn-print/jobs"));
     setenv("XDG_DATA_HOME", "relative", 1); // not absolute: ignored as the XDG rules say
     setenv("HOME", "/home/op", 1);
-    EXPECT_EQ(vorn::defaultJobFolder().parent_path(), std::filesystem::path("/home/op/.local/share/vorn-print/jobs"));
+    EXPECT_EQ(vorn::defaultJobFolder().parent_path(),
+        std::filesystem::path("/home/op/.local/share/vorn-print/jobs"));
     unsetenv("XDG_DATA_HOME");
 }

@@ -24,15 +24,15 @@ using vorn::test::runProcess;
 
 namespace {
 
-constexpr const char *kCupsd = "/usr/sbin/cupsd";
-constexpr const char *kLpadmin = "/usr/sbin/lpadmin";
-constexpr const char *kCupsExec = "/usr/lib/cups/daemon/cups-exec";
+constexpr const char* kCupsd = "/usr/sbin/cupsd";
+constexpr const char* kLpadmin = "/usr/sbin/lpadmin";
+constexpr const char* kCupsExec = "/usr/lib/cups/daemon/cups-exec";
 const std::string kVornPrint = VORN_BINARY_DIR "/bin/vorn-print";
 const std::string kSamplePpd = VORN_BINARY_DIR "/resources/ppd/TavricPress.ppd";
 const std::string kSample = VORN_BINARY_DIR "/share/vorn-print/sample.pdf";
 
 // Writes what the backend was given: copies (argv[4]), options (argv[5]), the document.
-constexpr const char *kBackend = R"(#!/bin/sh
+constexpr const char* kBackend = R"(#!/bin/sh
 if [ $# -eq 0 ]; then
   echo 'direct vorntest "Unknown" "Vorn test backend"'
   exit 0
@@ -43,7 +43,7 @@ if [ -n "$6" ]; then cat "$6" > "$out.doc"; else cat > "$out.doc"; fi
 mv "$out.part" "$out"
 )";
 
-std::string readFile(const fs::path &path)
+std::string readFile(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     std::stringstream buffer;
@@ -51,7 +51,7 @@ std::string readFile(const fs::path &path)
     return buffer.str();
 }
 
-void writeFile(const fs::path &path, const std::string &text, fs::perms perms = fs::perms(0644))
+void writeFile(const fs::path& path, const std::string& text, fs::perms perms = fs::perms(0644))
 {
     std::ofstream(path, std::ios::binary) << text;
     fs::permissions(path, perms);
@@ -60,12 +60,12 @@ void writeFile(const fs::path &path, const std::string &text, fs::perms perms = 
 int freePort()
 {
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
+    sockaddr_in addr {};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof addr;
-    if (bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0
-        || getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &length) != 0) {
+    if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0
+        || getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &length) != 0) {
         close(fd);
         return 0;
     }
@@ -76,17 +76,16 @@ int freePort()
 bool accepts(int port)
 {
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
+    sockaddr_in addr {};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(static_cast<uint16_t>(port));
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool ok = connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0;
+    const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
     close(fd);
     return ok;
 }
 
-template <class Predicate>
-bool waitFor(Predicate predicate, std::chrono::milliseconds limit)
+template <class Predicate> bool waitFor(Predicate predicate, std::chrono::milliseconds limit)
 {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < deadline) {
@@ -97,9 +96,9 @@ bool waitFor(Predicate predicate, std::chrono::milliseconds limit)
     return predicate();
 }
 
-std::map<std::string, std::string> parseOptions(const std::string &text)
+std::map<std::string, std::string> parseOptions(const std::string& text)
 {
-    cups_option_t *options = nullptr;
+    cups_option_t* options = nullptr;
     const int count = cupsParseOptions(text.c_str(), 0, &options);
     std::map<std::string, std::string> parsed;
     for (int i = 0; i < count; ++i)
@@ -108,7 +107,7 @@ std::map<std::string, std::string> parseOptions(const std::string &text)
     return parsed;
 }
 
-std::map<std::string, std::string> recordFields(const std::string &record)
+std::map<std::string, std::string> recordFields(const std::string& record)
 {
     std::map<std::string, std::string> fields;
     std::istringstream in(record);
@@ -124,7 +123,7 @@ class CupsEndToEndTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        for (const char *program : {kCupsd, kLpadmin, kCupsExec})
+        for (const char* program : { kCupsd, kLpadmin, kCupsExec })
             if (access(program, X_OK) != 0)
                 GTEST_SKIP() << program << " is not installed (Debian packages cups-daemon and cups-client)";
         ASSERT_TRUE(fs::exists(kSamplePpd)) << kSamplePpd;
@@ -134,8 +133,8 @@ protected:
         // cupsd runs its filters and backends as another user when started
         // as root; they must reach the spool and the record folder.
         fs::permissions(m_dir, fs::perms(0755));
-        for (const char *sub : {"conf", "spool", "log", "cache", "state", "bin/backend", "bin/filter",
-                                "bin/daemon", "data/mime", "out"})
+        for (const char* sub : { "conf", "spool", "log", "cache", "state", "bin/backend", "bin/filter",
+                 "bin/daemon", "data/mime", "out" })
             fs::create_directories(m_dir / sub);
         fs::permissions(m_dir / "out", fs::perms(0777));
         fs::create_directories(m_dir / "spool/tmp");
@@ -151,41 +150,45 @@ protected:
         ASSERT_GT(m_port, 0);
         m_server = "127.0.0.1:" + std::to_string(m_port);
         writeFile(m_dir / "conf/cupsd.conf",
-                  "Listen " + m_server + "\n"
+            "Listen " + m_server
+                + "\n"
                   "LogLevel debug\nBrowsing No\nWebInterface No\nDefaultAuthType None\n"
                   "<Location />\n  Order allow,deny\n  Allow 127.0.0.1\n</Location>\n"
                   "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n");
-        std::string files = "ServerRoot " + (m_dir / "conf").string() + "\nDataDir " + (m_dir / "data").string()
-            + "\nServerBin " + (m_dir / "bin").string() + "\nRequestRoot " + (m_dir / "spool").string()
-            + "\nTempDir " + (m_dir / "spool/tmp").string() + "\nCacheDir " + (m_dir / "cache").string()
-            + "\nStateDir " + (m_dir / "state").string() + "\nAccessLog " + (m_dir / "log/access_log").string()
-            + "\nErrorLog " + (m_dir / "log/error_log").string() + "\nPageLog " + (m_dir / "log/page_log").string()
-            + "\nPrintcap " + (m_dir / "state/printcap").string() + "\nFileDevice Yes\n";
+        std::string files = "ServerRoot " + (m_dir / "conf").string() + "\nDataDir "
+            + (m_dir / "data").string() + "\nServerBin " + (m_dir / "bin").string() + "\nRequestRoot "
+            + (m_dir / "spool").string() + "\nTempDir " + (m_dir / "spool/tmp").string() + "\nCacheDir "
+            + (m_dir / "cache").string() + "\nStateDir " + (m_dir / "state").string() + "\nAccessLog "
+            + (m_dir / "log/access_log").string() + "\nErrorLog " + (m_dir / "log/error_log").string()
+            + "\nPageLog " + (m_dir / "log/page_log").string() + "\nPrintcap "
+            + (m_dir / "state/printcap").string() + "\nFileDevice Yes\n";
         if (geteuid() != 0) {
             // Unprivileged, cupsd and its children run as the current user.
-            const passwd *user = getpwuid(geteuid());
-            const group *grp = getgrgid(getegid());
+            const passwd* user = getpwuid(geteuid());
+            const group* grp = getgrgid(getegid());
             ASSERT_TRUE(user && grp);
             files += std::string("User ") + user->pw_name + "\nGroup " + grp->gr_name + "\n";
         }
         writeFile(m_dir / "conf/cups-files.conf", files);
 
         m_cupsd = std::make_unique<BackgroundProcess>(
-            std::vector<std::string>{kCupsd, "-f", "-c", (m_dir / "conf/cupsd.conf").string(), "-s",
-                                     (m_dir / "conf/cups-files.conf").string()},
+            std::vector<std::string> { kCupsd, "-f", "-c", (m_dir / "conf/cupsd.conf").string(), "-s",
+                (m_dir / "conf/cups-files.conf").string() },
             (m_dir / "log/cupsd.out").string());
         ASSERT_TRUE(m_cupsd->started());
-        ASSERT_TRUE(waitFor([&] { return accepts(m_port) || !m_cupsd->running(); }, std::chrono::seconds(10)));
-        ASSERT_TRUE(m_cupsd->running()) << readFile(m_dir / "log/cupsd.out") << readFile(m_dir / "log/error_log");
+        ASSERT_TRUE(
+            waitFor([&] { return accepts(m_port) || !m_cupsd->running(); }, std::chrono::seconds(10)));
+        ASSERT_TRUE(m_cupsd->running())
+            << readFile(m_dir / "log/cupsd.out") << readFile(m_dir / "log/error_log");
 
         // The queue: a copy of the sample press PPD that takes PDF as it is.
         std::string ppd = readFile(kSamplePpd);
         ppd += "*cupsFilter: \"application/pdf 0 -\"\n";
         writeFile(m_dir / "press.ppd", ppd);
-        const auto added = runProcess({kLpadmin, "-h", m_server, "-p", "vorntest", "-E", "-v",
-                                       "vorntest:" + (m_dir / "out/record").string(), "-P",
-                                       (m_dir / "press.ppd").string()},
-                                      {{"CUPS_SERVER", m_server}}, std::chrono::seconds(20));
+        const auto added = runProcess(
+            { kLpadmin, "-h", m_server, "-p", "vorntest", "-E", "-v",
+                "vorntest:" + (m_dir / "out/record").string(), "-P", (m_dir / "press.ppd").string() },
+            { { "CUPS_SERVER", m_server } }, std::chrono::seconds(20));
         ASSERT_EQ(added.status, 0) << added.err << readFile(m_dir / "log/error_log");
     }
 
@@ -200,8 +203,8 @@ protected:
     vorn::test::ProcessResult vornPrint(std::vector<std::string> args)
     {
         args.insert(args.begin(), kVornPrint);
-        return runProcess(args, {{"CUPS_SERVER", m_server}, {"QT_QPA_PLATFORM", "offscreen"}},
-                          std::chrono::seconds(60));
+        return runProcess(args, { { "CUPS_SERVER", m_server }, { "QT_QPA_PLATFORM", "offscreen" } },
+            std::chrono::seconds(60));
     }
 
     std::string waitForRecord()
@@ -222,8 +225,8 @@ protected:
 
 TEST_F(CupsEndToEndTest, CopiesCollationAndOptionsArrive)
 {
-    const auto result = vornPrint({"--batch", "-d", "vorntest", "-n", "3", "--collate", "-o", "StapleMode=TopLeftCorner",
-                                   "-o", "note='a, \"b\" c'", kSample});
+    const auto result = vornPrint({ "--batch", "-d", "vorntest", "-n", "3", "--collate", "-o",
+        "StapleMode=TopLeftCorner", "-o", "note='a, \"b\" c'", kSample });
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_NE(result.out.find("vorntest-"), std::string::npos) << result.out;
     const auto record = recordFields(waitForRecord());
@@ -233,15 +236,17 @@ TEST_F(CupsEndToEndTest, CopiesCollationAndOptionsArrive)
     EXPECT_EQ(options.count("collate"), 1u) << record.at("options");
     EXPECT_EQ(options.count("nocollate"), 0u) << record.at("options");
     EXPECT_EQ(options.count("collate") ? options.at("collate") : "", "true");
-    EXPECT_EQ(options.count("StapleMode") ? options.at("StapleMode") : "", "TopLeftCorner") << record.at("options");
-    EXPECT_EQ(options.count("QVInputSlot") ? options.at("QVInputSlot") : "", "AutoSelect") << record.at("options");
+    EXPECT_EQ(options.count("StapleMode") ? options.at("StapleMode") : "", "TopLeftCorner")
+        << record.at("options");
+    EXPECT_EQ(options.count("QVInputSlot") ? options.at("QVInputSlot") : "", "AutoSelect")
+        << record.at("options");
     EXPECT_EQ(options.count("note") ? options.at("note") : "", "a, \"b\" c") << record.at("options");
     EXPECT_EQ(readFile(m_dir / "out/record.doc"), readFile(kSample));
 }
 
 TEST_F(CupsEndToEndTest, UncollatedCopies)
 {
-    const auto result = vornPrint({"--batch", "-d", "vorntest", "-n", "2", "--no-collate", kSample});
+    const auto result = vornPrint({ "--batch", "-d", "vorntest", "-n", "2", "--no-collate", kSample });
     ASSERT_EQ(result.status, 0) << result.err;
     const auto record = recordFields(waitForRecord());
     EXPECT_EQ(record.count("copies") ? record.at("copies") : "", "2");
@@ -251,11 +256,12 @@ TEST_F(CupsEndToEndTest, UncollatedCopies)
 
 TEST_F(CupsEndToEndTest, QueueInfoAndUnknownQueue)
 {
-    auto result = vornPrint({"--info", "-d", "vorntest"});
+    auto result = vornPrint({ "--info", "-d", "vorntest" });
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_NE(result.out.find("print-server: none"), std::string::npos) << result.out;
 
-    result = vornPrint({"--batch", "-d", "no-such-queue", kSample});
+    result = vornPrint({ "--batch", "-d", "no-such-queue", kSample });
     EXPECT_EQ(result.status, 2);
-    EXPECT_NE(result.err.find("vorn-print: no CUPS queue named \"no-such-queue\""), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("vorn-print: no CUPS queue named \"no-such-queue\""), std::string::npos)
+        << result.err;
 }

@@ -32,13 +32,14 @@ TEST(JobOptions, MarkedDefaultsSettingsCopiesAndCollation)
     settings.setValue("com.tavric.print.PrintSettingsTicket.JobName", "Q3%x2C report");
     settings.setCollate(false);
     const JobOptions options = JobOptions::build(*ppd, settings, 5);
-    EXPECT_EQ(options.toText(), "PageSize=A4\n"
-                                "InputSlot=Tray1\n"
-                                "Duplex=None\n"
-                                "PagePrintOnCenter=False\n"
-                                "com.tavric.print.PrintSettingsTicket.JobName=Q3%x2C report\n"
-                                "copies=5\n"
-                                "collate=false\n");
+    EXPECT_EQ(options.toText(),
+        "PageSize=A4\n"
+        "InputSlot=Tray1\n"
+        "Duplex=None\n"
+        "PagePrintOnCenter=False\n"
+        "com.tavric.print.PrintSettingsTicket.JobName=Q3%x2C report\n"
+        "copies=5\n"
+        "collate=false\n");
 }
 
 TEST(JobOptions, MarkedChoiceReplacesDefault)
@@ -98,11 +99,11 @@ TEST(CupsPrintHost, UserOptionsMarkChoicesOrBecomeSettings)
 TEST(HostPpd, OpenFailuresSayWhy)
 {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"/nonexistent/press.ppd", "no such file"},
-        {VORN_TEST_DATA_DIR "/host", "is a folder"},
-        {VORN_TEST_DATA_DIR "/host/not-a-ppd.ppd", "not a valid PPD file"},
+        { "/nonexistent/press.ppd", "no such file" },
+        { VORN_TEST_DATA_DIR "/host", "is a folder" },
+        { VORN_TEST_DATA_DIR "/host/not-a-ppd.ppd", "not a valid PPD file" },
     };
-    for (const auto &[path, reason] : cases) {
+    for (const auto& [path, reason] : cases) {
         std::string error;
         EXPECT_FALSE(HostPpd::open(path, &error));
         EXPECT_NE(error.find(reason), std::string::npos) << error;

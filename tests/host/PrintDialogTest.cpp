@@ -19,10 +19,10 @@ namespace {
 
 // The extension's look-up of the standard controls: depth first through
 // plain containers, copies field by its frame with the origin bottom left.
-QWidget *findStandardControl(QWidget *view, const std::string &key)
+QWidget* findStandardControl(QWidget* view, const std::string& key)
 {
-    for (QObject *child : view->children()) {
-        auto *widget = qobject_cast<QWidget *>(child);
+    for (QObject* child : view->children()) {
+        auto* widget = qobject_cast<QWidget*>(child);
         if (!widget)
             continue;
         const QString className = widget->metaObject()->className();
@@ -35,7 +35,7 @@ QWidget *findStandardControl(QWidget *view, const std::string &key)
             if (widget->x() == 95 && y == 4 && widget->width() == 70 && widget->height() == 22)
                 return widget;
         } else if (className == "QWidget") {
-            if (QWidget *found = findStandardControl(widget, key))
+            if (QWidget* found = findStandardControl(widget, key))
                 return found;
         }
     }
@@ -49,20 +49,20 @@ protected:
         std::string error;
         auto ppd = HostPpd::open(VORN_TEST_DATA_DIR "/host/mini.ppd", &error);
         ASSERT_TRUE(ppd) << error;
-        host = std::make_unique<CupsPrintHost>(std::make_unique<VirtualPrinter>("mini", std::nullopt, "/nonexistent"),
-                                               std::move(ppd));
+        host = std::make_unique<CupsPrintHost>(
+            std::make_unique<VirtualPrinter>("mini", std::nullopt, "/nonexistent"), std::move(ppd));
         ASSERT_TRUE(extensions.loadBundle(VORN_TEST_PLUGIN_DIR "/RecordingPDE.plugin", &error)) << error;
         previousSeam = AlertSeam::install(alerts);
     }
     void TearDown() override { AlertSeam::install(previousSeam); }
 
-    std::vector<PDEPanel *> makePanels(int count)
+    std::vector<PDEPanel*> makePanels(int count)
     {
         for (int i = 0; i < count; ++i)
-            for (auto &panel : extensions.panelsForType(kPrinterModuleDialogType, host.get()))
+            for (auto& panel : extensions.panelsForType(kPrinterModuleDialogType, host.get()))
                 panels.push_back(std::move(panel));
-        std::vector<PDEPanel *> raw;
-        for (auto &panel : panels)
+        std::vector<PDEPanel*> raw;
+        for (auto& panel : panels)
             raw.push_back(panel.get());
         return raw;
     }
@@ -81,7 +81,7 @@ protected:
 TEST_F(PrintDialogTest, StandardControlsWhereTheExtensionLooksForThem)
 {
     PrintDialog dialog(*host, "doc.pdf", makePanels(1), [] { return true; });
-    QWidget *content = dialog.contentView();
+    QWidget* content = dialog.contentView();
     ASSERT_EQ(content->window(), &dialog);
     EXPECT_EQ(content->objectName(), "contentView");
     EXPECT_EQ(findStandardControl(content, "NumCopies"), dialog.copiesField());
@@ -119,7 +119,7 @@ TEST_F(PrintDialogTest, SwitchingPanelsHidesOneAndShowsTheOther)
     EXPECT_EQ(calls(), "willShow;shouldHide;willShow;");
     dialog.selectPanel(1);
     EXPECT_EQ(calls(), "willShow;shouldHide;willShow;");
-    EXPECT_TRUE(dialog.findChild<QWidget *>("recordingView"));
+    EXPECT_TRUE(dialog.findChild<QWidget*>("recordingView"));
 }
 
 TEST_F(PrintDialogTest, PrintSavesEveryPanelThenSubmits)
@@ -161,7 +161,7 @@ TEST_F(PrintDialogTest, PanelsGetTheirViewsBackWhenTheWindowCloses)
     QPointer<QWidget> view;
     {
         PrintDialog dialog(*host, "doc.pdf", makePanels(1), [] { return true; });
-        view = dialog.findChild<QWidget *>("recordingView");
+        view = dialog.findChild<QWidget*>("recordingView");
         ASSERT_TRUE(view);
     }
     ASSERT_TRUE(view);
@@ -171,7 +171,7 @@ TEST_F(PrintDialogTest, PanelsGetTheirViewsBackWhenTheWindowCloses)
     EXPECT_FALSE(view);
 }
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -9,38 +9,38 @@
 #include <thread>
 #include <unistd.h>
 
-extern char **environ;
+extern char** environ;
 
 namespace vorn::test {
 
 namespace {
 
-std::vector<std::string> mergedEnvironment(const std::vector<std::pair<std::string, std::string>> &extra)
+std::vector<std::string> mergedEnvironment(const std::vector<std::pair<std::string, std::string>>& extra)
 {
     std::vector<std::string> merged;
-    for (char **e = environ; *e; ++e) {
+    for (char** e = environ; *e; ++e) {
         const std::string entry = *e;
         bool overridden = false;
-        for (const auto &[name, value] : extra)
+        for (const auto& [name, value] : extra)
             overridden = overridden || entry.rfind(name + "=", 0) == 0;
         if (!overridden)
             merged.push_back(entry);
     }
-    for (const auto &[name, value] : extra)
+    for (const auto& [name, value] : extra)
         merged.push_back(name + "=" + value);
     return merged;
 }
 
-std::vector<char *> pointers(std::vector<std::string> &strings)
+std::vector<char*> pointers(std::vector<std::string>& strings)
 {
-    std::vector<char *> result;
-    for (std::string &s : strings)
+    std::vector<char*> result;
+    for (std::string& s : strings)
         result.push_back(s.data());
     result.push_back(nullptr);
     return result;
 }
 
-bool waitWithDeadline(int pid, int *status, std::chrono::steady_clock::time_point deadline)
+bool waitWithDeadline(int pid, int* status, std::chrono::steady_clock::time_point deadline)
 {
     while (std::chrono::steady_clock::now() < deadline) {
         const int done = waitpid(pid, status, WNOHANG);
@@ -53,9 +53,8 @@ bool waitWithDeadline(int pid, int *status, std::chrono::steady_clock::time_poin
 
 } // namespace
 
-ProcessResult runProcess(const std::vector<std::string> &argv,
-                         const std::vector<std::pair<std::string, std::string>> &env,
-                         std::chrono::milliseconds timeout)
+ProcessResult runProcess(const std::vector<std::string>& argv,
+    const std::vector<std::pair<std::string, std::string>>& env, std::chrono::milliseconds timeout)
 {
     ProcessResult result;
     int outPipe[2], errPipe[2];
@@ -82,7 +81,7 @@ ProcessResult runProcess(const std::vector<std::string> &argv,
         return result;
     }
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
+    pollfd fds[2] = { { outPipe[0], POLLIN, 0 }, { errPipe[0], POLLIN, 0 } };
     int open = 2;
     while (open > 0 && std::chrono::steady_clock::now() < deadline) {
         if (poll(fds, 2, 100) <= 0)
@@ -101,7 +100,7 @@ ProcessResult runProcess(const std::vector<std::string> &argv,
             }
         }
     }
-    for (pollfd &fd : fds)
+    for (pollfd& fd : fds)
         if (fd.fd >= 0)
             close(fd.fd);
     int status = 0;
@@ -116,7 +115,7 @@ ProcessResult runProcess(const std::vector<std::string> &argv,
     return result;
 }
 
-BackgroundProcess::BackgroundProcess(const std::vector<std::string> &argv, const std::string &logFile)
+BackgroundProcess::BackgroundProcess(const std::vector<std::string>& argv, const std::string& logFile)
 {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);

@@ -15,17 +15,17 @@ struct ProcessResult {
     std::string err;
 };
 
-ProcessResult runProcess(const std::vector<std::string> &argv,
-                         const std::vector<std::pair<std::string, std::string>> &env = {},
-                         std::chrono::milliseconds timeout = std::chrono::seconds(60));
+ProcessResult runProcess(const std::vector<std::string>& argv,
+    const std::vector<std::pair<std::string, std::string>>& env = {},
+    std::chrono::milliseconds timeout = std::chrono::seconds(60));
 
 // A program started in the background; stopped (SIGTERM, then SIGKILL) when destroyed.
 class BackgroundProcess {
 public:
-    BackgroundProcess(const std::vector<std::string> &argv, const std::string &logFile);
+    BackgroundProcess(const std::vector<std::string>& argv, const std::string& logFile);
     ~BackgroundProcess();
-    BackgroundProcess(const BackgroundProcess &) = delete;
-    BackgroundProcess &operator=(const BackgroundProcess &) = delete;
+    BackgroundProcess(const BackgroundProcess&) = delete;
+    BackgroundProcess& operator=(const BackgroundProcess&) = delete;
     bool started() const { return m_pid > 0; }
     bool running();
     void stop();

@@ -13,7 +13,7 @@ using vorn::VirtualPrinter;
 
 namespace {
 
-std::string readFile(const fs::path &path)
+std::string readFile(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     std::stringstream buffer;
@@ -21,7 +21,7 @@ std::string readFile(const fs::path &path)
     return buffer.str();
 }
 
-void writeFile(const fs::path &path, const std::string &text)
+void writeFile(const fs::path& path, const std::string& text)
 {
     std::ofstream(path, std::ios::binary) << text;
 }

@@ -18,7 +18,8 @@ const std::string kVornPrint = VORN_BINARY_DIR "/bin/vorn-print";
 const std::string kMiniPpd = VORN_TEST_DATA_DIR "/host/mini.ppd";
 const std::string kSample = VORN_BINARY_DIR "/share/vorn-print/sample.pdf";
 
-ProcessResult vornPrint(std::vector<std::string> args, std::vector<std::pair<std::string, std::string>> env = {})
+ProcessResult vornPrint(
+    std::vector<std::string> args, std::vector<std::pair<std::string, std::string>> env = {})
 {
     args.insert(args.begin(), kVornPrint);
     // Nothing may reach a CUPS server other than the ones the tests start.
@@ -27,7 +28,7 @@ ProcessResult vornPrint(std::vector<std::string> args, std::vector<std::pair<std
     return runProcess(args, env, std::chrono::seconds(60));
 }
 
-std::vector<std::string> lines(const std::string &text)
+std::vector<std::string> lines(const std::string& text)
 {
     std::vector<std::string> result;
     std::istringstream in(text);
@@ -36,13 +37,13 @@ std::vector<std::string> lines(const std::string &text)
     return result;
 }
 
-bool hasLine(const std::string &text, const std::string &line)
+bool hasLine(const std::string& text, const std::string& line)
 {
     const auto all = lines(text);
     return std::find(all.begin(), all.end(), line) != all.end();
 }
 
-std::string readFile(const fs::path &path)
+std::string readFile(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     std::stringstream buffer;
@@ -66,10 +67,10 @@ protected:
 
 TEST_F(VornPrintTest, DryRunAgainstTheSamplePress)
 {
-    const auto result = vornPrint({"--batch", "--dry-run", "-n", "3", "--collate", "-o", "InputSlot=Tray2",
-                                   "-o", "StapleMode=None job-priority=80"});
+    const auto result = vornPrint({ "--batch", "--dry-run", "-n", "3", "--collate", "-o", "InputSlot=Tray2",
+        "-o", "StapleMode=None job-priority=80" });
     ASSERT_EQ(result.status, 0) << result.err;
-    for (const std::string &line : lines(result.out))
+    for (const std::string& line : lines(result.out))
         EXPECT_NE(line.find('='), std::string::npos) << line;
     // Marked defaults of the press, the user's options, copies and collation.
     EXPECT_TRUE(hasLine(result.out, "PageSize=A4")) << result.out;
@@ -83,17 +84,19 @@ TEST_F(VornPrintTest, DryRunAgainstTheSamplePress)
 
 TEST_F(VornPrintTest, DryRunOnAPpdFile)
 {
-    const auto result = vornPrint({"--batch", "--dry-run", "--ppd", kMiniPpd, "--no-collate", "-o",
-                                   "Duplex=DuplexNoTumble", "-o", "note='a, b'"});
+    const auto result = vornPrint({ "--batch", "--dry-run", "--ppd", kMiniPpd, "--no-collate", "-o",
+        "Duplex=DuplexNoTumble", "-o", "note='a, b'" });
     ASSERT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.out, "PageSize=A4\nInputSlot=Tray1\nDuplex=DuplexNoTumble\nPagePrintOnCenter=False\n"
-                          "note=a, b\ncopies=1\ncollate=false\n");
+    EXPECT_EQ(result.out,
+        "PageSize=A4\nInputSlot=Tray1\nDuplex=DuplexNoTumble\nPagePrintOnCenter=False\n"
+        "note=a, b\ncopies=1\ncollate=false\n");
 }
 
 TEST_F(VornPrintTest, VirtualPrinterWritesTheJobFolder)
 {
     const fs::path out = m_dir / "job";
-    const auto result = vornPrint({"--batch", "--ppd", kMiniPpd, "--output", out.string(), "-n", "2", kSample});
+    const auto result
+        = vornPrint({ "--batch", "--ppd", kMiniPpd, "--output", out.string(), "-n", "2", kSample });
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_NE(result.out.find(out.string()), std::string::npos) << result.out;
     EXPECT_EQ(readFile(out / "sample.pdf"), readFile(kSample));
@@ -104,7 +107,7 @@ TEST_F(VornPrintTest, VirtualPrinterWritesTheJobFolder)
 
 TEST_F(VornPrintTest, DefaultJobGoesToTheUsersDataFolder)
 {
-    const auto result = vornPrint({"--batch"}, {{"XDG_DATA_HOME", m_dir.string()}});
+    const auto result = vornPrint({ "--batch" }, { { "XDG_DATA_HOME", m_dir.string() } });
     ASSERT_EQ(result.status, 0) << result.err;
     const fs::path jobs = m_dir / "vorn-print" / "jobs";
     ASSERT_TRUE(fs::is_directory(jobs));
@@ -116,7 +119,8 @@ TEST_F(VornPrintTest, DefaultJobGoesToTheUsersDataFolder)
 
 TEST_F(VornPrintTest, InfoNamesThePanel)
 {
-    auto result = vornPrint({"--info", "--ppd", kMiniPpd, "--device-uri", "ipp://[v1.fe80::1+en0]:631/ipp/print"});
+    auto result
+        = vornPrint({ "--info", "--ppd", kMiniPpd, "--device-uri", "ipp://[v1.fe80::1+en0]:631/ipp/print" });
     ASSERT_EQ(result.status, 0) << result.err;
     const auto info = lines(result.out);
     ASSERT_EQ(info.size(), 4u) << result.out;
@@ -125,7 +129,7 @@ TEST_F(VornPrintTest, InfoNamesThePanel)
     EXPECT_EQ(info[2].rfind("ppd-keys: AutoTraySettingToBypass,DuplexMode,", 0), 0u) << info[2];
     EXPECT_EQ(info[3], "print-server: fe80::1%en0");
 
-    result = vornPrint({"--info"});
+    result = vornPrint({ "--info" });
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_TRUE(hasLine(result.out, "print-server: none")) << result.out;
 }
@@ -139,21 +143,21 @@ TEST_F(VornPrintTest, ExitStatusesWithReasons)
         std::string reason;
     };
     const std::vector<Case> cases = {
-        {{"--frobnicate"}, 1, "unknown option --frobnicate"},
-        {{"--batch", "-n", "0"}, 1, "copies must be"},
-        {{"--batch", "-d", "press", "--ppd", kMiniPpd}, 1, "cannot be combined"},
-        {{"--batch", (m_dir / "missing.pdf").string()}, 1, "no such file"},
-        {{"--batch", "--ppd", kMiniPpd, "-o", "Duplex=Sideways"}, 1, "not a choice of Duplex"},
-        {{"--batch", "--ppd", (m_dir / "missing.ppd").string()}, 2, "missing.ppd: no such file"},
-        {{"--batch", "--ppd", VORN_TEST_DATA_DIR "/host/not-a-ppd.ppd"}, 2, "not a valid PPD file"},
-        {{"--batch", "-d", "press"}, 2, "cannot reach the CUPS server"},
-        {{"--batch", "--ppd", kMiniPpd, "--output", (m_dir / "plain").string()}, 4, "is not a folder"},
+        { { "--frobnicate" }, 1, "unknown option --frobnicate" },
+        { { "--batch", "-n", "0" }, 1, "copies must be" },
+        { { "--batch", "-d", "press", "--ppd", kMiniPpd }, 1, "cannot be combined" },
+        { { "--batch", (m_dir / "missing.pdf").string() }, 1, "no such file" },
+        { { "--batch", "--ppd", kMiniPpd, "-o", "Duplex=Sideways" }, 1, "not a choice of Duplex" },
+        { { "--batch", "--ppd", (m_dir / "missing.ppd").string() }, 2, "missing.ppd: no such file" },
+        { { "--batch", "--ppd", VORN_TEST_DATA_DIR "/host/not-a-ppd.ppd" }, 2, "not a valid PPD file" },
+        { { "--batch", "-d", "press" }, 2, "cannot reach the CUPS server" },
+        { { "--batch", "--ppd", kMiniPpd, "--output", (m_dir / "plain").string() }, 4, "is not a folder" },
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         const auto result = vornPrint(c.args);
         EXPECT_EQ(result.status, c.status) << c.args.back() << "\n" << result.err;
         const auto errLines = lines(result.err);
-        const bool found = std::any_of(errLines.begin(), errLines.end(), [&](const std::string &line) {
+        const bool found = std::any_of(errLines.begin(), errLines.end(), [&](const std::string& line) {
             return line.rfind("vorn-print: ", 0) == 0 && line.find(c.reason) != std::string::npos;
         });
         EXPECT_TRUE(found) << c.args.back() << ": " << result.err;
@@ -164,18 +168,19 @@ TEST_F(VornPrintTest, ExitStatusesWithReasons)
 
 TEST_F(VornPrintTest, HelpNamesEveryOption)
 {
-    const auto result = vornPrint({"--help"});
+    const auto result = vornPrint({ "--help" });
     ASSERT_EQ(result.status, 0);
-    for (const char *option : {"-d QUEUE", "-P QUEUE", "--ppd", "--output", "--device-uri", "-n COPIES", "--collate",
-                               "--no-collate", "-o NAME=VALUE", "--plugins", "--batch", "--answer", "--dry-run", "--info"})
+    for (const char* option :
+        { "-d QUEUE", "-P QUEUE", "--ppd", "--output", "--device-uri", "-n COPIES", "--collate",
+            "--no-collate", "-o NAME=VALUE", "--plugins", "--batch", "--answer", "--dry-run", "--info" })
         EXPECT_NE(result.out.find(option), std::string::npos) << option;
 }
 
 TEST_F(VornPrintTest, ExtensionsFromPluginFolders)
 {
-    const std::vector<std::string> base = {"--plugins", VORN_TEST_PLUGIN_DIR, "--ppd", kMiniPpd};
+    const std::vector<std::string> base = { "--plugins", VORN_TEST_PLUGIN_DIR, "--ppd", kMiniPpd };
     auto args = base;
-    args.insert(args.end(), {"--batch", "--dry-run"});
+    args.insert(args.end(), { "--batch", "--dry-run" });
     auto result = vornPrint(args);
     ASSERT_EQ(result.status, 0) << result.err;
     // What the panel saved reaches the job; the broken bundle is skipped with a reason.
@@ -191,25 +196,27 @@ TEST_F(VornPrintTest, ExtensionsFromPluginFolders)
     EXPECT_TRUE(hasLine(result.out, "panel: Tavric Print Server")) << result.out;
 
     args = base;
-    args.insert(args.end(), {"--batch", "-o", "refuse=yes", "--output", (m_dir / "job").string()});
+    args.insert(args.end(), { "--batch", "-o", "refuse=yes", "--output", (m_dir / "job").string() });
     result = vornPrint(args);
     EXPECT_EQ(result.status, 3);
-    EXPECT_NE(result.err.find("vorn-print: the settings of panel \"Recording\" were refused"), std::string::npos)
+    EXPECT_NE(
+        result.err.find("vorn-print: the settings of panel \"Recording\" were refused"), std::string::npos)
         << result.err;
     EXPECT_FALSE(fs::exists(m_dir / "job"));
 }
 
 TEST_F(VornPrintTest, BatchAnswersAlertsAndShowsThem)
 {
-    const std::vector<std::string> base = {"--batch", "--dry-run", "--plugins", VORN_TEST_PLUGIN_DIR,
-                                           "--ppd", kMiniPpd, "-o", "ask=1"};
+    const std::vector<std::string> base
+        = { "--batch", "--dry-run", "--plugins", VORN_TEST_PLUGIN_DIR, "--ppd", kMiniPpd, "-o", "ask=1" };
     auto args = base;
     auto result = vornPrint(args);
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_NE(result.err.find("vorn-print: alert: Print on both sides? - The press can save paper. [answered Yes]"),
-              std::string::npos)
+    EXPECT_NE(
+        result.err.find("vorn-print: alert: Print on both sides? - The press can save paper. [answered Yes]"),
+        std::string::npos)
         << result.err;
-    args.insert(args.end(), {"--answer", "no"});
+    args.insert(args.end(), { "--answer", "no" });
     result = vornPrint(args);
     EXPECT_EQ(result.status, 3) << result.err;
     EXPECT_NE(result.err.find("[answered No]"), std::string::npos) << result.err;

@@ -11,29 +11,29 @@
 
 class FakePrintHost : public vorn::PrintHostCallback, public vorn::PrintSession, public vorn::Printer {
 public:
-    explicit FakePrintHost(std::optional<std::string> deviceURI = std::nullopt, bool constraintHandling = true,
-                           bool hasPrinter = true)
+    explicit FakePrintHost(std::optional<std::string> deviceURI = std::nullopt,
+        bool constraintHandling = true, bool hasPrinter = true)
         : m_deviceURI(std::move(deviceURI))
         , m_constraintHandling(constraintHandling)
         , m_hasPrinter(hasPrinter)
     {
     }
 
-    vorn::PrintSession *printSession() override { return this; }
-    vorn::PrintSettings *printSettings() override { return &settings; }
-    ppd_file_t *ppdFile() override { return ppd; }
+    vorn::PrintSession* printSession() override { return this; }
+    vorn::PrintSettings* printSettings() override { return &settings; }
+    ppd_file_t* ppdFile() override { return ppd; }
     bool respondsToWillChangePPDOptionKeyValue() const override { return m_constraintHandling; }
-    void willChangePPDOptionKeyValue(const std::string &key, const std::string &choice) override
+    void willChangePPDOptionKeyValue(const std::string& key, const std::string& choice) override
     {
         marks.emplace_back(key, choice);
     }
-    vorn::Printer *currentPrinter() override { return m_hasPrinter ? this : nullptr; }
+    vorn::Printer* currentPrinter() override { return m_hasPrinter ? this : nullptr; }
     std::string name() const override { return "press"; }
     std::optional<std::string> deviceURI() const override { return m_deviceURI; }
-    int sendCommand(const std::string &, const std::string &) override { return 0; }
+    int sendCommand(const std::string&, const std::string&) override { return 0; }
 
     vorn::PrintSettings settings;
-    ppd_file_t *ppd = nullptr;
+    ppd_file_t* ppd = nullptr;
     std::vector<std::pair<std::string, std::string>> marks;
 
 private:

@@ -74,7 +74,7 @@ TEST(VornDtpuPDEByCocoa, SupportedPPDOptionKeysComeFromInfoPlist)
     VornDtpuPDEByCocoa panel(&host, bundle);
     auto keys = panel.supportedPPDOptionKeys();
     ASSERT_TRUE(keys);
-    const vorn::PlistValue *listed = bundle->objectForInfoDictionaryKey("PMPPDKeysSupported");
+    const vorn::PlistValue* listed = bundle->objectForInfoDictionaryKey("PMPPDKeysSupported");
     ASSERT_TRUE(listed && listed->isArray());
     EXPECT_EQ(*keys, *listed->asArray());
     EXPECT_NE(std::find(keys->begin(), keys->end(), vorn::PlistValue("QVInputSlot")), keys->end());
@@ -86,32 +86,32 @@ TEST(VornDtpuPDEByCocoa, PanelViewHasItsOutlets)
     ScopedLanguage english("en");
     FakePrintHost host;
     VornDtpuPDEByCocoa panel(&host, pdeBundle());
-    QWidget *view = panel.panelView();
+    QWidget* view = panel.panelView();
     ASSERT_TRUE(view);
     EXPECT_EQ(view->objectName(), "_View");
     EXPECT_EQ(panel.panelView(), view);
-    const std::vector<std::pair<const char *, const char *>> buttons = {
-        {"_saveFavoriteButton", "Save..."},
-        {"_deleteFavoriteButton", "Delete..."},
-        {"_jobNameButton", "Job name..."},
-        {"_showDetailedSettingsButton", "Show Detailed Settings"},
-        {"_revertToDefaultSettingsButton", "Revert to Default Settings"},
-        {"_automaticPaperTraySelectionButton", "Automatic Tray..."},
-        {"_bypassPaperTraySelectionButton", "Bypass Tray..."},
+    const std::vector<std::pair<const char*, const char*>> buttons = {
+        { "_saveFavoriteButton", "Save..." },
+        { "_deleteFavoriteButton", "Delete..." },
+        { "_jobNameButton", "Job name..." },
+        { "_showDetailedSettingsButton", "Show Detailed Settings" },
+        { "_revertToDefaultSettingsButton", "Revert to Default Settings" },
+        { "_automaticPaperTraySelectionButton", "Automatic Tray..." },
+        { "_bypassPaperTraySelectionButton", "Bypass Tray..." },
     };
-    for (const auto &[name, text] : buttons) {
-        auto *button = view->findChild<QPushButton *>(name);
+    for (const auto& [name, text] : buttons) {
+        auto* button = view->findChild<QPushButton*>(name);
         ASSERT_TRUE(button) << name;
         EXPECT_EQ(button->text().toStdString(), text);
     }
-    EXPECT_TRUE(view->findChild<QComboBox *>("_Favorite"));
-    EXPECT_TRUE(view->findChild<QLabel *>("_titleFavorite"));
-    EXPECT_EQ(view->findChild<QLabel *>("_jobName")->text(), "Auto");
+    EXPECT_TRUE(view->findChild<QComboBox*>("_Favorite"));
+    EXPECT_TRUE(view->findChild<QLabel*>("_titleFavorite"));
+    EXPECT_EQ(view->findChild<QLabel*>("_jobName")->text(), "Auto");
     // The option controls come from their descriptions later; their places are empty.
-    for (const char *name : {"_krmq_AutoTraySettingToBypass", "_krmq_DuplexMode", "_krmq_PagePrintOnCenter",
-                             "_krmq_ColorMode", "_krmq_StapleMode", "_krmq_Punch_PunchHoles", "_krmq_Fold",
-                             "_krmq_OutputTray", "_krmq_OffsetMode", "_krmq_QVInputSlot"}) {
-        auto *place = view->findChild<QWidget *>(name);
+    for (const char* name : { "_krmq_AutoTraySettingToBypass", "_krmq_DuplexMode", "_krmq_PagePrintOnCenter",
+             "_krmq_ColorMode", "_krmq_StapleMode", "_krmq_Punch_PunchHoles", "_krmq_Fold",
+             "_krmq_OutputTray", "_krmq_OffsetMode", "_krmq_QVInputSlot" }) {
+        auto* place = view->findChild<QWidget*>(name);
         ASSERT_TRUE(place) << name;
         EXPECT_TRUE(place->children().isEmpty()) << name;
     }
@@ -122,26 +122,26 @@ TEST(VornDtpuPDEByCocoa, PanelTextsInJapanese)
     ScopedLanguage japanese("ja", "ja_JP.UTF-8");
     FakePrintHost host;
     VornDtpuPDEByCocoa panel(&host, pdeBundle());
-    QWidget *view = panel.panelView();
+    QWidget* view = panel.panelView();
     ASSERT_TRUE(view);
-    EXPECT_EQ(view->findChild<QPushButton *>("_saveFavoriteButton")->text(), QString::fromUtf8("保存..."));
-    EXPECT_EQ(view->findChild<QLabel *>("_titleFavorite")->text(), QString::fromUtf8("お気に入り:"));
+    EXPECT_EQ(view->findChild<QPushButton*>("_saveFavoriteButton")->text(), QString::fromUtf8("保存..."));
+    EXPECT_EQ(view->findChild<QLabel*>("_titleFavorite")->text(), QString::fromUtf8("お気に入り:"));
 }
 
 TEST(VornDtpuPDEByCocoa, WillShowCutsTheFavoritesRowOnce)
 {
     FakePrintHost host;
     VornDtpuPDEByCocoa panel(&host, pdeBundle());
-    QWidget *view = panel.panelView();
+    QWidget* view = panel.panelView();
     ASSERT_TRUE(view);
-    auto *save = view->findChild<QPushButton *>("_saveFavoriteButton");
-    auto *jobName = view->findChild<QPushButton *>("_jobNameButton");
+    auto* save = view->findChild<QPushButton*>("_saveFavoriteButton");
+    auto* jobName = view->findChild<QPushButton*>("_jobNameButton");
     const int height = view->height();
     const int cut = save->y() + save->height();
     const int jobNameTop = jobName->y();
     panel.willShow();
-    EXPECT_TRUE(view->findChild<QComboBox *>("_Favorite")->isHidden());
-    EXPECT_TRUE(view->findChild<QLabel *>("_titleFavorite")->isHidden());
+    EXPECT_TRUE(view->findChild<QComboBox*>("_Favorite")->isHidden());
+    EXPECT_TRUE(view->findChild<QLabel*>("_titleFavorite")->isHidden());
     EXPECT_TRUE(save->isHidden());
     EXPECT_EQ(view->height(), height - cut);
     EXPECT_EQ(jobName->y(), jobNameTop - cut);
@@ -174,7 +174,7 @@ TEST(VornDtpuPDEByCocoa, PPDWrapsTheHostsPPDOnlyWithConstraintHandling)
     EXPECT_EQ(withoutPPD._PPD(), nullptr);
     host.ppd = file->ppdFile();
     VornDtpuPDEByCocoa panel(&host, nullptr);
-    vorn::VornPpdFile *wrapped = panel._PPD();
+    vorn::VornPpdFile* wrapped = panel._PPD();
     ASSERT_TRUE(wrapped);
     EXPECT_EQ(wrapped->ppdFile(), file->ppdFile());
     EXPECT_FALSE(wrapped->isOpenedBySelf());

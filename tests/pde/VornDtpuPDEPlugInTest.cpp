@@ -26,8 +26,8 @@ TEST(VornDtpuPDEPlugIn, PanelsOnlyForThePrinterModule)
     ASSERT_EQ(panels.size(), 1u);
     EXPECT_EQ(panels[0]->panelName(), "Tavric Print Server");
     EXPECT_EQ(panels[0]->panelKind(), "com.tavric.print.pde.main");
-    for (const std::string type : {vorn::kPageSetupDialogType, "", "bdb091f4-e57f-11d3-b5cc-0050e4603277",
-                                   "BDB091F4-E57F-11D3-B5CC-0050E4603277 "})
+    for (const std::string type : { vorn::kPageSetupDialogType, "", "bdb091f4-e57f-11d3-b5cc-0050e4603277",
+             "BDB091F4-E57F-11D3-B5CC-0050E4603277 " })
         EXPECT_TRUE(plugIn.PDEPanelsForType(type, &host).empty()) << type;
 }
 

@@ -15,15 +15,12 @@ namespace {
 
 class RecordingPanel : public vorn::PDEPanel {
 public:
-    explicit RecordingPanel(vorn::PrintHostCallback *host)
+    explicit RecordingPanel(vorn::PrintHostCallback* host)
         : m_host(host)
     {
     }
-    ~RecordingPanel() override
-    {
-        delete m_view.data();
-    }
-    QWidget *panelView() override
+    ~RecordingPanel() override { delete m_view.data(); }
+    QWidget* panelView() override
     {
         if (!m_view) {
             m_view = new QLabel(QStringLiteral("Recording panel"));
@@ -41,12 +38,12 @@ public:
     }
     bool saveValues() override
     {
-        vorn::PrintSettings *settings = m_host->printSettings();
+        vorn::PrintSettings* settings = m_host->printSettings();
         if (settings->value("refuse"))
             return false;
         if (settings->value("ask")) {
-            const int answer = vorn::AlertSeam::current().runModal(
-                {"Print on both sides?", "The press can save paper.", {"Yes", "No"}, vorn::AlertStyle::Warning});
+            const int answer = vorn::AlertSeam::current().runModal({ "Print on both sides?",
+                "The press can save paper.", { "Yes", "No" }, vorn::AlertStyle::Warning });
             if (answer != vorn::kAlertFirstButtonReturn)
                 return false;
         }
@@ -60,27 +57,31 @@ public:
         return true;
     }
     vorn::PlistDict summaryInfo() override { return {}; }
-    std::optional<vorn::PlistArray> supportedPPDOptionKeys() const override { return vorn::PlistArray{"Duplex"}; }
-    void PPDOptionKeyValueDidChange(const std::string &, const std::string &) override {}
+    std::optional<vorn::PlistArray> supportedPPDOptionKeys() const override
+    {
+        return vorn::PlistArray { "Duplex" };
+    }
+    void PPDOptionKeyValueDidChange(const std::string&, const std::string&) override { }
     std::optional<std::string> printServerHostName() const override { return std::nullopt; }
 
 private:
     // The order of the dialog's calls, kept where a test can read it.
-    void note(const char *call)
+    void note(const char* call)
     {
-        vorn::PrintSettings *settings = m_host->printSettings();
-        settings->setValue("org.vorn.test.Calls", settings->value("org.vorn.test.Calls").value_or("") + call + ";");
+        vorn::PrintSettings* settings = m_host->printSettings();
+        settings->setValue(
+            "org.vorn.test.Calls", settings->value("org.vorn.test.Calls").value_or("") + call + ";");
     }
 
-    vorn::PrintHostCallback *m_host;
+    vorn::PrintHostCallback* m_host;
     QPointer<QLabel> m_view;
 };
 
 class RecordingPlugIn : public vorn::PDEPlugIn {
 public:
     bool initWithBundle(std::shared_ptr<vorn::Bundle>) override { return true; }
-    std::vector<std::unique_ptr<vorn::PDEPanel>> PDEPanelsForType(const std::string &type,
-                                                                  vorn::PrintHostCallback *host) override
+    std::vector<std::unique_ptr<vorn::PDEPanel>> PDEPanelsForType(
+        const std::string& type, vorn::PrintHostCallback* host) override
     {
         std::vector<std::unique_ptr<vorn::PDEPanel>> panels;
         if (type == vorn::kPrinterModuleDialogType)
@@ -91,7 +92,7 @@ public:
 
 } // namespace
 
-VORN_BUNDLE_EXPORT vorn::PrincipalObject *VornBundleCreatePrincipal(const char *principalClass)
+VORN_BUNDLE_EXPORT vorn::PrincipalObject* VornBundleCreatePrincipal(const char* principalClass)
 {
     if (principalClass && std::strcmp(principalClass, "RecordingPlugIn") == 0)
         return new RecordingPlugIn;
