@@ -8,6 +8,7 @@
 #include "host/PrintDialog.h"
 #include "host/VirtualPrinter.h"
 #include "platform/AlertSeam.h"
+#include "platform/qt/ApplicationActivationRelay.h"
 #include "platform/qt/QtAlertSeam.h"
 
 #include <QApplication>
@@ -219,6 +220,7 @@ int main(int argc, char** argv)
         return fail(kUsage, error);
 
     QApplication app(argc, argv);
+    ApplicationActivationRelay::install();
     if (windowless)
         installBatchAlerts(line.answerYes);
     else
