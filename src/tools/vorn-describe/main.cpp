@@ -1,5 +1,7 @@
 // vorn-describe: builds one control of a UI description file offscreen and
-// draws it, prints the frames of its parts or shows a value on it.
+// draws it, prints the frames of its parts or shows a value on it; checks a
+// whole file and simulates its rules (Verbs.h).
+#include "Verbs.h"
 #include "controls/VornKRMQUI.h"
 #include "controls/core/NumberText.h"
 #include "controls/core/UIDescriptionFile.h"
@@ -17,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -33,6 +36,8 @@ const char *const kUsage =
     "usage: vorn-describe render FILE.plist KEY [--pane NAME] [--width W] [--height H] [--bundle DIR] --png OUT.png\n"
     "       vorn-describe frames FILE.plist KEY [--pane NAME] [--width W] [--height H] [--bundle DIR]\n"
     "       vorn-describe value FILE.plist KEY [--set VALUE] [--pane NAME] [--bundle DIR]\n"
+    "       vorn-describe check FILE.plist\n"
+    "       vorn-describe simulate FILE.plist [--network] [--answers LIST] [--set KEY=VALUE]...\n"
     "\n"
     "Builds the control KEY of the UI description FILE offscreen, with its children.\n"
     "  render  draws it into a PNG file\n"
@@ -191,6 +196,10 @@ std::string orNone(const std::optional<std::string> &value)
 
 int main(int argc, char **argv)
 {
+    if (argc > 1 && std::string_view(argv[1]) == "check")
+        return vorn_describe::runCheck(argc - 2, argv + 2);
+    if (argc > 1 && std::string_view(argv[1]) == "simulate")
+        return vorn_describe::runSimulate(argc, argv);
     Options options;
     if (auto status = parse(argc, argv, options))
         return *status;
