@@ -1,7 +1,9 @@
 #include "NotificationCenter.h"
 
 #include <atomic>
+#include <iterator>
 #include <mutex>
+#include <unordered_map>
 #include <vector>
 
 namespace vorn {
@@ -26,19 +28,31 @@ struct Observation {
 } // namespace
 
 struct NotificationCenter::Private {
+    using List = std::vector<std::shared_ptr<Observation>>;
+
     std::mutex mutex;
-    std::vector<std::shared_ptr<Observation>> observations;
+    // Observations by name, and those of every name; each list in token
+    // (registration) order, so a post touches only what may match it.
+    std::unordered_map<std::string, List> byName;
+    List anyName;
     Token nextToken = 1;
 
     template <class Predicate> void removeIf(Predicate predicate)
     {
         std::lock_guard lock(mutex);
-        std::erase_if(observations, [&](const std::shared_ptr<Observation>& observation) {
-            if (!predicate(*observation))
-                return false;
-            observation->removed = true;
-            return true;
-        });
+        auto erase = [&](List& list) {
+            std::erase_if(list, [&](const std::shared_ptr<Observation>& observation) {
+                if (!predicate(*observation))
+                    return false;
+                observation->removed = true;
+                return true;
+            });
+        };
+        erase(anyName);
+        for (auto it = byName.begin(); it != byName.end();) {
+            erase(it->second);
+            it = it->second.empty() ? byName.erase(it) : std::next(it);
+        }
     }
 };
 
@@ -65,7 +79,10 @@ NotificationCenter::Token NotificationCenter::addObserver(
     observation->handler = std::move(handler);
     std::lock_guard lock(d->mutex);
     observation->token = d->nextToken++;
-    d->observations.push_back(observation);
+    if (observation->name.empty())
+        d->anyName.push_back(observation);
+    else
+        d->byName[observation->name].push_back(observation);
     return observation->token;
 }
 
@@ -102,8 +119,16 @@ void NotificationCenter::post(const Notification& notification)
     std::vector<std::shared_ptr<Observation>> snapshot;
     {
         std::lock_guard lock(d->mutex);
-        snapshot.reserve(d->observations.size());
-        for (const auto& observation : d->observations) {
+        static const Private::List none;
+        auto named = d->byName.find(notification.name);
+        const Private::List& byName = named == d->byName.end() ? none : named->second;
+        snapshot.reserve(byName.size() + d->anyName.size());
+        // Merge the two lists by token so delivery keeps registration order.
+        auto a = byName.begin();
+        auto b = d->anyName.begin();
+        while (a != byName.end() || b != d->anyName.end()) {
+            const bool takeA = b == d->anyName.end() || (a != byName.end() && (*a)->token < (*b)->token);
+            const auto& observation = takeA ? *a++ : *b++;
             if (observation->matches(notification))
                 snapshot.push_back(observation);
         }
