@@ -76,3 +76,40 @@ TEST(VornDescribe, MissingFileKeyAndBadArguments)
     EXPECT_EQ(describe({"frames", kTestFile, "Pick", "--width", "-3"}).status, 1);
     EXPECT_EQ(describe({"--help"}).status, 0);
 }
+
+TEST(VornDescribe, CheckExitStatus)
+{
+    ToolRun shipped = describe({"check", kShipped});
+    EXPECT_EQ(shipped.status, 0) << shipped.out.toStdString();
+    EXPECT_TRUE(shipped.out.isEmpty()) << shipped.out.toStdString();
+
+    QTemporaryDir dir;
+    const QString faulty = dir.filePath("faulty.plist");
+    QFile file(faulty);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+               "<key>Staple</key><dict><key>mainKeyword</key><string>StapleMode</string>"
+               "<key>control_type</key><string>Popup</string>"
+               "<key>condition</key><dict><key>On</key><dict><key>StapleMode</key><string>YES</string></dict></dict>"
+               "</dict></dict></plist>\n");
+    file.close();
+    ToolRun found = describe({"check", faulty});
+    EXPECT_EQ(found.status, 1);
+    EXPECT_EQ(found.out, "Staple: \"control_type\" \"Popup\" is not a control type\n"
+                         "Staple: \"condition\" > \"On\" > \"StapleMode\": is a string, not a property-list boolean\n"
+                         "Staple: cycle of conditions or logical sums: StapleMode -> StapleMode\n");
+
+    const QString broken = dir.filePath("broken.plist");
+    QFile brokenFile(broken);
+    ASSERT_TRUE(brokenFile.open(QIODevice::WriteOnly));
+    brokenFile.write("<plist><dict><key>a");
+    brokenFile.close();
+    for (const QString &unreadable : {broken, QString("/nonexistent/UI.plist")}) {
+        ToolRun run = describe({"check", unreadable});
+        EXPECT_EQ(run.status, 2) << unreadable.toStdString();
+        EXPECT_TRUE(run.out.isEmpty());
+        EXPECT_FALSE(run.err.isEmpty());
+    }
+    EXPECT_EQ(describe({"check"}).status, 1);
+    EXPECT_EQ(describe({"check", kShipped, "extra"}).status, 1);
+}
