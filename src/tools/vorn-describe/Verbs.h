@@ -1,6 +1,11 @@
 // The verbs of vorn-describe that work on a whole description file.
 #pragma once
 
+#include "platform/Bundle.h"
+
+#include <filesystem>
+#include <memory>
+
 namespace vorn_describe {
 
 // check FILE.plist: argc/argv hold the arguments after the verb.
@@ -9,5 +14,10 @@ int runCheck(int argc, char **argv);
 
 // simulate FILE.plist ...: argc/argv are the program's own (Qt reads them).
 int runSimulate(int argc, char **argv);
+
+// The bundle named by bundleRoot, else the one around file when file lies in
+// <bundle>/Contents/Resources; none otherwise (texts then show their keys).
+std::shared_ptr<vorn::Bundle> bundleAround(const std::filesystem::path &file,
+                                           const std::filesystem::path &bundleRoot = {});
 
 } // namespace vorn_describe

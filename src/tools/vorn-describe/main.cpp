@@ -129,22 +129,9 @@ std::optional<int> parse(int argc, char **argv, Options &options)
     return std::nullopt;
 }
 
-// The bundle around a file in <bundle>/Contents/Resources, or the one named.
 std::shared_ptr<vorn::Bundle> bundleFor(const Options &options)
 {
-    fs::path root = options.bundle;
-    if (root.empty()) {
-        const fs::path resources = fs::absolute(options.file).parent_path();
-        if (resources.filename() == "Resources" && resources.parent_path().filename() == "Contents")
-            root = resources.parent_path().parent_path();
-    }
-    if (root.empty())
-        return nullptr;
-    std::string error;
-    auto bundle = vorn::Bundle::open(root, &error);
-    if (!bundle)
-        std::cerr << "vorn-describe: no bundle at " << root.string() << " (" << error << "); texts show their keys\n";
-    return bundle;
+    return vorn_describe::bundleAround(options.file, options.bundle);
 }
 
 std::unique_ptr<VornKRMQUI> build(const Options &options, const std::shared_ptr<const vorn::PlistDict> &file,
@@ -193,6 +180,23 @@ std::string orNone(const std::optional<std::string> &value)
 }
 
 } // namespace
+
+std::shared_ptr<vorn::Bundle> vorn_describe::bundleAround(const fs::path &file, const fs::path &bundleRoot)
+{
+    fs::path root = bundleRoot;
+    if (root.empty()) {
+        const fs::path resources = fs::absolute(file).parent_path();
+        if (resources.filename() == "Resources" && resources.parent_path().filename() == "Contents")
+            root = resources.parent_path().parent_path();
+    }
+    if (root.empty())
+        return nullptr;
+    std::string error;
+    auto bundle = vorn::Bundle::open(root, &error);
+    if (!bundle)
+        std::cerr << "vorn-describe: no bundle at " << root.string() << " (" << error << "); texts show their keys\n";
+    return bundle;
+}
 
 int main(int argc, char **argv)
 {
