@@ -58,6 +58,27 @@ void BM_FavoriteWriteRead(benchmark::State& state)
     }
 }
 
+// The two halves apart, to see where the time goes.
+void BM_FavoriteWrite(benchmark::State& state)
+{
+    const VornFavoriteFile file = sampleFavorite();
+    const std::string path = (workFolder() / "Write.pfj").string();
+    for (auto _ : state)
+        if (!file.writeToFile(path, ApplicationTextEncoding::MacRoman))
+            state.SkipWithError("write failed");
+}
+
+void BM_FavoriteRead(benchmark::State& state)
+{
+    const std::string path = (workFolder() / "Read.pfj").string();
+    if (!sampleFavorite().writeToFile(path, ApplicationTextEncoding::MacRoman))
+        state.SkipWithError("write failed");
+    for (auto _ : state) {
+        auto back = VornFavoriteFile::favoriteFileWithContentsOfFile(path);
+        benchmark::DoNotOptimize(back);
+    }
+}
+
 void BM_StdioWriteRead(benchmark::State& state)
 {
     const std::string bytes = *sampleFavorite().fileBytes(ApplicationTextEncoding::MacRoman);
@@ -76,6 +97,8 @@ void BM_StdioWriteRead(benchmark::State& state)
 }
 
 BENCHMARK(BM_FavoriteWriteRead)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FavoriteWrite)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FavoriteRead)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StdioWriteRead)->Unit(benchmark::kMicrosecond);
 
 // Keeps each benchmark's time per iteration to print the ratio at the end.

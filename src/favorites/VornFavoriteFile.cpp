@@ -68,6 +68,20 @@ FileEncoding preferredFileEncoding(ApplicationTextEncoding applicationEncoding)
     return kWesternFile;
 }
 
+// Settings are mostly ASCII, which every encoding here keeps as it is.
+bool decodeInto(std::string& text, std::string_view bytes, const char* encodingName)
+{
+    if (VornTextEncoding::isAscii(bytes)) {
+        text = std::string(bytes); // constructing is quicker than assign()
+        return true;
+    }
+    auto decoded = VornTextEncoding::decode(bytes, encodingName);
+    if (!decoded)
+        return false;
+    text = std::move(*decoded);
+    return true;
+}
+
 // Reads tokens the way every reader of these files does: byte by byte up to a
 // delimiter, the end, or one byte past the limit (then the delimiter stays).
 class TokenReader {
@@ -82,9 +96,15 @@ public:
         bool atEnd = false;
     };
 
-    Token read(char delimiter, std::size_t limit, const char* encodingName)
+    // The bytes of the next token, undecoded.
+    struct Span {
+        std::string_view bytes;
+        bool atEnd = false;
+    };
+
+    Span next(char delimiter, std::size_t limit)
     {
-        Token token;
+        Span span;
         const std::size_t start = m_position;
         const std::size_t remaining = m_bytes.size() - m_position;
         const std::size_t window = std::min(remaining, limit + 1);
@@ -95,13 +115,22 @@ public:
         } else if (window == remaining && remaining <= limit) {
             length = remaining; // the end came first
             m_position = m_bytes.size();
-            token.atEnd = true;
+            span.atEnd = true;
         } else {
             length = limit + 1; // one past the limit: the delimiter stays for the next token
             m_position += length;
         }
-        if (length > 0)
-            token.text = VornTextEncoding::decode(m_bytes.substr(start, length), encodingName);
+        span.bytes = m_bytes.substr(start, length);
+        return span;
+    }
+
+    Token read(char delimiter, std::size_t limit, const char* encodingName)
+    {
+        const Span span = next(delimiter, limit);
+        Token token;
+        token.atEnd = span.atEnd;
+        if (!span.bytes.empty())
+            token.text = VornTextEncoding::decode(span.bytes, encodingName);
         return token;
     }
 
@@ -112,6 +141,27 @@ private:
     std::string_view m_bytes;
     std::size_t m_position = 0;
 };
+
+// Settings end in two tabs; counting them spares the dictionary growing
+// step by step. Capped, so a file of tabs cannot reserve much.
+std::size_t expectedSettings(std::string_view bytes)
+{
+    constexpr std::size_t kMostReserved = 4096;
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+    constexpr std::uint64_t kTabs = 0x0909090909090909ULL;
+    std::size_t tabs = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + i, 8);
+        const std::uint64_t x = word ^ kTabs; // a zero byte where a tab was
+        const std::uint64_t marks = ~(((x & kLow7) + kLow7) | x | kLow7) >> 7; // 1 in each such byte
+        tabs += static_cast<std::size_t>((marks * 0x0101010101010101ULL) >> 56);
+    }
+    for (; i < bytes.size(); ++i)
+        tabs += bytes[i] == '\t';
+    return std::min(tabs / 2 + 1, kMostReserved);
+}
 
 bool isDigit(char c)
 {
@@ -179,14 +229,20 @@ std::optional<Parsed> parse(std::string_view bytes)
         reader.seek(beforeComment);
     }
 
+    parsed.options.reserve(expectedSettings(bytes.substr(reader.position())));
     while (true) {
-        auto key = reader.read('=', kKeyLimit, textEncoding);
-        if (!key.text || key.atEnd)
+        const auto key = reader.next('=', kKeyLimit);
+        if (key.bytes.empty() || key.atEnd)
             break;
-        auto value = reader.read('\t', kValueLimit, textEncoding);
-        parsed.options.set(std::move(*key.text),
-            PlistValue((value.text && !value.atEnd) ? std::move(*value.text) : std::string()));
-        if (reader.read('\t', 1, encoding::kAscii).atEnd)
+        std::string keyText;
+        if (!decodeInto(keyText, key.bytes, textEncoding))
+            break;
+        const auto value = reader.next('\t', kValueLimit);
+        std::string valueText;
+        if (!value.atEnd && !decodeInto(valueText, value.bytes, textEncoding))
+            valueText.clear(); // a value that does not decode reads as empty
+        parsed.options.set(std::move(keyText), PlistValue(std::move(valueText)));
+        if (reader.next('\t', 1).atEnd)
             break;
     }
     if (parsed.options.empty())
@@ -194,51 +250,47 @@ std::optional<Parsed> parse(std::string_view bytes)
     return parsed;
 }
 
-// The text of a setting's value as the file holds it; nullopt for values
-// that have no text form here.
-std::optional<std::string> valueText(const PlistValue& value)
+using NumberText = std::array<char, 32>;
+
+std::string_view formatted(const NumberText& buffer, const std::to_chars_result& result)
 {
+    return std::string_view(buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data()));
+}
+
+// The text of a setting's value as the file holds it, a number formatted in
+// buffer; nullopt for values that have no text form here.
+std::optional<std::string_view> valueText(const PlistValue& value, NumberText& buffer)
+{
+    char* const first = buffer.data();
+    char* const last = buffer.data() + buffer.size();
     if (const bool* b = value.asBoolean())
-        return std::string(*b ? "1" : "0");
+        return std::string_view(*b ? "1" : "0");
     if (const std::int64_t* i = value.asInteger())
-        return std::to_string(*i);
+        return formatted(buffer, std::to_chars(first, last, *i));
     if (const double* d = value.asReal()) {
         if (!std::isfinite(*d))
             return std::nullopt;
         // Whole numbers as integers; a fraction keeps its digits instead of being cut off.
         if (std::trunc(*d) == *d && std::fabs(*d) < 9.2e18)
-            return std::to_string(static_cast<std::int64_t>(*d));
-        std::array<char, 64> buffer {};
-        auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), *d);
-        if (ec != std::errc())
+            return formatted(buffer, std::to_chars(first, last, static_cast<std::int64_t>(*d)));
+        const auto result = std::to_chars(first, last, *d);
+        if (result.ec != std::errc())
             return std::nullopt;
-        return std::string(buffer.data(), end);
+        return formatted(buffer, result);
     }
     if (const std::string* s = value.asString())
-        return *s;
+        return std::string_view(*s);
     if (const PlistDate* date = value.asDate())
-        return std::to_string(static_cast<std::int64_t>(std::floor(date->secondsSince1970)));
+        return formatted(buffer,
+            std::to_chars(first, last, static_cast<std::int64_t>(std::floor(date->secondsSince1970))));
     return std::nullopt;
-}
-
-struct Texts {
-    std::string comment;
-    std::vector<std::pair<const std::string*, std::string>> settings; // key, value text
-};
-
-bool isAsciiText(std::string_view text)
-{
-    for (char c : text)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
-    return true;
 }
 
 // Appends the text in the encoding; false when a character has no form in it.
 // Most settings are ASCII, which every encoding here keeps as it is.
 bool appendEncoded(std::string& out, std::string_view text, const char* encodingName, std::size_t* length)
 {
-    if (isAsciiText(text)) {
+    if (VornTextEncoding::isAscii(text)) {
         out.append(text);
         *length = text.size();
         return true;
@@ -251,9 +303,10 @@ bool appendEncoded(std::string& out, std::string_view text, const char* encoding
     return true;
 }
 
-// Encodes every text; nullopt when one character has no form in the encoding.
-std::optional<std::string> encodeAll(
-    const Texts& texts, const FileEncoding& fileEncoding, std::int32_t* overLimit, std::string* error)
+// Encodes every text of settings checked by fileBytes; nullopt when one
+// character has no form in the encoding or a text is too long to be read back.
+std::optional<std::string> encodeAll(const std::string& comment, const PlistDict& options,
+    std::size_t estimate, const FileEncoding& fileEncoding, std::int32_t* overLimit, std::string* error)
 {
     auto fail = [&](const std::string& reason) -> std::optional<std::string> {
         if (error)
@@ -261,33 +314,31 @@ std::optional<std::string> encodeAll(
         return std::nullopt;
     };
     std::string out;
-    std::size_t estimate = 64 + texts.comment.size();
-    for (const auto& [key, value] : texts.settings)
-        estimate += key->size() + value.size() + 3;
     out.reserve(estimate);
     out += std::to_string(VornFavoriteFile::kWrittenVersion) + "\n";
     out += std::to_string(VornFavoriteFile::kIotType) + "\n";
     out += std::to_string(fileEncoding.code) + "\n";
     out += "Comment=";
     std::size_t length = 0;
-    if (!appendEncoded(out, texts.comment, fileEncoding.name, &length))
+    if (!appendEncoded(out, comment, fileEncoding.name, &length))
         return fail("the comment cannot be written in this encoding");
     if (length > kCommentLimit) {
         *overLimit = 1;
         return fail("the comment is longer than " + std::to_string(kCommentLimit) + " bytes");
     }
     out += '\n';
-    for (const auto& [key, value] : texts.settings) {
+    NumberText buffer;
+    for (const auto& [key, value] : options) {
         std::size_t keyLength = 0;
         std::size_t valueLength = 0;
-        if (!appendEncoded(out, *key, fileEncoding.name, &keyLength))
-            return fail("the setting " + *key + " cannot be written in this encoding");
+        if (!appendEncoded(out, key, fileEncoding.name, &keyLength))
+            return fail("the setting " + key + " cannot be written in this encoding");
         out += '=';
-        if (!appendEncoded(out, value, fileEncoding.name, &valueLength))
-            return fail("the setting " + *key + " cannot be written in this encoding");
+        if (!appendEncoded(out, *valueText(value, buffer), fileEncoding.name, &valueLength))
+            return fail("the setting " + key + " cannot be written in this encoding");
         if (keyLength > kKeyLimit || valueLength > kValueLimit) {
             *overLimit = 1;
-            return fail("the setting " + *key + " is too long to be read back");
+            return fail("the setting " + key + " is too long to be read back");
         }
         out += "\t\t";
     }
@@ -447,20 +498,20 @@ std::optional<std::string> VornFavoriteFile::fileBytes(
     if (!m_options || m_options->empty())
         return fail("a favourite needs at least one setting");
 
-    Texts texts;
-    texts.comment = m_comment.value_or(std::string());
-    if (texts.comment.find('\n') != std::string::npos)
+    const std::string comment = m_comment.value_or(std::string());
+    if (comment.find('\n') != std::string::npos)
         return fail("the comment holds a line break");
-    texts.settings.reserve(m_options->size());
+    std::size_t estimate = 64 + comment.size();
+    NumberText buffer;
     for (const auto& [key, value] : *m_options) {
-        auto text = valueText(value);
+        auto text = valueText(value, buffer);
         if (!text)
             return fail("the setting " + key + " has no text form");
         if (key.empty() || key.find('=') != std::string::npos)
             return fail("the setting name \"" + key + "\" is empty or holds \"=\"");
-        if (text->find('\t') != std::string::npos)
+        if (text->find('\t') != std::string_view::npos)
             return fail("the value of " + key + " holds a tab");
-        texts.settings.emplace_back(&key, std::move(*text));
+        estimate += key.size() + text->size() + 3;
     }
 
     // The locale's encoding first; a text it cannot hold goes into the first
@@ -471,7 +522,7 @@ std::optional<std::string> VornFavoriteFile::fileBytes(
              kTraditionalChineseFile, kKoreanFile }) {
         std::int32_t overLimit = 0;
         std::string candidateError;
-        auto bytes = encodeAll(texts, candidate, &overLimit, &candidateError);
+        auto bytes = encodeAll(comment, *m_options, estimate, candidate, &overLimit, &candidateError);
         if (bytes) {
             if (languageCode)
                 *languageCode = candidate.code;

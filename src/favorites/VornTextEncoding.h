@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,6 +37,9 @@ public:
     static std::size_t lossyByteCount(std::string_view utf8, const char* encodingName);
 
     static bool isValidUtf8(std::string_view bytes);
+    // True when every byte is below 0x80; such text reads the same in every
+    // encoding favourite files use.
+    static bool isAscii(std::string_view bytes);
 
     // The locale's character set (LC_ALL, LC_CTYPE, LANG); UTF-8 when the
     // locale is the plain C one, which has no character set of its own worth
@@ -43,5 +48,26 @@ public:
     static void setDefaultCStringEncoding(std::string encodingName); // empty: back to the locale's
     static std::size_t defaultCStringByteCount(std::string_view utf8);
 };
+
+// Inline: it runs on every token of a favourite file.
+inline bool VornTextEncoding::isAscii(std::string_view bytes)
+{
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+    const std::size_t size = bytes.size();
+    std::uint64_t seen = 0;
+    if (size >= 8) {
+        std::uint64_t word;
+        for (std::size_t i = 0; i + 8 <= size; i += 8) {
+            std::memcpy(&word, bytes.data() + i, 8);
+            seen |= word;
+        }
+        std::memcpy(&word, bytes.data() + size - 8, 8); // the last bytes, overlapping
+        seen |= word;
+    } else {
+        for (char c : bytes)
+            seen |= static_cast<unsigned char>(c);
+    }
+    return (seen & kHighBits) == 0;
+}
 
 } // namespace vorn

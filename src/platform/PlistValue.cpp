@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <sstream>
+#include <stdexcept>
 #include <system_error>
 
 #include <unistd.h>
@@ -85,6 +87,7 @@ PlistValue convertNode(plist_t node, int depth, bool *tooDeep)
     }
     case PLIST_DICT: {
         PlistDict dict;
+        dict.reserve(plist_dict_get_size(node));
         plist_dict_iter it = nullptr;
         plist_dict_new_iter(node, &it);
         for (;;) {
@@ -123,6 +126,98 @@ PlistDict &PlistDict::operator=(const PlistDict &other) = default;
 PlistDict &PlistDict::operator=(PlistDict &&other) noexcept = default;
 PlistDict::~PlistDict() = default;
 
+namespace {
+
+// Up to this many entries a linear search beats hashing, and no index is kept.
+constexpr std::size_t kLinearLimit = 8;
+constexpr std::size_t kNotFound = static_cast<std::size_t>(-1);
+
+} // namespace
+
+std::uint32_t PlistDict::hashOf(std::string_view key)
+{
+    const std::size_t hash = std::hash<std::string_view> {}(key);
+    return static_cast<std::uint32_t>(hash ^ (hash >> 32));
+}
+
+std::size_t PlistDict::positionOf(std::string_view key, std::uint32_t hash) const
+{
+    if (m_slots.empty()) {
+        for (std::size_t i = 0; i < m_entries.size(); ++i)
+            if (m_entries[i].first == key)
+                return i;
+        return kNotFound;
+    }
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        const Slot &slot = m_slots[i];
+        if (slot.position == kEmptySlot)
+            return kNotFound;
+        if (slot.hash == hash && m_entries[slot.position].first == key)
+            return slot.position;
+    }
+}
+
+std::size_t PlistDict::slotOf(std::size_t position, std::uint32_t hash) const
+{
+    const std::size_t mask = m_slots.size() - 1;
+    std::size_t i = hash & mask;
+    while (m_slots[i].position != position)
+        i = (i + 1) & mask;
+    return i;
+}
+
+// Keeps the table at most half full, so probe runs stay short.
+void PlistDict::reserveSlots(std::size_t count)
+{
+    if (count * 2 <= m_slots.size())
+        return;
+    std::size_t capacity = 16;
+    while (capacity < count * 2)
+        capacity *= 2;
+    if (capacity <= m_slots.size())
+        return;
+    std::vector<Slot> old(capacity, Slot { 0, kEmptySlot });
+    old.swap(m_slots);
+    for (const Slot &slot : old)
+        if (slot.position != kEmptySlot)
+            insertSlot(slot.hash, slot.position);
+}
+
+void PlistDict::insertSlot(std::uint32_t hash, std::size_t position)
+{
+    const std::size_t mask = m_slots.size() - 1;
+    std::size_t i = hash & mask;
+    while (m_slots[i].position != kEmptySlot)
+        i = (i + 1) & mask;
+    m_slots[i] = Slot { hash, static_cast<std::uint32_t>(position) };
+}
+
+// Backward-shift deletion: later slots of the same probe run move up, so no
+// tombstones are needed.
+void PlistDict::eraseSlot(std::size_t slot)
+{
+    const std::size_t mask = m_slots.size() - 1;
+    std::size_t hole = slot;
+    for (std::size_t i = (slot + 1) & mask; m_slots[i].position != kEmptySlot; i = (i + 1) & mask) {
+        const std::size_t home = m_slots[i].hash & mask;
+        // The entry may fill the hole unless its home lies cyclically in (hole, i].
+        const bool homeBetween = hole <= i ? (hole < home && home <= i) : (hole < home || home <= i);
+        if (!homeBetween) {
+            m_slots[hole] = m_slots[i];
+            hole = i;
+        }
+    }
+    m_slots[hole] = Slot { 0, kEmptySlot };
+}
+
+void PlistDict::buildIndex()
+{
+    reserveSlots(m_entries.size() + 1);
+    for (std::size_t i = 0; i < m_entries.size(); ++i)
+        insertSlot(hashOf(m_entries[i].first), i);
+}
+
 bool PlistDict::contains(std::string_view key) const
 {
     return find(key) != nullptr;
@@ -130,44 +225,66 @@ bool PlistDict::contains(std::string_view key) const
 
 const PlistValue *PlistDict::find(std::string_view key) const
 {
-    auto it = m_index.find(std::string(key));
-    return it == m_index.end() ? nullptr : &m_entries[it->second].second;
+    const std::size_t position = positionOf(key, m_slots.empty() ? 0 : hashOf(key));
+    return position == kNotFound ? nullptr : &m_entries[position].second;
 }
 
 PlistValue *PlistDict::find(std::string_view key)
 {
-    auto it = m_index.find(std::string(key));
-    return it == m_index.end() ? nullptr : &m_entries[it->second].second;
+    const std::size_t position = positionOf(key, m_slots.empty() ? 0 : hashOf(key));
+    return position == kNotFound ? nullptr : &m_entries[position].second;
 }
 
 void PlistDict::set(std::string key, PlistValue value)
 {
-    if (auto it = m_index.find(key); it != m_index.end()) {
-        m_entries[it->second].second = std::move(value);
+    if (m_slots.empty() && m_entries.size() >= kLinearLimit)
+        buildIndex();
+    const std::uint32_t hash = m_slots.empty() ? 0 : hashOf(key);
+    if (const std::size_t position = positionOf(key, hash); position != kNotFound) {
+        m_entries[position].second = std::move(value);
         return;
     }
-    m_index.emplace(key, m_entries.size());
+    if (m_entries.size() >= kEmptySlot - 1)
+        throw std::length_error("PlistDict: too many entries");
+    // Room first, so a failed allocation leaves entries and index in step.
+    if (!m_slots.empty())
+        reserveSlots(m_entries.size() + 1);
     m_entries.emplace_back(std::move(key), std::move(value));
+    if (!m_slots.empty())
+        insertSlot(hash, m_entries.size() - 1);
 }
 
 bool PlistDict::remove(std::string_view key)
 {
-    auto it = m_index.find(std::string(key));
-    if (it == m_index.end())
+    const std::uint32_t hash = m_slots.empty() ? 0 : hashOf(key);
+    const std::size_t removed = positionOf(key, hash);
+    if (removed == kNotFound)
         return false;
-    const std::size_t removed = it->second;
-    m_index.erase(it);
+    if (!m_slots.empty()) {
+        eraseSlot(slotOf(removed, hash));
+        // Only the entries after the removed one move.
+        for (Slot &slot : m_slots)
+            if (slot.position != kEmptySlot && slot.position > removed)
+                --slot.position;
+    }
     m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(removed));
-    // Only the entries after the removed one move.
-    for (std::size_t i = removed; i < m_entries.size(); ++i)
-        m_index[m_entries[i].first] = i;
     return true;
 }
 
 void PlistDict::clear()
 {
     m_entries.clear();
-    m_index.clear();
+    m_slots.clear();
+}
+
+void PlistDict::reserve(std::size_t count)
+{
+    m_entries.reserve(count);
+    if (count > kLinearLimit) {
+        if (m_slots.empty())
+            buildIndex();
+        reserveSlots(count);
+    }
 }
 
 std::vector<std::string> PlistDict::keys() const

@@ -41,6 +41,8 @@ public:
     void set(std::string key, PlistValue value);
     bool remove(std::string_view key);
     void clear();
+    // Room for this many entries without moving them again.
+    void reserve(std::size_t count);
 
     std::vector<Entry>::const_iterator begin() const;
     std::vector<Entry>::const_iterator end() const;
@@ -51,8 +53,23 @@ public:
     bool operator==(const PlistDict &other) const;
 
 private:
+    // Open-addressing index of positions in m_entries, so keys are stored once.
+    struct Slot {
+        std::uint32_t hash;
+        std::uint32_t position;
+    };
+    static constexpr std::uint32_t kEmptySlot = UINT32_MAX;
+
+    static std::uint32_t hashOf(std::string_view key);
+    std::size_t positionOf(std::string_view key, std::uint32_t hash) const;
+    std::size_t slotOf(std::size_t position, std::uint32_t hash) const;
+    void reserveSlots(std::size_t count);
+    void insertSlot(std::uint32_t hash, std::size_t position);
+    void eraseSlot(std::size_t slot);
+    void buildIndex();
+
     std::vector<Entry> m_entries;
-    std::unordered_map<std::string, std::size_t> m_index;
+    std::vector<Slot> m_slots; // empty while a linear search is quicker
 };
 
 struct PlistDate {

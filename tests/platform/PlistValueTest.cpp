@@ -4,6 +4,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 using vorn::PlistArray;
 using vorn::PlistDict;
@@ -84,4 +87,124 @@ TEST(PlistDict, SetReplacesInPlaceAndRemoveKeepsOrder)
     EXPECT_EQ(dict.keys(), (std::vector<std::string>{"a", "c"}));
     EXPECT_EQ(*dict.find("c")->asInteger(), 3);
     EXPECT_EQ(*dict.find("a")->asInteger(), 10);
+}
+
+namespace {
+
+// The dictionary against a plain list searched from the front: order and
+// look-ups must agree after every step, below and above the size at which
+// the dictionary starts to keep an index.
+class DictModel {
+public:
+    void set(const std::string &key, int value)
+    {
+        for (auto &entry : entries)
+            if (entry.first == key) {
+                entry.second = value;
+                dict.set(key, PlistValue(value));
+                return;
+            }
+        entries.emplace_back(key, value);
+        dict.set(key, PlistValue(value));
+    }
+
+    void remove(const std::string &key)
+    {
+        bool present = false;
+        for (auto it = entries.begin(); it != entries.end(); ++it)
+            if (it->first == key) {
+                entries.erase(it);
+                present = true;
+                break;
+            }
+        EXPECT_EQ(dict.remove(key), present) << key;
+    }
+
+    void expectSame(const PlistDict &actual, const std::string &step) const
+    {
+        ASSERT_EQ(actual.size(), entries.size()) << step;
+        std::size_t i = 0;
+        for (const auto &[key, value] : actual) {
+            EXPECT_EQ(key, entries[i].first) << step;
+            const PlistValue *found = actual.find(key);
+            ASSERT_NE(found, nullptr) << step << ": " << key;
+            EXPECT_EQ(*found->asInteger(), entries[i].second) << step << ": " << key;
+            ++i;
+        }
+        EXPECT_EQ(actual.find("absent"), nullptr) << step;
+    }
+
+    PlistDict dict;
+    std::vector<std::pair<std::string, int>> entries;
+};
+
+std::string keyNumber(unsigned n)
+{
+    return "JobAttribute" + std::to_string(n);
+}
+
+} // namespace
+
+TEST(PlistDict, AgreesWithAListAtEverySize)
+{
+    DictModel model;
+    unsigned state = 12345;
+    auto next = [&state](unsigned bound) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 8) % bound;
+    };
+    for (int step = 0; step < 3000; ++step) {
+        // Few distinct keys while small, so sets replace and removes hit.
+        const unsigned bound = step < 1000 ? 12 : 400;
+        const std::string key = keyNumber(next(bound));
+        const unsigned action = next(10);
+        if (action < 6)
+            model.set(key, step);
+        else
+            model.remove(key);
+        if (step % 50 == 0 || model.entries.size() <= 12)
+            model.expectSame(model.dict, "step " + std::to_string(step));
+    }
+    model.expectSame(model.dict, "end");
+
+    const PlistDict copy = model.dict;
+    model.expectSame(copy, "copy");
+    PlistDict moved = std::move(model.dict);
+    model.expectSame(moved, "moved");
+
+    // Emptying from the front, the back and the middle.
+    while (!model.entries.empty()) {
+        const std::size_t size = model.entries.size();
+        const std::size_t at = size % 3 == 0 ? 0 : size % 3 == 1 ? size - 1 : size / 2;
+        const std::string key = model.entries[at].first;
+        model.entries.erase(model.entries.begin() + static_cast<std::ptrdiff_t>(at));
+        EXPECT_TRUE(moved.remove(key));
+        if (model.entries.size() % 37 == 0 || model.entries.size() < 10)
+            model.expectSame(moved, "emptying at " + std::to_string(model.entries.size()));
+    }
+    EXPECT_TRUE(moved.empty());
+}
+
+TEST(PlistDict, ReserveClearAndKeysWithTheSameStart)
+{
+    PlistDict dict;
+    dict.reserve(500);
+    EXPECT_TRUE(dict.empty());
+    EXPECT_EQ(dict.find(""), nullptr);
+    // Keys that differ only at the end, an empty key and one with a NUL byte.
+    const std::vector<std::string> keys = {"", "a", "ab", "abc", std::string("a\0b", 3), "Resolution",
+                                           "Resolution1", "Resolution2", "Resolution10", "Resolution20"};
+    for (int round = 0; round < 2; ++round) {
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            dict.set(keys[i], PlistValue(static_cast<int>(i)));
+        EXPECT_EQ(dict.keys(), keys);
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            ASSERT_TRUE(dict.contains(keys[i])) << i;
+            EXPECT_EQ(*dict.find(keys[i])->asInteger(), static_cast<std::int64_t>(i));
+        }
+        EXPECT_FALSE(dict.contains("Resolution3"));
+        dict.clear();
+        EXPECT_TRUE(dict.empty());
+        EXPECT_FALSE(dict.contains("a"));
+    }
 }
