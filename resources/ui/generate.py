@@ -90,6 +90,8 @@ TEXTS = {
     "Pre-printed": "印刷済み用紙",
     "Pre-drilled": "穴あき用紙",
     "Transparency": "OHPフィルム",
+    "Labels": "ラベル紙",
+    "Envelope": "封筒",
     "Custom Paper Name": "カスタム用紙名",
     "Media Sequence": "用紙の順序",
     "Paper Colour": "用紙の色",
@@ -110,8 +112,33 @@ TEXTS = {
     "Bypass Paper Weight": "手差し用紙の坪量",
     # entry field alert
     "IDM_MSG58": "%@から%@までの値を入力してください。",
+    # rule alerts: the engine composes them from these keys
+    "The following properties cannot be set at the same time.\r[%@]:[%@]\r":
+        "以下の項目は同時に設定できません。\r[%@]:[%@]\r",
+    "\rDo you want to change to the following settings to enable the selection?\r":
+        "\r選択を有効にするために、以下の設定に変更しますか？\r",
+    "Do you want to change the settings to the following in order to change [%@]?\r":
+        "[%@]を変更するために、以下の設定に変更しますか？\r",
+    "When the following settings are made, %@ cannot be set.\r": "以下の設定では、%@は設定できません。\r",
+    "\rDo you want to change the settings to the following?\r": "\r以下の設定に変更しますか？\r",
+    "Less Than %@": "%@未満",
+    "More Than %@": "%@超",
+    "Yes": "はい",
+    "No": "いいえ",
+    "OK": "OK",
+    "選択を無効にして、以下の設定に戻します。": "選択を無効にして、以下の設定に戻します。",
+    # refused combinations (once the printer's device data are known)
+    "Punching is not possible": "パンチできません",
+    "The punch unit of this printer cannot punch paper heavier than 256 g/m².":
+        "このプリンターのパンチユニットは256 g/m²を超える用紙にパンチできません。",
+    "Z-folding is not possible": "Z折りできません",
+    "The folding unit of this printer cannot Z-fold paper heavier than 105 g/m².":
+        "このプリンターの折り機は105 g/m²を超える用紙をZ折りできません。",
 }
-ENGLISH_OVERRIDES = {"IDM_MSG58": "Enter a value between %@ and %@."}
+ENGLISH_OVERRIDES = {
+    "IDM_MSG58": "Enter a value between %@ and %@.",
+    "選択を無効にして、以下の設定に戻します。": "The selection is cancelled and the setting returns to the following.",
+}
 
 WEIGHTS = [
     ("Unspecified", "Unspecified"),
@@ -248,6 +275,8 @@ PAPER_TYPES = [
     ("Plain_False_None_True_False_0", "Pre-printed"),
     ("Plain_False_None_False_True_0", "Pre-drilled"),
     ("Transparency_False_None_False_False_0", "Transparency"),
+    ("Labels_False_None_False_False_0", "Labels"),
+    ("Envelope_False_None_False_False_0", "Envelope"),
 ]
 PAPER_COLOURS = [
     ("Unspecified", "Unspecified"),
@@ -263,25 +292,235 @@ PAPER_COLOURS = [
 ]
 
 
-def saddle_conflicts():
-    # Saddle stitching folds the set in the middle: no punching, no Z-fold.
+# ---------------------------------------------------------------- rules ----
+PAPER_TYPE = ("PaperType_MediaTypeTabbed_MediaTypeCoatingMaterial_MediaTypePreprinted"
+              "_MediaTypeDrilled_PaperTypeCustomNumber")
+PAPER_TYPE_BYPASS = ("PaperTypeBypass_MediaTypeTabbedBypass_MediaTypeCoatingMaterialBypass"
+                     "_MediaTypePreprintedBypass_MediaTypeDrilledBypass_PaperTypeCustomNumberBypass")
+ANY_PAPER = "Unspecified_False_None_False_False_0"
+HEAVY = "Uncoated_False_None_False_False_0"
+GLOSS = "Coated_False_Gloss_False_False_0"
+TRANSPARENCY = "Transparency_False_None_False_False_0"
+LABELS = "Labels_False_None_False_False_0"
+ENVELOPE = "Envelope_False_None_False_False_0"
+# Weights the finisher's staplers and folders do not take, and weights the
+# folding unit cannot Z-fold.
+HEAVY_WEIGHTS = ["G257to300", "G301to350"]
+NO_ZFOLD_WEIGHTS = ["G106to135", "G136to176", "G177to220", "G221to256", "G257to300", "G301to350"]
+NO_PUNCH_WEIGHTS = HEAVY_WEIGHTS
+
+
+def keywords(pairs):
+    return [kw for kw, _ in pairs if kw not in (None, "None")]
+
+
+STAPLED = keywords(STAPLES)
+SADDLES = ["Saddle", "SaddleInside", "SaddleOutside"]
+PUNCHED = keywords(PUNCHES)
+FOLDED = keywords(FOLDS)
+ZFOLDS = ["ZfoldRightBind", "ZfoldLeftBind"]
+DUPLEX = ["DuplexNoTumble", "DuplexTumble"]
+BYPASS_SLOT = "Manual"
+OFF = {"StapleMode": "None", "Punch_PunchHoles": "None", "Fold": "None", "DuplexMode": "None"}
+
+# Where the finishing happens: the stacker trays take no finished sets, the
+# finisher's top tray only punched ones, the external finisher does no Z-fold.
+FINISHER = "D3finishertray"
+FINISHER_TOP = "D3finishertoptray"
+EXTERNAL = "Documentfinishing"
+NO_STAPLE_TRAYS = STACKER_TRAYS + [FINISHER_TOP]
+NO_PUNCH_TRAYS = list(STACKER_TRAYS)
+NO_FOLD_TRAYS = STACKER_TRAYS + [FINISHER_TOP]
+NO_ZFOLD_TRAYS = NO_FOLD_TRAYS + [EXTERNAL]
+
+# The paper attributes that limit the finishing: main keyword of the paper
+# trays, of the bypass tray, and the value proposed instead.
+PAPER_ATTRIBUTES = {
+    "type": (PAPER_TYPE, PAPER_TYPE_BYPASS, ANY_PAPER),
+    "weight": ("MediaTypeWeight", "MediaTypeWeightBypass", "Unspecified"),
+}
+# (finishing main keyword, its values, paper attribute, values it cannot take)
+PAPER_LIMITS = [
+    ("StapleMode", STAPLED, "type", [HEAVY, TRANSPARENCY, ENVELOPE]),
+    ("StapleMode", SADDLES, "type", [LABELS]),  # a booklet is printed on both sides
+    ("StapleMode", STAPLED, "weight", HEAVY_WEIGHTS),
+    ("Punch_PunchHoles", PUNCHED, "type", [HEAVY, TRANSPARENCY, ENVELOPE, LABELS]),
+    ("Fold", FOLDED, "type", [HEAVY, TRANSPARENCY, ENVELOPE, LABELS]),
+    ("Fold", FOLDED, "weight", HEAVY_WEIGHTS),
+    ("DuplexMode", DUPLEX, "type", [TRANSPARENCY, LABELS, ENVELOPE]),
+]
+
+
+def paper_condition(kind, values_rules):
+    """Rule set on a paper attribute: the paper trays' setting always counts
+    (they are what the press picks from), the bypass tray's only while the
+    bypass tray is chosen."""
+    main, bypass, _ = PAPER_ATTRIBUTES[kind]
+    return {main: values_rules, "QVInputSlot": {BYPASS_SLOT: {bypass: values_rules}}}
+
+
+def merge(into, rules):
+    """Deep merge of rule dictionaries; a resolution is never replaced."""
+    for key, value in rules.items():
+        if isinstance(value, dict) and isinstance(into.get(key), dict):
+            if "restore" in value or "restore" in into[key]:
+                if value != into[key]:
+                    raise SystemExit(f"two resolutions for {key}: {into[key]} and {value}")
+                continue
+            merge(into[key], value)
+        else:
+            into[key] = value
+    return into
+
+
+def restore_each(values, to):
+    return {value: {"restore": to} for value in values}
+
+
+def finishing_against_paper(keyword):
+    """Finishing value -> the paper it cannot take: propose a paper the press
+    chooses itself."""
     rules = {}
-    punch = {kw: {"restore": "None"} for kw, _ in PUNCHES if kw not in (None, "None")}
-    fold = {kw: {"restore": "Bifold"} for kw in ("ZfoldRightBind", "ZfoldLeftBind")}
-    for saddle in ("Saddle", "SaddleInside", "SaddleOutside"):
-        rules[saddle] = {"Punch_PunchHoles": punch, "Fold": fold}
+    for finishing, values, kind, papers in PAPER_LIMITS:
+        if finishing != keyword:
+            continue
+        _, _, instead = PAPER_ATTRIBUTES[kind]
+        for value in values:
+            merge(rules, {value: paper_condition(kind, restore_each(papers, instead))})
+    return rules
+
+
+def paper_against_finishing(kind, bypass):
+    """Paper value -> the finishing it does not take: propose it off. The
+    bypass tray's paper only counts while the bypass tray is chosen."""
+    rules = {}
+    for finishing, values, limit_kind, papers in PAPER_LIMITS:
+        if limit_kind != kind:
+            continue
+        off = {finishing: restore_each(values, OFF[finishing])}
+        for paper in papers:
+            merge(rules, {paper: {"QVInputSlot": {BYPASS_SLOT: off}} if bypass else off})
+    return rules
+
+
+def slot_against_finishing():
+    """Choosing the bypass tray brings its paper settings along: propose the
+    finishing they do not take off."""
+    rules = {}
+    for finishing, values, kind, papers in PAPER_LIMITS:
+        _, bypass, _ = PAPER_ATTRIBUTES[kind]
+        for paper in papers:
+            merge(rules, {BYPASS_SLOT: {bypass: {paper: {finishing: restore_each(values, OFF[finishing])}}}})
+    return rules
+
+
+def finishing_against_tray(values, trays):
+    return {value: {"OutputTray": restore_each(trays, FINISHER)} for value in values}
+
+
+def staple_conflicts():
+    rules = finishing_against_paper("StapleMode")
+    merge(rules, finishing_against_tray(STAPLED, NO_STAPLE_TRAYS))
+    # Saddle stitching folds the set in the middle: no punching, no Z-fold.
+    for saddle in SADDLES:
+        merge(rules, {saddle: {"Punch_PunchHoles": restore_each(PUNCHED, "None"),
+                               "Fold": restore_each(ZFOLDS, "Bifold")}})
+    return rules
+
+
+def punch_conflicts():
+    rules = finishing_against_paper("Punch_PunchHoles")
+    merge(rules, finishing_against_tray(PUNCHED, NO_PUNCH_TRAYS))
+    for punch in PUNCHED:
+        merge(rules, {punch: {"StapleMode": restore_each(SADDLES, "None")}})
+    return rules
+
+
+def fold_conflicts():
+    rules = finishing_against_paper("Fold")
+    merge(rules, finishing_against_tray([f for f in FOLDED if f not in ZFOLDS], NO_FOLD_TRAYS))
+    merge(rules, finishing_against_tray(ZFOLDS, NO_ZFOLD_TRAYS))
+    # A saddle-stitched booklet is folded in two.
+    for fold in ["None"] + ZFOLDS:
+        merge(rules, {fold: {"StapleMode": restore_each(SADDLES, "None")}})
+    return rules
+
+
+def duplex_conflicts():
+    rules = finishing_against_paper("DuplexMode")
+    # A booklet is printed on both sides.
+    merge(rules, {"None": {"StapleMode": restore_each(SADDLES, "None")}})
+    return rules
+
+
+def output_tray_conflicts():
+    rules = {}
+    for tray in NO_STAPLE_TRAYS:
+        merge(rules, {tray: {"StapleMode": restore_each(STAPLED, "None")}})
+    for tray in NO_PUNCH_TRAYS:
+        merge(rules, {tray: {"Punch_PunchHoles": restore_each(PUNCHED, "None")}})
+    for tray in NO_ZFOLD_TRAYS:
+        merge(rules, {tray: {"Fold": restore_each(FOLDED if tray in NO_FOLD_TRAYS else ZFOLDS, "None")}})
     return rules
 
 
 def output_tray_conditions():
-    # Stapling, punching and folding happen in the finisher: trays of the
-    # stacker turn them off.
+    # Finishing happens in the finisher: the stacker trays turn it off, the
+    # finisher's top tray only punches, the external finisher cannot Z-fold.
+    every_fold = {kw: True for kw, _ in FOLDS}
     cond = {}
     for tray in STACKER_TRAYS:
         cond[tray] = {"StapleMode": False, "Punch_PunchHoles": False, "Fold": False}
-    for tray in FINISHER_TRAYS:
-        cond[tray] = {"StapleMode": True, "Punch_PunchHoles": True, "Fold": True}
+    cond[FINISHER_TOP] = {"StapleMode": False, "Punch_PunchHoles": True, "Fold": False}
+    for tray in ("Auto", FINISHER):
+        cond[tray] = {"StapleMode": True, "Punch_PunchHoles": True, "Fold": dict(every_fold)}
+    cond[EXTERNAL] = {"StapleMode": True, "Punch_PunchHoles": True,
+                      "Fold": {kw: kw not in ZFOLDS for kw, _ in FOLDS}}
     return cond
+
+
+def weight_refusals(values, weights, title, message):
+    """Refused once the printer's device data are known: its units cannot
+    take these weights."""
+    rules = {"title": title, "message": message}
+    for value in values:
+        rules[value] = paper_condition("weight", {w: {} for w in weights})
+    return rules
+
+
+PUNCH_REFUSAL = ("Punching is not possible",
+                 "The punch unit of this printer cannot punch paper heavier than 256 g/m².")
+ZFOLD_REFUSAL = ("Z-folding is not possible",
+                 "The folding unit of this printer cannot Z-fold paper heavier than 105 g/m².")
+
+
+def weight_refusals_of_paper(bypass):
+    rules = {}
+    for weight, _ in WEIGHTS:
+        node = {}
+        if weight in NO_PUNCH_WEIGHTS:
+            title, message = PUNCH_REFUSAL
+            node["Punch_PunchHoles"] = {"title": title, "message": message, **{p: {} for p in PUNCHED}}
+        if weight in NO_ZFOLD_WEIGHTS:
+            title, message = ZFOLD_REFUSAL
+            node["Fold"] = {"title": title, "message": message, **{z: {} for z in ZFOLDS}}
+        if node:
+            rules[weight] = {"QVInputSlot": {BYPASS_SLOT: node}} if bypass else node
+    return rules
+
+
+def gloss_rules():
+    """Fine gloss applies to coated gloss paper only."""
+    types = [kw for kw, _ in PAPER_TYPES]
+    condition = {kw: {"MediaTypeGlossFine": kw == GLOSS} for kw in types}
+    cooperation = {kw: {"MediaTypeGlossFine": "False"} for kw in types if kw != GLOSS}
+    return condition, cooperation
+
+
+def booklet_cooperation():
+    # A saddle-stitched booklet is printed on both sides and folded in two.
+    folds = {"Saddle": "Bifold", "SaddleInside": "BifoldInside", "SaddleOutside": "BifoldOutside"}
+    return {saddle: {"DuplexMode": "DuplexNoTumble", "Fold": fold} for saddle, fold in folds.items()}
 
 
 def descriptions():
@@ -289,22 +528,30 @@ def descriptions():
     ui["AutoTraySettingToBypass"] = checkbox(
         "AutoTraySettingToBypass", "Apply automatic tray settings to the bypass tray")
     ui["DuplexMode"] = popup("DuplexMode", "2-Sided Printing", [
-        ("None", "Off"), ("DuplexNoTumble", "Long-Edge Binding"), ("DuplexTumble", "Short-Edge Binding")], "None")
+        ("None", "Off"), ("DuplexNoTumble", "Long-Edge Binding"), ("DuplexTumble", "Short-Edge Binding")], "None",
+        conflict=duplex_conflicts())
     ui["PagePrintOnCenter"] = checkbox("PagePrintOnCenter", "Print in Centre of Paper", isEnabledIcon=True)
     ui["ColorMode"] = popup("ColorMode", "Colour Mode", [
         ("Auto", "Auto Colour"), ("Color", "Full Colour"), ("Grayscale", "Black and White")], "Auto")
     ui["StapleMode"] = popup("StapleMode", "Staple", STAPLES, "None", isEnabledIcon=True,
-                             groupTitle="Finishing", isGroupMain=True, conflict=saddle_conflicts())
-    ui["Punch_PunchHoles"] = popup("Punch_PunchHoles", "Punch", PUNCHES, "None")
-    ui["Fold"] = popup("Fold", "Fold", FOLDS, "None")
-    ui["OutputTray"] = popup("OutputTray", "Output Tray", OUTPUT_TRAYS, "Auto", condition=output_tray_conditions())
+                             groupTitle="Finishing", isGroupMain=True, conflict=staple_conflicts(),
+                             cooperation=booklet_cooperation())
+    ui["Punch_PunchHoles"] = popup("Punch_PunchHoles", "Punch", PUNCHES, "None", conflict=punch_conflicts(),
+                                   unrestorable_conflict=weight_refusals(PUNCHED, NO_PUNCH_WEIGHTS,
+                                                                         *PUNCH_REFUSAL))
+    ui["Fold"] = popup("Fold", "Fold", FOLDS, "None", conflict=fold_conflicts(),
+                       unrestorable_conflict=weight_refusals(ZFOLDS, NO_ZFOLD_WEIGHTS, *ZFOLD_REFUSAL))
+    ui["OutputTray"] = popup("OutputTray", "Output Tray", OUTPUT_TRAYS, "Auto", conflict=output_tray_conflicts(),
+                             condition=output_tray_conditions())
     ui["OffsetMode"] = popup("OffsetMode", "Offset", [
         ("None", "Off"), ("Set", "Offset Each Set"), ("Job", "Offset Each Job")], "None")
-    ui["QVInputSlot"] = popup("QVInputSlot", "Paper Tray", INPUT_SLOTS, "AutoSelect")
+    ui["QVInputSlot"] = popup("QVInputSlot", "Paper Tray", INPUT_SLOTS, "AutoSelect",
+                              conflict=slot_against_finishing())
 
-    combined = ("PaperType_MediaTypeTabbed_MediaTypeCoatingMaterial_MediaTypePreprinted"
-                "_MediaTypeDrilled_PaperTypeCustomNumber")
-    ui[combined] = popup(combined, "Paper Type", PAPER_TYPES, "Unspecified_False_None_False_False_0")
+    gloss_condition, gloss_cooperation = gloss_rules()
+    ui[PAPER_TYPE] = popup(PAPER_TYPE, "Paper Type", PAPER_TYPES, ANY_PAPER,
+                           conflict=paper_against_finishing("type", bypass=False),
+                           condition=gloss_condition, cooperation=gloss_cooperation)
     ui["PaperTypeCustomName"] = {
         "mainKeyword": "PaperTypeCustomName", "control_type": "TextField_text", "text": "Custom Paper Name",
         "max_digit": 63, "defchoice": "", "default": ""}
@@ -316,19 +563,22 @@ def descriptions():
     ui["PaperColorCustomName"] = {
         "mainKeyword": "PaperColorCustomName", "control_type": "TextField_text", "text": "Paper Colour Name",
         "max_digit": 63, "isParagraph": True, "defchoice": "", "default": ""}
-    ui["MediaTypeWeight"] = popup("MediaTypeWeight", "Paper Weight", WEIGHTS, "Unspecified")
+    ui["MediaTypeWeight"] = popup("MediaTypeWeight", "Paper Weight", WEIGHTS, "Unspecified",
+                                  conflict=paper_against_finishing("weight", bypass=False),
+                                  unrestorable_conflict=weight_refusals_of_paper(bypass=False))
     ui["MediaTypeGlossFine"] = checkbox("MediaTypeGlossFine", "Fine gloss paper")
 
-    bypass = ("PaperTypeBypass_MediaTypeTabbedBypass_MediaTypeCoatingMaterialBypass_MediaTypePreprintedBypass"
-              "_MediaTypeDrilledBypass_PaperTypeCustomNumberBypass")
-    ui[bypass] = popup(bypass, "Bypass Paper Type", PAPER_TYPES, "Unspecified_False_None_False_False_0")
+    ui[PAPER_TYPE_BYPASS] = popup(PAPER_TYPE_BYPASS, "Bypass Paper Type", PAPER_TYPES, ANY_PAPER,
+                                  conflict=paper_against_finishing("type", bypass=True))
     ui["MediaTypeSequenceBypass"] = {
         "mainKeyword": "MediaTypeSequenceBypass", "control_type": "TextField_text", "text": "Bypass Media Sequence",
         "text_type": "NUMOFPAGE", "max_digit": 32, "defchoice": "", "default": ""}
     ui["PaperColorBypass"] = popup("PaperColorBypass", "Bypass Paper Colour",
                                    [p for p in PAPER_COLOURS if p[0] != "StockCustom" and p[0] is not None],
                                    "Unspecified")
-    ui["MediaTypeWeightBypass"] = popup("MediaTypeWeightBypass", "Bypass Paper Weight", WEIGHTS, "Unspecified")
+    ui["MediaTypeWeightBypass"] = popup("MediaTypeWeightBypass", "Bypass Paper Weight", WEIGHTS, "Unspecified",
+                                        conflict=paper_against_finishing("weight", bypass=True),
+                                        unrestorable_conflict=weight_refusals_of_paper(bypass=True))
     return ui
 
 
@@ -408,17 +658,44 @@ def images():
     off.write(out / "PagePrintOnCenter_False.png")
 
 
+def strings_xml(table):
+    """A strings table as an XML property list. plistlib turns carriage
+    returns into line feeds, and an XML reader would do the same with a
+    literal one, so they are written as character references."""
+    def escape(text):
+        return (text.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;")
+                .replace("\r", "&#13;"))
+
+    lines = ['<?xml version="1.0" encoding="UTF-8"?>',
+             '<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">',
+             '<plist version="1.0">', "<dict>"]
+    for key, value in sorted(table.items()):
+        lines.append(f"\t<key>{escape(key)}</key>")
+        lines.append(f"\t<string>{escape(value)}</string>")
+    lines += ["</dict>", "</plist>", ""]
+    return "\n".join(lines).encode("utf-8")
+
+
 def strings():
     english = {key: ENGLISH_OVERRIDES.get(key, key) for key in TEXTS}
     japanese = dict(TEXTS)
     for lang, table in (("en", english), ("ja", japanese)):
-        with open(HERE / f"{lang}.lproj" / "UI.strings", "wb") as f:
-            plistlib.dump(dict(sorted(table.items())), f, sort_keys=False)
+        (HERE / f"{lang}.lproj" / "UI.strings").write_bytes(strings_xml(table))
+
+
+def rule_texts(rules):
+    """The titles and messages of refused conflicts, at any depth."""
+    for key, value in rules.items():
+        if key in ("title", "message") and isinstance(value, str):
+            yield value
+        elif isinstance(value, dict):
+            yield from rule_texts(value)
 
 
 def check_texts(ui):
     missing = set()
     for d in ui.values():
+        missing.update(rule_texts(d.get("unrestorable_conflict", {})))
         for key in ("text", "groupTitle"):
             if d.get(key):
                 missing.add(d[key])

@@ -1,8 +1,13 @@
 #include "controls/core/DescriptionChecker.h"
+#include "controls/core/UIDescriptionFile.h"
+#include "platform/Bundle.h"
+#include "../platform/ScopedLanguage.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -383,4 +388,46 @@ TEST(DescriptionChecker, LongChainsAndManyCyclesStayBounded)
     ASSERT_EQ(found.size(), DescriptionChecker::kMaxCycles + 1);
     EXPECT_EQ(
         found.back(), "D0: more than 1000 cycles of conditions or logical sums; the others are not listed");
+}
+
+TEST(ShippedDescription, PassesTheCheckAndItsTextsReadBack)
+{
+    const std::filesystem::path ui = VORN_SOURCE_DIR "/resources/ui";
+    std::string error;
+    auto shipped = vorn::UIDescriptionFile::load(ui / "QVPOD_UI.plist", &error);
+    ASSERT_TRUE(shipped) << error;
+    EXPECT_EQ(lines(*shipped), std::vector<std::string> {});
+
+    // The alert texts keep their carriage returns through the generator and
+    // the strings loader, in keys and values alike.
+    const std::filesystem::path bundle
+        = std::filesystem::temp_directory_path() / ("vorn-shipped-" + std::to_string(::getpid()) + ".bundle");
+    std::filesystem::create_directories(bundle / "Contents/Resources");
+    vorn::PlistValue(dict({ { "CFBundleIdentifier", "test.shipped" } }))
+        .writeToFile(bundle / "Contents/Info.plist");
+    for (const char* language : { "en.lproj", "ja.lproj" })
+        std::filesystem::create_directory_symlink(ui / language, bundle / "Contents/Resources" / language);
+    const std::string conflict = "The following properties cannot be set at the same time.\r[%@]:[%@]\r";
+    struct Text {
+        const char* language;
+        std::string key;
+        std::string expected;
+    };
+    const Text texts[] = {
+        { "en", conflict, conflict },
+        { "ja", conflict, "以下の項目は同時に設定できません。\r[%@]:[%@]\r" },
+        { "en", "\rDo you want to change the settings to the following?\r",
+            "\rDo you want to change the settings to the following?\r" },
+        { "en", "選択を無効にして、以下の設定に戻します。",
+            "The selection is cancelled and the setting returns to the following." },
+        { "ja", "Yes", "はい" },
+        { "ja", "Punching is not possible", "パンチできません" },
+    };
+    for (const Text& text : texts) {
+        ScopedLanguage language(text.language);
+        auto opened = vorn::Bundle::open(bundle, &error);
+        ASSERT_TRUE(opened) << error;
+        EXPECT_EQ(opened->localizedString(text.key, {}, "UI"), text.expected) << text.language;
+    }
+    std::filesystem::remove_all(bundle);
 }
