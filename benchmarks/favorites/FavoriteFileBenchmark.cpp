@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -101,14 +102,20 @@ BENCHMARK(BM_FavoriteWrite)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FavoriteRead)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StdioWriteRead)->Unit(benchmark::kMicrosecond);
 
-// Keeps each benchmark's time per iteration to print the ratio at the end.
+// Keeps each benchmark's time per iteration to print the ratio at the end;
+// with --benchmark_repetitions the quickest run, the one least disturbed by
+// other work on the machine.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        for (const auto& run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        for (const auto& run : runs) {
+            if (run.run_type != Run::RT_Iteration)
+                continue;
+            const auto [it, added] = times.emplace(run.run_name.function_name, run.GetAdjustedRealTime());
+            if (!added)
+                it->second = std::min(it->second, run.GetAdjustedRealTime());
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> times;
@@ -124,8 +131,8 @@ int main(int argc, char** argv)
     const auto favorite = reporter.times.find("BM_FavoriteWriteRead");
     const auto plain = reporter.times.find("BM_StdioWriteRead");
     if (favorite != reporter.times.end() && plain != reporter.times.end() && plain->second > 0)
-        std::printf("favourite write+read / stdio write+read = %.2f (target <= 3)\n",
-            favorite->second / plain->second);
+        std::printf("favourite write+read / stdio write+read = %.2f (target <= 3; files in %s)\n",
+            favorite->second / plain->second, workFolder().parent_path().c_str());
     std::error_code ec;
     std::filesystem::remove_all(workFolder(), ec);
     benchmark::Shutdown();

@@ -20,23 +20,37 @@ bool readFileBytes(const std::string& path, std::string& bytes, std::string* err
     };
     if (fd < 0)
         return fail(errno);
+    // Straight into the string: the size the file has now, then more while
+    // it keeps growing (a pipe or a file being written has no final size).
     struct stat st { };
+    std::size_t capacity = 4096;
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
-        bytes.reserve(static_cast<std::size_t>(st.st_size));
-    char buffer[65536];
-    while (true) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got == 0)
-            break;
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            const int code = errno;
-            ::close(fd);
-            return fail(code);
+        capacity = static_cast<std::size_t>(st.st_size) + 1; // a byte more: reaching the end needs no growth
+    std::size_t size = 0;
+    try {
+        bytes.resize(capacity);
+        while (true) {
+            if (size == bytes.size())
+                bytes.resize(bytes.size() * 2);
+            const ssize_t got = ::read(fd, bytes.data() + size, bytes.size() - size);
+            if (got == 0)
+                break;
+            if (got < 0) {
+                if (errno == EINTR)
+                    continue;
+                const int code = errno;
+                ::close(fd);
+                bytes.clear();
+                return fail(code);
+            }
+            size += static_cast<std::size_t>(got);
         }
-        bytes.append(buffer, static_cast<std::size_t>(got));
+    } catch (...) {
+        ::close(fd);
+        bytes.clear();
+        throw;
     }
+    bytes.resize(size);
     ::close(fd);
     return true;
 }

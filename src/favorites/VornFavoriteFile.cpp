@@ -109,8 +109,8 @@ public:
         const std::size_t remaining = m_bytes.size() - m_position;
         const std::size_t window = std::min(remaining, limit + 1);
         std::size_t length;
-        if (const void* found = std::memchr(m_bytes.data() + start, delimiter, window)) {
-            length = static_cast<std::size_t>(static_cast<const char*>(found) - (m_bytes.data() + start));
+        if (const char* found = find(m_bytes.data() + start, delimiter, window)) {
+            length = static_cast<std::size_t>(found - (m_bytes.data() + start));
             m_position += length + 1;
         } else if (window == remaining && remaining <= limit) {
             length = remaining; // the end came first
@@ -138,6 +138,17 @@ public:
     void seek(std::size_t position) { m_position = position; }
 
 private:
+    // A call to memchr costs more than it saves on the short windows between settings.
+    static const char* find(const char* bytes, char delimiter, std::size_t window)
+    {
+        if (window > 8)
+            return static_cast<const char*>(std::memchr(bytes, delimiter, window));
+        for (std::size_t i = 0; i < window; ++i)
+            if (bytes[i] == delimiter)
+                return bytes + i;
+        return nullptr;
+    }
+
     std::string_view m_bytes;
     std::size_t m_position = 0;
 };

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
-#include <functional>
 #include <limits>
 #include <sstream>
 #include <stdexcept>
@@ -134,10 +134,31 @@ constexpr std::size_t kNotFound = static_cast<std::size_t>(-1);
 
 } // namespace
 
+// Eight bytes at a time with a multiply, then a final mix: quicker than
+// std::hash on the short keys of settings, and spread well enough for a table.
 std::uint32_t PlistDict::hashOf(std::string_view key)
 {
-    const std::size_t hash = std::hash<std::string_view> {}(key);
-    return static_cast<std::uint32_t>(hash ^ (hash >> 32));
+    constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ULL;
+    std::uint64_t hash = key.size() * kMultiplier;
+    auto mix = [&hash](std::uint64_t word) {
+        hash = (hash ^ word) * kMultiplier;
+        hash ^= hash >> 29;
+    };
+    std::size_t i = 0;
+    for (; i + 8 <= key.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, key.data() + i, 8);
+        mix(word);
+    }
+    if (i < key.size()) {
+        std::uint64_t word = 0;
+        for (std::size_t shift = 0; i < key.size(); ++i, shift += 8)
+            word |= std::uint64_t(static_cast<unsigned char>(key[i])) << shift;
+        mix(word);
+    }
+    hash *= 0xBF58476D1CE4E5B9ULL;
+    hash ^= hash >> 32;
+    return static_cast<std::uint32_t>(hash);
 }
 
 std::size_t PlistDict::positionOf(std::string_view key, std::uint32_t hash) const
@@ -237,21 +258,33 @@ PlistValue *PlistDict::find(std::string_view key)
 
 void PlistDict::set(std::string key, PlistValue value)
 {
-    if (m_slots.empty() && m_entries.size() >= kLinearLimit)
+    if (m_slots.empty()) {
+        if (m_entries.size() < kLinearLimit) {
+            if (const std::size_t position = positionOf(key, 0); position != kNotFound)
+                m_entries[position].second = std::move(value);
+            else
+                m_entries.emplace_back(std::move(key), std::move(value));
+            return;
+        }
         buildIndex();
-    const std::uint32_t hash = m_slots.empty() ? 0 : hashOf(key);
-    if (const std::size_t position = positionOf(key, hash); position != kNotFound) {
-        m_entries[position].second = std::move(value);
-        return;
     }
     if (m_entries.size() >= kEmptySlot - 1)
         throw std::length_error("PlistDict: too many entries");
     // Room first, so a failed allocation leaves entries and index in step.
-    if (!m_slots.empty())
-        reserveSlots(m_entries.size() + 1);
+    reserveSlots(m_entries.size() + 1);
+    // One probe finds the key or the free slot a new key takes.
+    const std::uint32_t hash = hashOf(key);
+    const std::size_t mask = m_slots.size() - 1;
+    std::size_t i = hash & mask;
+    for (; m_slots[i].position != kEmptySlot; i = (i + 1) & mask) {
+        const Slot &slot = m_slots[i];
+        if (slot.hash == hash && m_entries[slot.position].first == key) {
+            m_entries[slot.position].second = std::move(value);
+            return;
+        }
+    }
     m_entries.emplace_back(std::move(key), std::move(value));
-    if (!m_slots.empty())
-        insertSlot(hash, m_entries.size() - 1);
+    m_slots[i] = Slot{hash, static_cast<std::uint32_t>(m_entries.size() - 1)};
 }
 
 bool PlistDict::remove(std::string_view key)
