@@ -431,3 +431,27 @@ TEST(ShippedDescription, PassesTheCheckAndItsTextsReadBack)
     }
     std::filesystem::remove_all(bundle);
 }
+
+TEST(DescriptionChecker, ManyOverlapsAndDeepRulesStayBounded)
+{
+    // 20 "__LESS__" patterns overlap pairwise: 190 pairs, 100 listed.
+    PlistDict patterns;
+    for (int i = 1; i <= 20; ++i)
+        patterns.set("__LESS__:" + std::to_string(i), dict({ { "N", dict({ { "1", restoreTo("2") } }) } }));
+    auto found = lines(fixture({ { "A", number("A", { { "conflict", patterns } }) } }));
+    ASSERT_EQ(found.size(), 101u);
+    EXPECT_EQ(found.back(), "A: \"conflict\": 90 more pairs of patterns overlap");
+
+    // A chain of nested conditions deeper than any real description ends in
+    // one finding instead of exhausting the stack.
+    PlistDict ui = fixture({ { "A", popup("A", { { "conflict", dict({ { "On", PlistDict() } }) } }) } });
+    PlistDict* level = ui.find("A")->asDictionary()->find("conflict")->asDictionary()->find("On")->asDictionary();
+    for (int i = 0; i < 600; ++i) {
+        level->set("B", dict({ { "On", PlistDict() } }));
+        level = level->find("B")->asDictionary()->find("On")->asDictionary();
+    }
+    level->set("restore", "Off");
+    found = lines(ui);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_TRUE(found[0].ends_with(": is nested too deeply")) << found[0].substr(found[0].size() - 80);
+}

@@ -16,6 +16,8 @@ namespace {
 
 // Rule trees deeper than this are reported instead of followed.
 constexpr int kMaxRuleDepth = 256;
+// Overlapping pairs listed per level of patterns; the rest are counted.
+constexpr std::size_t kMaxOverlapsPerLevel = 100;
 
 const std::set<std::string, std::less<>> kControlTypes = {
     "TextField_text",
@@ -627,14 +629,19 @@ void DescriptionChecker::checkPatternLevel(
             checkChoice(owner, text, at, "pattern");
         patterns.push_back(std::move(pattern));
     }
+    std::size_t overlaps = 0;
     for (std::size_t i = 0; i < patterns.size(); ++i) {
         for (std::size_t j = i + 1; j < patterns.size(); ++j) {
-            if (auto value = commonValue(patterns[i], patterns[j]))
-                report(path,
-                    "patterns " + inQuotes(patterns[i].text) + " and " + inQuotes(patterns[j].text)
-                        + " both match the value " + inQuotes(*value));
+            auto value = commonValue(patterns[i], patterns[j]);
+            if (!value || ++overlaps > kMaxOverlapsPerLevel)
+                continue;
+            report(path,
+                "patterns " + inQuotes(patterns[i].text) + " and " + inQuotes(patterns[j].text)
+                    + " both match the value " + inQuotes(*value));
         }
     }
+    if (overlaps > kMaxOverlapsPerLevel)
+        report(path, std::to_string(overlaps - kMaxOverlapsPerLevel) + " more pairs of patterns overlap");
 }
 
 void DescriptionChecker::checkConflict(const PlistValue& value)
