@@ -445,7 +445,8 @@ TEST(DescriptionChecker, ManyOverlapsAndDeepRulesStayBounded)
     // A chain of nested conditions deeper than any real description ends in
     // one finding instead of exhausting the stack.
     PlistDict ui = fixture({ { "A", popup("A", { { "conflict", dict({ { "On", PlistDict() } }) } }) } });
-    PlistDict* level = ui.find("A")->asDictionary()->find("conflict")->asDictionary()->find("On")->asDictionary();
+    PlistDict* level
+        = ui.find("A")->asDictionary()->find("conflict")->asDictionary()->find("On")->asDictionary();
     for (int i = 0; i < 600; ++i) {
         level->set("B", dict({ { "On", PlistDict() } }));
         level = level->find("B")->asDictionary()->find("On")->asDictionary();
