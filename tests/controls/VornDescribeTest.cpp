@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
@@ -112,4 +113,63 @@ TEST(VornDescribe, CheckExitStatus)
     }
     EXPECT_EQ(describe({"check"}).status, 1);
     EXPECT_EQ(describe({"check", kShipped, "extra"}).status, 1);
+}
+
+TEST(VornDescribe, ShippedRulesBehaveLikeThePress)
+{
+    const QString paper = "PaperType_MediaTypeTabbed_MediaTypeCoatingMaterial_MediaTypePreprinted_MediaTypeDrilled_"
+                          "PaperTypeCustomNumber";
+    const QString bypassPaper = "PaperTypeBypass_MediaTypeTabbedBypass_MediaTypeCoatingMaterialBypass_"
+                                "MediaTypePreprintedBypass_MediaTypeDrilledBypass_PaperTypeCustomNumberBypass";
+    struct Case {
+        const char *name;
+        QStringList args;
+        int alerts;
+        QStringList expected; // lines of the final state
+    };
+    const Case cases[] = {
+        {"stacker trays take no finished sets", {"--set", "OutputTray=Stackertray"}, 0,
+         {"disabled: StapleMode,Punch_PunchHoles,Fold,PaperColorCustomName,MediaTypeGlossFine"}},
+        {"a booklet is printed on both sides and folded", {"--set", "StapleMode=SaddleInside"}, 0,
+         {"DuplexMode=DuplexNoTumble", "StapleMode=SaddleInside", "Fold=BifoldInside"}},
+        {"stapled sets moved to a stacker tray: staple off",
+         {"--answers", "yes", "--set", "StapleMode=TopLeftCorner", "--set", "OutputTray=Stackertray"}, 1,
+         {"StapleMode=None", "OutputTray=Stackertray"}},
+        {"the same answered no",
+         {"--set", "StapleMode=TopLeftCorner", "--set", "OutputTray=Stackertray"}, 1,
+         {"StapleMode=TopLeftCorner", "OutputTray=Auto"}},
+        {"a booklet on the finisher's top tray: the finisher tray",
+         {"--answers", "yes", "--set", "OutputTray=D3finishertoptray", "--set", "StapleMode=Saddle"}, 1,
+         {"DuplexMode=DuplexNoTumble", "Fold=Bifold", "OutputTray=D3finishertray"}},
+        {"no duplex on transparencies",
+         {"--answers", "yes", "--set", "DuplexMode=DuplexTumble", "--set", paper + "=Transparency_False_None_False_False_0"},
+         1, {"DuplexMode=None", paper + "=Transparency_False_None_False_False_0"}},
+        {"no booklet on labels", {"--answers", "yes", "--set", paper + "=Labels_False_None_False_False_0", "--set", "StapleMode=Saddle"},
+         1, {"StapleMode=Saddle", paper + "=Unspecified_False_None_False_False_0"}},
+        {"the external finisher does no Z-fold",
+         {"--answers", "yes", "--set", "Fold=ZfoldRightBind", "--set", "OutputTray=Documentfinishing"}, 1,
+         {"Fold=None", "OutputTray=Documentfinishing"}},
+        {"the bypass tray's envelopes count once it is chosen",
+         {"--answers", "yes", "--set", bypassPaper + "=Envelope_False_None_False_False_0", "--set", "StapleMode=TopEdge",
+          "--set", "QVInputSlot=Manual"},
+         1, {"StapleMode=None", "QVInputSlot=Manual"}},
+        {"heavy paper is not punched once the device is known",
+         {"--network", "--answers", "ok", "--set", "Punch_PunchHoles=LeftHoles2", "--set", "MediaTypeWeight=G301to350"}, 1,
+         {"Punch_PunchHoles=LeftHoles2", "MediaTypeWeight=Unspecified"}},
+        {"and accepted before", {"--set", "Punch_PunchHoles=LeftHoles2", "--set", "MediaTypeWeight=G301to350"}, 0,
+         {"Punch_PunchHoles=LeftHoles2", "MediaTypeWeight=G301to350"}},
+        {"fine gloss only on coated gloss paper",
+         {"--set", paper + "=Coated_False_Gloss_False_False_0", "--set", "MediaTypeGlossFine=True", "--set",
+          paper + "=Plain_False_None_False_False_0"},
+         0, {"MediaTypeGlossFine=False", "disabled: PaperColorCustomName,MediaTypeGlossFine"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ToolRun run = describe(QStringList{"simulate", kShipped} + c.args);
+        ASSERT_EQ(run.status, 0) << run.err.toStdString();
+        const QStringList out = run.out.split('\n', Qt::SkipEmptyParts);
+        EXPECT_EQ(out.filter(QRegularExpression("^alert: ")).size(), c.alerts) << run.out.toStdString();
+        for (const QString &line : c.expected)
+            EXPECT_TRUE(out.contains(line)) << line.toStdString() << "\n" << run.out.toStdString();
+    }
 }
