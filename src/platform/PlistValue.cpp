@@ -198,7 +198,7 @@ void PlistDict::reserveSlots(std::size_t count)
         capacity *= 2;
     if (capacity <= m_slots.size())
         return;
-    std::vector<Slot> old(capacity, Slot { 0, kEmptySlot });
+    std::vector<Slot> old(capacity, Slot{0, kEmptySlot});
     old.swap(m_slots);
     for (const Slot &slot : old)
         if (slot.position != kEmptySlot)
@@ -211,7 +211,7 @@ void PlistDict::insertSlot(std::uint32_t hash, std::size_t position)
     std::size_t i = hash & mask;
     while (m_slots[i].position != kEmptySlot)
         i = (i + 1) & mask;
-    m_slots[i] = Slot { hash, static_cast<std::uint32_t>(position) };
+    m_slots[i] = Slot{hash, static_cast<std::uint32_t>(position)};
 }
 
 // Backward-shift deletion: later slots of the same probe run move up, so no
@@ -229,7 +229,7 @@ void PlistDict::eraseSlot(std::size_t slot)
             hole = i;
         }
     }
-    m_slots[hole] = Slot { 0, kEmptySlot };
+    m_slots[hole] = Slot{0, kEmptySlot};
 }
 
 void PlistDict::buildIndex()
