@@ -131,8 +131,10 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run &run : runs) {
             auto counter = run.counters.find(kPerControl);
-            if (counter != run.counters.end() && !run.error_occurred)
-                m_perControl[run.benchmark_name()] = counter->second.value * 1e9;
+            const bool usable = run.run_type == Run::RT_Iteration ? !run.report_big_o && !run.report_rms
+                                                                   : run.aggregate_name == "mean";
+            if (counter != run.counters.end() && !run.error_occurred && usable)
+                m_perControl[run.run_name.str()] = counter->second.value * 1e9;
         }
     }
 
@@ -140,12 +142,8 @@ public:
     {
         for (const auto &[name, ns] : m_perControl)
             std::printf("%s: %.0f ns per validated control\n", name.c_str(), ns);
-        auto small = m_perControl.find("BM_ChainCascade/100/");
-        auto large = m_perControl.find("BM_ChainCascade/1000/");
-        if (small == m_perControl.end())
-            small = m_perControl.find("BM_ChainCascade/100");
-        if (large == m_perControl.end())
-            large = m_perControl.find("BM_ChainCascade/1000");
+        const auto small = m_perControl.find("BM_ChainCascade/100");
+        const auto large = m_perControl.find("BM_ChainCascade/1000");
         if (small == m_perControl.end() || large == m_perControl.end() || small->second <= 0)
             return;
         const double ratio = large->second / small->second;

@@ -122,10 +122,10 @@ void VornKRMQMgr::forEachControl(const std::string &mainKeyword, F &&f) const
     const Controls *list = controlsFor(mainKeyword);
     if (!list)
         return;
-    // A copy: showing a value may run code that registers more controls.
-    const Controls controls = *list;
-    for (const auto &control : controls) {
-        if (control)
+    // By index: showing a value may run code that registers more controls
+    // (the list may grow; map nodes stay put).
+    for (std::size_t i = 0; i < list->size(); ++i) {
+        if (VornKRMQUI *control = (*list)[i].data())
             f(*control);
     }
 }
@@ -275,9 +275,11 @@ void VornKRMQMgr::_validateMainKeyword(const std::string &mainKeyword, const std
     }
     postNames(names);
     if (ok) {
-        PlistDict info;
-        info.set(kCollectiveKey, std::string(isCollectiveChange() ? "True" : "False"));
-        vorn::NotificationCenter::defaultCenter().post(kFinishedPrefix + mainKeyword, nullptr, info);
+        vorn::Notification finished;
+        finished.name = kFinishedPrefix + mainKeyword;
+        finished.userInfo.set(kCollectiveKey, std::string(isCollectiveChange() ? "True" : "False"));
+        finished.hasUserInfo = true;
+        vorn::NotificationCenter::defaultCenter().post(finished);
     }
 }
 
@@ -389,45 +391,46 @@ void VornKRMQMgr::conditionSetting(const std::string &mainKeyword, NotificationN
         return;
     const std::string value = control->getStringValue().value_or(std::string());
 
-    const std::string sumName = "logical_sum_condition of " + mainKeyword;
+    const RuleSearch::RuleName sumName{"logical_sum_condition", mainKeyword};
     for (const auto &target : RuleSearch::targets(control->getLogicalSumConditionDictionary(), value, sumName)) {
         const auto on = RuleSearch::booleanSetting(target, sumName);
         if (!on)
             continue;
-        forEachControl(target.mainKeyword,
-                       [&](VornKRMQUI &other) { other.setEnabledPositively(*on, mainKeyword); });
-        addName(names, target.mainKeyword);
+        const std::string targetKeyword(target.mainKeyword);
+        forEachControl(targetKeyword, [&](VornKRMQUI &other) { other.setEnabledPositively(*on, mainKeyword); });
+        addName(names, targetKeyword);
     }
 
     const PlistDict *conditions = control->getConditionDictionary();
     if (!conditions)
         return;
-    const std::string conditionName = "condition of " + mainKeyword;
+    const RuleSearch::RuleName conditionName{"condition", mainKeyword};
     const auto targets = RuleSearch::targets(conditions, value, conditionName);
     const bool enabled = control->isEnabled();
     const bool spread = control->getSpreadValue();
-    std::vector<const std::string *> applied;
+    std::vector<std::string> applied;
     for (const auto &target : targets) {
+        std::string targetKeyword(target.mainKeyword);
         if (const bool *on = target.setting->asBoolean()) {
             const bool enable = *on && (spread || enabled);
-            forEachControl(target.mainKeyword, [&](VornKRMQUI &other) { other.setEnabled(enable, mainKeyword); });
+            forEachControl(targetKeyword, [&](VornKRMQUI &other) { other.setEnabled(enable, mainKeyword); });
         } else if (const PlistDict *items = target.setting->asDictionary()) {
-            forEachControl(target.mainKeyword, [&](VornKRMQUI &other) {
+            forEachControl(targetKeyword, [&](VornKRMQUI &other) {
                 other.setEnabled(enabled, mainKeyword);
                 if (enabled)
                     other.setEnabledByDictionary(*items);
             });
         } else {
-            RuleSearch::reportOnce(conditionName + " for " + target.mainKeyword
+            RuleSearch::reportOnce(conditionName.text() + " for " + targetKeyword
                                    + " is neither a boolean nor a dictionary; skipped");
             continue;
         }
-        applied.push_back(&target.mainKeyword);
+        applied.push_back(std::move(targetKeyword));
     }
     applySpecialTonerGlossRule(mainKeyword, *control);
     if (control->isEnabled()) {
-        for (const std::string *target : applied)
-            addName(names, *target);
+        for (const std::string &target : applied)
+            addName(names, target);
     }
 }
 
@@ -448,13 +451,14 @@ void VornKRMQMgr::hide(const std::string &mainKeyword, NotificationNames &names)
     if (!control)
         return;
     const std::string value = control->getStringValue().value_or(std::string());
-    const std::string ruleName = "hide of " + mainKeyword;
+    const RuleSearch::RuleName ruleName{"hide", mainKeyword};
     for (const auto &target : RuleSearch::targets(control->getHideDictionary(), value, ruleName)) {
         const auto hidden = RuleSearch::booleanSetting(target, ruleName);
         if (!hidden)
             continue;
-        forEachControl(target.mainKeyword, [&](VornKRMQUI &other) { other.setHidden(*hidden); });
-        addName(names, target.mainKeyword);
+        const std::string targetKeyword(target.mainKeyword);
+        forEachControl(targetKeyword, [&](VornKRMQUI &other) { other.setHidden(*hidden); });
+        addName(names, targetKeyword);
     }
 }
 
@@ -464,15 +468,16 @@ void VornKRMQMgr::cooperate(const std::string &mainKeyword, NotificationNames &n
     if (!control)
         return;
     const std::string value = control->getStringValue().value_or(std::string());
-    const std::string ruleName = "cooperation of " + mainKeyword;
+    const RuleSearch::RuleName ruleName{"cooperation", mainKeyword};
     for (const auto &target : RuleSearch::targets(control->getCooperationDictionary(), value, ruleName)) {
+        const std::string targetKeyword(target.mainKeyword);
         const std::string *given = target.setting->asString();
         if (!given) {
-            RuleSearch::reportOnce(ruleName + " gives " + target.mainKeyword + " no option keyword; skipped");
+            RuleSearch::reportOnce(ruleName.text() + " gives " + targetKeyword + " no option keyword; skipped");
             continue;
         }
-        showOnAll(target.mainKeyword, *given);
-        addName(names, target.mainKeyword);
+        showOnAll(targetKeyword, *given);
+        addName(names, targetKeyword);
     }
 }
 

@@ -84,6 +84,7 @@ void VornKRMQUI::setControlDictionary(const vorn::PlistDict &description)
 
 void VornKRMQUI::controlRemoveAll()
 {
+    m_shownEnabled.reset();
     const QObjectList kids = children();
     for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
         if (auto *widget = qobject_cast<QWidget *>(*it))
@@ -625,6 +626,9 @@ void VornKRMQUI::setEnabled(bool enabled)
 {
     for (QWidget *element : inputElements())
         element->setEnabled(enabled);
+    if (m_shownEnabled == enabled)
+        return;
+    m_shownEnabled = enabled;
     for (QLabel *label : labels()) {
         QPalette pal = label->palette();
         pal.setColor(QPalette::WindowText,

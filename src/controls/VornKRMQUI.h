@@ -259,6 +259,9 @@ private:
     double m_sliderMax = 100;
     QDateTime m_pickerDate;
     bool m_settingByProgram = false;
+    // Enabled state last shown on the labels; rules re-apply it after every
+    // validation, and restyling unchanged labels is costly.
+    std::optional<bool> m_shownEnabled;
     std::shared_ptr<const vorn::PlistDict> m_uiDescription;
     std::vector<std::string> m_keyChain; // control keys from the top control down, against loops
     QDateEdit *m_dateEdit = nullptr;

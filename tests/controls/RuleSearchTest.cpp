@@ -233,15 +233,17 @@ TEST(RuleSearch, PlainRuleTargetsAndBooleans)
       <key>Off</key><string>broken</string>
     </dict>)");
     LogLines log;
-    auto targets = RuleSearch::targets(&condition, "On", "condition of Finisher");
+    const RuleSearch::RuleName name{"condition", "Finisher"};
+    auto targets = RuleSearch::targets(&condition, "On", name);
     ASSERT_EQ(targets.size(), 3u);
     EXPECT_EQ(targets[0].mainKeyword, "Punch");
-    EXPECT_EQ(RuleSearch::booleanSetting(targets[0], "condition of Finisher"), true);
-    EXPECT_EQ(RuleSearch::booleanSetting(targets[1], "condition of Finisher"), std::nullopt)
+    EXPECT_EQ(RuleSearch::booleanSetting(targets[0], name), true);
+    EXPECT_EQ(RuleSearch::booleanSetting(targets[1], name), std::nullopt)
         << "a string is no property-list boolean";
     EXPECT_TRUE(targets[2].setting->asDictionary());
-    EXPECT_TRUE(RuleSearch::targets(&condition, "Off", "condition of Finisher").empty());
-    EXPECT_TRUE(RuleSearch::targets(&condition, "Other", "condition of Finisher").empty());
-    EXPECT_TRUE(RuleSearch::targets(nullptr, "On", "condition of Finisher").empty());
-    EXPECT_EQ(log.lines.size(), 2u);
+    EXPECT_TRUE(RuleSearch::targets(&condition, "Off", name).empty());
+    EXPECT_TRUE(RuleSearch::targets(&condition, "Other", name).empty());
+    EXPECT_TRUE(RuleSearch::targets(nullptr, "On", name).empty());
+    ASSERT_EQ(log.lines.size(), 2u);
+    EXPECT_NE(log.lines[0].find("condition of Finisher"), std::string::npos) << log.lines[0];
 }

@@ -336,8 +336,13 @@ std::optional<ConflictInfo> RuleSearch::findUnrestorableConflictInfo(const Plist
     return searchUnrestorable(ruleSet, kind, threshold, lookup, 0, "unrestorable rule set");
 }
 
+std::string RuleSearch::RuleName::text() const
+{
+    return owner.empty() ? std::string(rule) : std::string(rule) + " of " + std::string(owner);
+}
+
 std::vector<RuleSearch::Target> RuleSearch::targets(const PlistDict *rules, std::string_view value,
-                                                    std::string_view ruleName)
+                                                    const RuleName &name)
 {
     std::vector<Target> list;
     if (!rules)
@@ -345,14 +350,15 @@ std::vector<RuleSearch::Target> RuleSearch::targets(const PlistDict *rules, std:
     const PlistValue *entry = rules->find(value);
     if (!entry)
         return list;
-    const PlistDict *byTarget =
-        dictionaryOrReport(*entry, std::string(ruleName) + " " + inQuotes(value));
-    if (!byTarget)
+    const PlistDict *byTarget = entry->asDictionary();
+    if (!byTarget) {
+        reportOnce(name.text() + " " + inQuotes(value) + " is not a dictionary; skipped");
         return list;
+    }
     list.reserve(byTarget->size());
     for (const auto &[target, setting] : *byTarget) {
         if (target.empty()) {
-            reportOnce(std::string(ruleName) + " " + inQuotes(value) + " names an empty main keyword; skipped");
+            reportOnce(name.text() + " " + inQuotes(value) + " names an empty main keyword; skipped");
             continue;
         }
         list.push_back({target, &setting});
@@ -360,11 +366,11 @@ std::vector<RuleSearch::Target> RuleSearch::targets(const PlistDict *rules, std:
     return list;
 }
 
-std::optional<bool> RuleSearch::booleanSetting(const Target &target, std::string_view ruleName)
+std::optional<bool> RuleSearch::booleanSetting(const Target &target, const RuleName &name)
 {
     if (const bool *flag = target.setting->asBoolean())
         return *flag;
-    reportOnce(std::string(ruleName) + " for " + target.mainKeyword + " is not a boolean; skipped");
+    reportOnce(name.text() + " for " + std::string(target.mainKeyword) + " is not a boolean; skipped");
     return std::nullopt;
 }
 

@@ -68,18 +68,26 @@ public:
                                                                     const std::string &threshold,
                                                                     const RuleValueLookup &lookup);
 
-    // One target of a plain rule dictionary ("condition", "logical_sum_condition",
-    // "cooperation", "hide") for the current value.
+    // Names a plain rule dictionary ("condition", "logical_sum_condition",
+    // "cooperation", "hide") and its owner in reports; the text is only
+    // composed when something is reported.
+    struct RuleName {
+        std::string_view rule;
+        std::string_view owner;
+        std::string text() const;
+    };
+    // One target of a plain rule dictionary for the current value; it refers
+    // into the dictionary, which must outlive it.
     struct Target {
-        std::string mainKeyword;
+        std::string_view mainKeyword;
         const PlistValue *setting; // never null
     };
     // Targets of the entry for value, in the file's order; a malformed entry
-    // answers none and is reported once. ruleName names the dictionary in reports.
-    static std::vector<Target> targets(const PlistDict *rules, std::string_view value, std::string_view ruleName);
+    // answers none and is reported once.
+    static std::vector<Target> targets(const PlistDict *rules, std::string_view value, const RuleName &name);
     // The boolean of a condition, logical-sum or hide setting; nullopt (reported
     // once) when it is no property-list boolean.
-    static std::optional<bool> booleanSetting(const Target &target, std::string_view ruleName);
+    static std::optional<bool> booleanSetting(const Target &target, const RuleName &name);
 
     // Writes a problem of a rule dictionary to the log, once per text for the
     // life of the process, so a bad description does not flood the log.
