@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <vector>
 
 namespace vorn {
@@ -68,18 +70,71 @@ FileEncoding preferredFileEncoding(ApplicationTextEncoding applicationEncoding)
     return kWesternFile;
 }
 
-// Settings are mostly ASCII, which every encoding here keeps as it is.
-bool decodeInto(std::string& text, std::string_view bytes, const char* encodingName)
+// Where the delimiter first occurs in the first window bytes (window when it
+// does not), and whether the bytes before it are all ASCII: one pass, eight
+// bytes at a time, for the search and the check every token needs.
+struct Scan {
+    std::size_t length = 0;
+    bool found = false;
+    bool ascii = true;
+};
+
+// Inlined: a call costs as much as the search on the short tokens of settings.
+[[gnu::always_inline]] inline Scan scanFor(const char* bytes, std::size_t window, char delimiter)
 {
-    if (VornTextEncoding::isAscii(bytes)) {
-        text = std::string(bytes); // constructing is quicker than assign()
-        return true;
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+    std::uint64_t seen = 0;
+    std::size_t i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        const std::uint64_t pattern = kOnes * static_cast<unsigned char>(delimiter);
+        for (; i + 8 <= window; i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, bytes + i, 8);
+            const std::uint64_t x = word ^ pattern;
+            // The lowest mark is the first delimiter; marks above it may be false.
+            const std::uint64_t marks = (x - kOnes) & ~x & kHighBits;
+            if (marks) {
+                const int at = std::countr_zero(marks) / 8;
+                seen |= word & ((std::uint64_t(1) << (8 * at)) - 1);
+                return { i + static_cast<std::size_t>(at), true, (seen & kHighBits) == 0 };
+            }
+            seen |= word;
+        }
     }
-    auto decoded = VornTextEncoding::decode(bytes, encodingName);
-    if (!decoded)
-        return false;
-    text = std::move(*decoded);
-    return true;
+    for (; i < window; ++i) {
+        if (bytes[i] == delimiter)
+            return { i, true, (seen & kHighBits) == 0 };
+        seen |= static_cast<unsigned char>(bytes[i]);
+    }
+    return { window, false, (seen & kHighBits) == 0 };
+}
+
+// Whether a whole text holds the delimiter and whether it is all ASCII: for
+// the writer, which knows each text's length and so reads whole words, the
+// last one overlapping the one before.
+[[gnu::always_inline]] inline Scan checkText(std::string_view text, char delimiter)
+{
+    if (text.size() < 8)
+        return scanFor(text.data(), text.size(), delimiter);
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+    const std::uint64_t pattern = kOnes * static_cast<unsigned char>(delimiter);
+    std::uint64_t marks = 0; // each word's test for a delimiter is exact, so their union is
+    std::uint64_t seen = 0;
+    auto take = [&](std::size_t at) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + at, 8);
+        const std::uint64_t x = word ^ pattern;
+        marks |= (x - kOnes) & ~x & kHighBits;
+        seen |= word;
+    };
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8)
+        take(i);
+    if (i < text.size())
+        take(text.size() - 8);
+    return { text.size(), marks != 0, (seen & kHighBits) == 0 };
 }
 
 // Reads tokens the way every reader of these files does: byte by byte up to a
@@ -100,27 +155,27 @@ public:
     struct Span {
         std::string_view bytes;
         bool atEnd = false;
+        bool ascii = true;
     };
 
-    Span next(char delimiter, std::size_t limit)
+    [[gnu::always_inline]] Span next(char delimiter, std::size_t limit)
     {
         Span span;
         const std::size_t start = m_position;
         const std::size_t remaining = m_bytes.size() - m_position;
         const std::size_t window = std::min(remaining, limit + 1);
-        std::size_t length;
-        if (const char* found = find(m_bytes.data() + start, delimiter, window)) {
-            length = static_cast<std::size_t>(found - (m_bytes.data() + start));
+        const Scan scan = scanFor(m_bytes.data() + start, window, delimiter);
+        std::size_t length = scan.length; // the whole window when no delimiter came
+        if (scan.found) {
             m_position += length + 1;
         } else if (window == remaining && remaining <= limit) {
-            length = remaining; // the end came first
-            m_position = m_bytes.size();
+            m_position = m_bytes.size(); // the end came first
             span.atEnd = true;
         } else {
-            length = limit + 1; // one past the limit: the delimiter stays for the next token
-            m_position += length;
+            m_position += length; // one past the limit: the delimiter stays for the next token
         }
-        span.bytes = m_bytes.substr(start, length);
+        span.bytes = std::string_view(m_bytes.data() + start, length);
+        span.ascii = scan.ascii;
         return span;
     }
 
@@ -138,40 +193,35 @@ public:
     void seek(std::size_t position) { m_position = position; }
 
 private:
-    // A call to memchr costs more than it saves on the short windows between settings.
-    static const char* find(const char* bytes, char delimiter, std::size_t window)
-    {
-        if (window > 8)
-            return static_cast<const char*>(std::memchr(bytes, delimiter, window));
-        for (std::size_t i = 0; i < window; ++i)
-            if (bytes[i] == delimiter)
-                return bytes + i;
-        return nullptr;
-    }
-
     std::string_view m_bytes;
     std::size_t m_position = 0;
 };
 
-// Settings end in two tabs; counting them spares the dictionary growing
-// step by step. Capped, so a file of tabs cannot reserve much.
+// Settings end in two tabs; counting them in the first kilobytes and scaling
+// by the size spares the dictionary growing step by step without a pass over
+// the whole file. Capped, so a file of tabs cannot reserve much.
 std::size_t expectedSettings(std::string_view bytes)
 {
+    constexpr std::size_t kSample = 4096;
     constexpr std::size_t kMostReserved = 4096;
     constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
     constexpr std::uint64_t kTabs = 0x0909090909090909ULL;
+    const std::string_view sample = bytes.substr(0, kSample);
     std::size_t tabs = 0;
     std::size_t i = 0;
-    for (; i + 8 <= bytes.size(); i += 8) {
+    for (; i + 8 <= sample.size(); i += 8) {
         std::uint64_t word;
-        std::memcpy(&word, bytes.data() + i, 8);
+        std::memcpy(&word, sample.data() + i, 8);
         const std::uint64_t x = word ^ kTabs; // a zero byte where a tab was
         const std::uint64_t marks = ~(((x & kLow7) + kLow7) | x | kLow7) >> 7; // 1 in each such byte
         tabs += static_cast<std::size_t>((marks * 0x0101010101010101ULL) >> 56);
     }
-    for (; i < bytes.size(); ++i)
-        tabs += bytes[i] == '\t';
-    return std::min(tabs / 2 + 1, kMostReserved);
+    for (; i < sample.size(); ++i)
+        tabs += sample[i] == '\t';
+    std::size_t settings = tabs / 2 + 1;
+    if (bytes.size() > sample.size()) // an eighth more, for longer settings further on
+        settings = settings * (bytes.size() / sample.size() + 1) + settings / 8;
+    return std::min(settings, kMostReserved);
 }
 
 bool isDigit(char c)
@@ -245,14 +295,22 @@ std::optional<Parsed> parse(std::string_view bytes)
         const auto key = reader.next('=', kKeyLimit);
         if (key.bytes.empty() || key.atEnd)
             break;
-        std::string keyText;
-        if (!decodeInto(keyText, key.bytes, textEncoding))
-            break;
+        PlistValue* slot = nullptr;
+        if (key.ascii) {
+            slot = &parsed.options.valueFor(key.bytes);
+        } else {
+            auto keyText = VornTextEncoding::decode(key.bytes, textEncoding);
+            if (!keyText)
+                break;
+            slot = &parsed.options.valueFor(std::move(*keyText));
+        }
         const auto value = reader.next('\t', kValueLimit);
-        std::string valueText;
-        if (!value.atEnd && !decodeInto(valueText, value.bytes, textEncoding))
-            valueText.clear(); // a value that does not decode reads as empty
-        parsed.options.set(std::move(keyText), PlistValue(std::move(valueText)));
+        if (value.atEnd)
+            *slot = PlistValue(std::string());
+        else if (value.ascii)
+            *slot = PlistValue(std::string(value.bytes));
+        else // a value that does not decode reads as empty
+            *slot = PlistValue(VornTextEncoding::decode(value.bytes, textEncoding).value_or(std::string()));
         if (reader.next('\t', 1).atEnd)
             break;
     }
@@ -297,11 +355,52 @@ std::optional<std::string_view> valueText(const PlistValue& value, NumberText& b
     return std::nullopt;
 }
 
+// The file's bytes, written through a cursor: no zero-filling and no
+// capacity check per character.
+class ByteBuffer {
+public:
+    explicit ByteBuffer(std::size_t capacity)
+        : m_data(new char[std::max<std::size_t>(capacity, 64)])
+        , m_capacity(std::max<std::size_t>(capacity, 64))
+    {
+    }
+
+    char* room(std::size_t count)
+    {
+        if (m_capacity - m_size < count)
+            grow(count);
+        return m_data.get() + m_size;
+    }
+    void advance(std::size_t count) { m_size += count; }
+    void append(std::string_view text)
+    {
+        std::memcpy(room(text.size()), text.data(), text.size());
+        m_size += text.size();
+    }
+    void clear() { m_size = 0; }
+    std::string_view view() const { return std::string_view(m_data.get(), m_size); }
+
+private:
+    void grow(std::size_t count)
+    {
+        const std::size_t capacity = std::max(m_capacity * 2, m_size + count);
+        std::unique_ptr<char[]> data(new char[capacity]);
+        std::memcpy(data.get(), m_data.get(), m_size);
+        m_data = std::move(data);
+        m_capacity = capacity;
+    }
+
+    std::unique_ptr<char[]> m_data;
+    std::size_t m_size = 0;
+    std::size_t m_capacity = 0;
+};
+
 // Appends the text in the encoding; false when a character has no form in it.
 // Most settings are ASCII, which every encoding here keeps as it is.
-bool appendEncoded(std::string& out, std::string_view text, const char* encodingName, std::size_t* length)
+bool appendEncoded(
+    ByteBuffer& out, std::string_view text, bool ascii, const char* encodingName, std::size_t* length)
 {
-    if (VornTextEncoding::isAscii(text)) {
+    if (ascii) {
         out.append(text);
         *length = text.size();
         return true;
@@ -309,51 +408,126 @@ bool appendEncoded(std::string& out, std::string_view text, const char* encoding
     auto encoded = VornTextEncoding::encode(text, encodingName);
     if (!encoded)
         return false;
-    out += *encoded;
+    out.append(*encoded);
     *length = encoded->size();
     return true;
 }
 
-// Encodes every text of settings checked by fileBytes; nullopt when one
-// character has no form in the encoding or a text is too long to be read back.
-std::optional<std::string> encodeAll(const std::string& comment, const PlistDict& options,
-    std::size_t estimate, const FileEncoding& fileEncoding, std::int32_t* overLimit, std::string* error)
+void appendNumber(ByteBuffer& out, std::int64_t number)
 {
-    auto fail = [&](const std::string& reason) -> std::optional<std::string> {
+    constexpr std::size_t kDigits = 20;
+    char* first = out.room(kDigits);
+    out.advance(static_cast<std::size_t>(std::to_chars(first, first + kDigits, number).ptr - first));
+}
+
+enum class Outcome { Written, Invalid, Unencodable, OverLimit };
+
+// Writes the comment and every setting in one pass, checking each setting on
+// the way. A setting no encoding can write is reported before any text an
+// encoding cannot hold, so after such a text the pass goes on checking only.
+Outcome encodeAll(ByteBuffer& out, std::string_view comment, const PlistDict& options,
+    const FileEncoding& fileEncoding, std::string& reason)
+{
+    Outcome outcome = Outcome::Written;
+    auto failed = [&](Outcome failure, std::string why) {
+        if (outcome == Outcome::Written) {
+            outcome = failure;
+            reason = std::move(why);
+        }
+    };
+    out.clear();
+    appendNumber(out, VornFavoriteFile::kWrittenVersion);
+    out.append("\n");
+    appendNumber(out, VornFavoriteFile::kIotType);
+    out.append("\n");
+    appendNumber(out, fileEncoding.code);
+    out.append("\nComment=");
+    std::size_t length = 0;
+    if (!appendEncoded(out, comment, VornTextEncoding::isAscii(comment), fileEncoding.name, &length))
+        failed(Outcome::Unencodable, "the comment cannot be written in this encoding");
+    else if (length > kCommentLimit)
+        failed(Outcome::OverLimit, "the comment is longer than " + std::to_string(kCommentLimit) + " bytes");
+    out.append("\n");
+    NumberText buffer;
+    for (const auto& [key, value] : options) {
+        const auto text = valueText(value, buffer);
+        if (!text) {
+            reason = "the setting " + key + " has no text form";
+            return Outcome::Invalid;
+        }
+        const Scan keyScan = checkText(key, '=');
+        if (key.empty() || keyScan.found) {
+            reason = "the setting name \"" + key + "\" is empty or holds \"=\"";
+            return Outcome::Invalid;
+        }
+        const Scan valueScan = checkText(*text, '\t');
+        if (valueScan.found) {
+            reason = "the value of " + key + " holds a tab";
+            return Outcome::Invalid;
+        }
+        if (outcome != Outcome::Written)
+            continue;
+        std::size_t keyLength = 0;
+        std::size_t valueLength = 0;
+        if (!appendEncoded(out, key, keyScan.ascii, fileEncoding.name, &keyLength)) {
+            failed(Outcome::Unencodable, "the setting " + key + " cannot be written in this encoding");
+            continue;
+        }
+        out.append("=");
+        if (!appendEncoded(out, *text, valueScan.ascii, fileEncoding.name, &valueLength)) {
+            failed(Outcome::Unencodable, "the setting " + key + " cannot be written in this encoding");
+            continue;
+        }
+        if (keyLength > kKeyLimit || valueLength > kValueLimit) {
+            failed(Outcome::OverLimit, "the setting " + key + " is too long to be read back");
+            continue;
+        }
+        out.append("\t\t");
+    }
+    return outcome;
+}
+
+// The bytes of the favourite in the first encoding that holds all of it; the
+// locale's encoding first, then the others rather than leaving a text out.
+std::optional<ByteBuffer> encodeFavorite(const std::optional<std::string>& comment,
+    const std::optional<PlistDict>& options, ApplicationTextEncoding applicationEncoding,
+    std::int32_t* languageCode, std::string* error)
+{
+    auto fail = [&](const std::string& reason) -> std::optional<ByteBuffer> {
         if (error)
             *error = reason;
         return std::nullopt;
     };
-    std::string out;
-    out.reserve(estimate);
-    out += std::to_string(VornFavoriteFile::kWrittenVersion) + "\n";
-    out += std::to_string(VornFavoriteFile::kIotType) + "\n";
-    out += std::to_string(fileEncoding.code) + "\n";
-    out += "Comment=";
-    std::size_t length = 0;
-    if (!appendEncoded(out, comment, fileEncoding.name, &length))
-        return fail("the comment cannot be written in this encoding");
-    if (length > kCommentLimit) {
-        *overLimit = 1;
-        return fail("the comment is longer than " + std::to_string(kCommentLimit) + " bytes");
-    }
-    out += '\n';
-    NumberText buffer;
-    for (const auto& [key, value] : options) {
-        std::size_t keyLength = 0;
-        std::size_t valueLength = 0;
-        if (!appendEncoded(out, key, fileEncoding.name, &keyLength))
-            return fail("the setting " + key + " cannot be written in this encoding");
-        out += '=';
-        if (!appendEncoded(out, *valueText(value, buffer), fileEncoding.name, &valueLength))
-            return fail("the setting " + key + " cannot be written in this encoding");
-        if (keyLength > kKeyLimit || valueLength > kValueLimit) {
-            *overLimit = 1;
-            return fail("the setting " + key + " is too long to be read back");
+    if (!options || options->empty())
+        return fail("a favourite needs at least one setting");
+    const std::string_view text = comment ? std::string_view(*comment) : std::string_view();
+    if (text.find('\n') != std::string_view::npos)
+        return fail("the comment holds a line break");
+
+    ByteBuffer out(64 + text.size() + options->size() * 48);
+    const FileEncoding preferred = preferredFileEncoding(applicationEncoding);
+    std::string reason;
+    bool first = true;
+    for (const FileEncoding& candidate : { preferred, kWesternFile, kJapaneseFile, kSimplifiedChineseFile,
+             kTraditionalChineseFile, kKoreanFile }) {
+        if (!first && candidate.code == preferred.code)
+            continue; // tried first, with the same outcome
+        first = false;
+        std::string candidateError;
+        const Outcome outcome = encodeAll(out, text, *options, candidate, candidateError);
+        if (outcome == Outcome::Written) {
+            if (languageCode)
+                *languageCode = candidate.code;
+            return out;
         }
-        out += "\t\t";
+        if (outcome == Outcome::Invalid)
+            return fail(candidateError);
+        if (reason.empty() || outcome == Outcome::OverLimit)
+            reason = candidateError;
+        if (outcome == Outcome::OverLimit && candidate.code == preferred.code)
+            break; // too long already in the user's own encoding
     }
-    return out;
+    return fail(reason);
 }
 
 // Mode of a new file as open() would give it: 0666 less the umask, read
@@ -501,50 +675,10 @@ ApplicationTextEncoding VornFavoriteFile::applicationTextEncoding()
 std::optional<std::string> VornFavoriteFile::fileBytes(
     ApplicationTextEncoding applicationEncoding, std::int32_t* languageCode, std::string* error) const
 {
-    auto fail = [&](const std::string& reason) -> std::optional<std::string> {
-        if (error)
-            *error = reason;
+    auto bytes = encodeFavorite(m_comment, m_options, applicationEncoding, languageCode, error);
+    if (!bytes)
         return std::nullopt;
-    };
-    if (!m_options || m_options->empty())
-        return fail("a favourite needs at least one setting");
-
-    const std::string comment = m_comment.value_or(std::string());
-    if (comment.find('\n') != std::string::npos)
-        return fail("the comment holds a line break");
-    std::size_t estimate = 64 + comment.size();
-    NumberText buffer;
-    for (const auto& [key, value] : *m_options) {
-        auto text = valueText(value, buffer);
-        if (!text)
-            return fail("the setting " + key + " has no text form");
-        if (key.empty() || key.find('=') != std::string::npos)
-            return fail("the setting name \"" + key + "\" is empty or holds \"=\"");
-        if (text->find('\t') != std::string_view::npos)
-            return fail("the value of " + key + " holds a tab");
-        estimate += key.size() + text->size() + 3;
-    }
-
-    // The locale's encoding first; a text it cannot hold goes into the first
-    // other encoding that holds everything, rather than being left out.
-    const FileEncoding preferred = preferredFileEncoding(applicationEncoding);
-    std::string reason;
-    for (const FileEncoding& candidate : { preferred, kWesternFile, kJapaneseFile, kSimplifiedChineseFile,
-             kTraditionalChineseFile, kKoreanFile }) {
-        std::int32_t overLimit = 0;
-        std::string candidateError;
-        auto bytes = encodeAll(comment, *m_options, estimate, candidate, &overLimit, &candidateError);
-        if (bytes) {
-            if (languageCode)
-                *languageCode = candidate.code;
-            return bytes;
-        }
-        if (reason.empty() || overLimit)
-            reason = candidateError;
-        if (overLimit && candidate.code == preferred.code)
-            break; // too long already in the user's own encoding
-    }
-    return fail(reason);
+    return std::string(bytes->view());
 }
 
 bool VornFavoriteFile::writeToFile(const std::string& path, std::string* error) const
@@ -560,10 +694,10 @@ bool VornFavoriteFile::writeToFile(
             *error = "no path";
         return false;
     }
-    auto bytes = fileBytes(applicationEncoding, nullptr, error);
+    const auto bytes = encodeFavorite(m_comment, m_options, applicationEncoding, nullptr, error);
     if (!bytes)
         return false;
-    return replaceFile(path, *bytes, error);
+    return replaceFile(path, bytes->view(), error);
 }
 
 std::string VornFavoriteFile::stringByAppendingExtension(const std::string& name)

@@ -258,13 +258,35 @@ PlistValue *PlistDict::find(std::string_view key)
 
 void PlistDict::set(std::string key, PlistValue value)
 {
+    insertOrFind(std::move(key)) = std::move(value);
+}
+
+PlistValue &PlistDict::valueFor(std::string_view key)
+{
+    return insertOrFind(key);
+}
+
+PlistValue &PlistDict::valueFor(std::string &&key)
+{
+    return insertOrFind(std::move(key));
+}
+
+// The key is made into a string only when it is new, in its place at the end.
+template <class Key>
+PlistValue &PlistDict::insertOrFind(Key &&key)
+{
+    auto append = [&]() -> PlistValue & {
+        return m_entries
+            .emplace_back(std::piecewise_construct, std::forward_as_tuple(std::forward<Key>(key)),
+                          std::forward_as_tuple())
+            .second;
+    };
+    const std::string_view view(key);
     if (m_slots.empty()) {
         if (m_entries.size() < kLinearLimit) {
-            if (const std::size_t position = positionOf(key, 0); position != kNotFound)
-                m_entries[position].second = std::move(value);
-            else
-                m_entries.emplace_back(std::move(key), std::move(value));
-            return;
+            if (const std::size_t position = positionOf(view, 0); position != kNotFound)
+                return m_entries[position].second;
+            return append();
         }
         buildIndex();
     }
@@ -273,18 +295,17 @@ void PlistDict::set(std::string key, PlistValue value)
     // Room first, so a failed allocation leaves entries and index in step.
     reserveSlots(m_entries.size() + 1);
     // One probe finds the key or the free slot a new key takes.
-    const std::uint32_t hash = hashOf(key);
+    const std::uint32_t hash = hashOf(view);
     const std::size_t mask = m_slots.size() - 1;
     std::size_t i = hash & mask;
     for (; m_slots[i].position != kEmptySlot; i = (i + 1) & mask) {
         const Slot &slot = m_slots[i];
-        if (slot.hash == hash && m_entries[slot.position].first == key) {
-            m_entries[slot.position].second = std::move(value);
-            return;
-        }
+        if (slot.hash == hash && m_entries[slot.position].first == view)
+            return m_entries[slot.position].second;
     }
-    m_entries.emplace_back(std::move(key), std::move(value));
+    PlistValue &value = append();
     m_slots[i] = Slot{hash, static_cast<std::uint32_t>(m_entries.size() - 1)};
+    return value;
 }
 
 bool PlistDict::remove(std::string_view key)

@@ -39,6 +39,10 @@ public:
     PlistValue *find(std::string_view key);
     // Replaces the value of an existing key in place; appends a new key.
     void set(std::string key, PlistValue value);
+    // The value of key; a new key is appended with no value, for a reader to
+    // fill in place rather than build a value and move it in.
+    PlistValue &valueFor(std::string_view key);
+    PlistValue &valueFor(std::string &&key);
     bool remove(std::string_view key);
     void clear();
     // Room for this many entries without moving them again.
@@ -67,6 +71,8 @@ private:
     void insertSlot(std::uint32_t hash, std::size_t position);
     void eraseSlot(std::size_t slot);
     void buildIndex();
+    template <class Key>
+    PlistValue &insertOrFind(Key &&key);
 
     std::vector<Entry> m_entries;
     std::vector<Slot> m_slots; // empty while a linear search is quicker

@@ -192,6 +192,86 @@ TEST(VornFavoriteFile, TokenLimits)
     }
 }
 
+TEST(VornFavoriteFile, TokensOfEveryLengthWithAnAccentAnywhere)
+{
+    // Tokens are searched and checked eight bytes at a time: every length
+    // around that width, with one non-ASCII character at every place.
+    const std::string accent = "\xC3\xA9"; // é, one byte in the file
+    for (std::size_t length = 1; length <= 20; ++length) {
+        for (std::size_t at = 0; at <= length; ++at) { // at == length: ASCII only
+            std::string key(length, 'k');
+            std::string value(length, 'v');
+            if (at < length) {
+                key.replace(at, 1, accent);
+                value.replace(length - 1 - at, 1, accent);
+            }
+            VornFavoriteFile file;
+            PlistDict settings;
+            settings.set(key, PlistValue(value));
+            settings.set("Next", PlistValue(value));
+            file.setOptions(settings);
+            std::int32_t code = -1;
+            const auto bytes = file.fileBytes(ApplicationTextEncoding::MacRoman, &code);
+            const std::string what = "length " + std::to_string(length) + ", accent at " + std::to_string(at);
+            ASSERT_TRUE(bytes) << what;
+            EXPECT_EQ(code, 3) << what;
+            // One byte per character: "key=value\t\tNext=value\t\t" after the header.
+            EXPECT_EQ(bytes->size(), std::string("2\n3\n3\nComment=\n").size() + 3 * length + 10) << what;
+            EXPECT_EQ(settingsOf(read(*bytes)), (Settings { { key, value }, { "Next", value } })) << what;
+        }
+    }
+}
+
+TEST(VornFavoriteFile, RefusesADelimiterAnywhereInAText)
+{
+    for (std::size_t length = 1; length <= 20; ++length) {
+        for (std::size_t at = 0; at < length; ++at) {
+            const std::string what = "length " + std::to_string(length) + ", at " + std::to_string(at);
+            std::string key(length, 'k');
+            key[at] = '=';
+            std::string value(length, 'v');
+            value[at] = '\t';
+            for (const auto& [k, v] :
+                { std::pair { key, std::string("v") }, std::pair { std::string("k"), value } }) {
+                VornFavoriteFile file;
+                PlistDict settings;
+                settings.set(k, PlistValue(v));
+                file.setOptions(settings);
+                std::string error;
+                EXPECT_EQ(file.fileBytes(ApplicationTextEncoding::MacRoman, nullptr, &error), std::nullopt)
+                    << what;
+                EXPECT_NE(error.find(k == key ? "holds \"=\"" : "holds a tab"), std::string::npos)
+                    << what << ": " << error;
+            }
+        }
+    }
+}
+
+TEST(VornFavoriteFile, ReportsASettingNoEncodingCanWriteFirst)
+{
+    // Text no encoding holds comes before the tab, yet the tab is what cannot
+    // be mended by another encoding, so it is what the user is told.
+    PlistDict settings;
+    settings.set("A", PlistValue("日本 한국 ü"));
+    settings.set("B", PlistValue("a\tb"));
+    VornFavoriteFile file;
+    file.setOptions(settings);
+    std::string error;
+    EXPECT_EQ(file.fileBytes(ApplicationTextEncoding::MacRoman, nullptr, &error), std::nullopt);
+    EXPECT_EQ(error, "the value of B holds a tab");
+
+    // A text too long in the user's own encoding is reported as such.
+    settings.set("B", PlistValue(repeat('v', 513)));
+    file.setOptions(settings);
+    EXPECT_EQ(file.fileBytes(ApplicationTextEncoding::MacRoman, nullptr, &error), std::nullopt);
+    EXPECT_EQ(error, "the setting A cannot be written in this encoding");
+    settings.remove("A");
+    settings.set("A", PlistValue("ü"));
+    file.setOptions(settings);
+    EXPECT_EQ(file.fileBytes(ApplicationTextEncoding::MacRoman, nullptr, &error), std::nullopt);
+    EXPECT_EQ(error, "the setting B is too long to be read back");
+}
+
 TEST(VornFavoriteFile, DecodesEachLanguageCode)
 {
     struct Case {

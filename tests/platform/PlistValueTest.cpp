@@ -89,6 +89,28 @@ TEST(PlistDict, SetReplacesInPlaceAndRemoveKeepsOrder)
     EXPECT_EQ(*dict.find("a")->asInteger(), 10);
 }
 
+TEST(PlistDict, ValueForAppendsANewKeyEmptyAndFindsAnOldOne)
+{
+    // Below and above the size at which an index is kept.
+    for (const int before : {0, 3, 40}) {
+        PlistDict dict;
+        for (int i = 0; i < before; ++i)
+            dict.set("k" + std::to_string(i), PlistValue(i));
+        PlistValue &added = dict.valueFor(std::string_view("new"));
+        EXPECT_TRUE(added.isNone()) << before;
+        added = PlistValue("x");
+        EXPECT_EQ(dict.keys().back(), "new") << before;
+        EXPECT_EQ(dict.size(), std::size_t(before + 1)) << before;
+        EXPECT_EQ(&dict.valueFor(std::string("new")), dict.find("new")) << before;
+        EXPECT_EQ(dict.find("new")->stringOr(), "x") << before;
+        if (before > 0) {
+            EXPECT_EQ(*dict.valueFor(std::string_view("k0")).asInteger(), 0) << before;
+            EXPECT_EQ(dict.keys().front(), "k0") << before;
+        }
+        EXPECT_EQ(dict.size(), std::size_t(before + 1)) << before;
+    }
+}
+
 namespace {
 
 // The dictionary against a plain list searched from the front: order and
@@ -98,14 +120,27 @@ class DictModel {
 public:
     void set(const std::string &key, int value)
     {
+        bool present = false;
         for (auto &entry : entries)
             if (entry.first == key) {
                 entry.second = value;
-                dict.set(key, PlistValue(value));
-                return;
+                present = true;
+                break;
             }
-        entries.emplace_back(key, value);
-        dict.set(key, PlistValue(value));
+        if (!present)
+            entries.emplace_back(key, value);
+        // Every way in, so each meets the dictionary at every size.
+        switch (value % 3) {
+        case 0:
+            dict.set(key, PlistValue(value));
+            break;
+        case 1:
+            dict.valueFor(std::string_view(key)) = PlistValue(value);
+            break;
+        default:
+            dict.valueFor(std::string(key)) = PlistValue(value);
+            break;
+        }
     }
 
     void remove(const std::string &key)
