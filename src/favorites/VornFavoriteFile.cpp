@@ -397,7 +397,7 @@ private:
 
 // Appends the text in the encoding; false when a character has no form in it.
 // Most settings are ASCII, which every encoding here keeps as it is.
-bool appendEncoded(
+[[gnu::always_inline]] inline bool appendEncoded(
     ByteBuffer& out, std::string_view text, bool ascii, const char* encodingName, std::size_t* length)
 {
     if (ascii) {

@@ -111,10 +111,20 @@ std::unique_ptr<SingleByteTable> makeSingleByteTable(UConverter* c)
 // thread keeps the converters it has used.
 CachedConverter* cachedConverter(const char* name)
 {
-    thread_local std::vector<std::unique_ptr<CachedConverter>> cache;
-    for (auto& entry : cache)
-        if (entry->name == name)
+    struct Cache {
+        std::vector<std::unique_ptr<CachedConverter>> converters;
+        const char* lastName = nullptr; // names are constants, so mostly the same pointer
+        CachedConverter* last = nullptr;
+    };
+    thread_local Cache cache;
+    if (name == cache.lastName)
+        return cache.last;
+    for (auto& entry : cache.converters)
+        if (entry->name == name) {
+            cache.lastName = name;
+            cache.last = entry.get();
             return entry.get();
+        }
     UErrorCode status = U_ZERO_ERROR;
     ConverterPtr c(ucnv_open(name, &status));
     if (U_FAILURE(status))
@@ -124,8 +134,10 @@ CachedConverter* cachedConverter(const char* name)
     if (ucnv_getType(c.get()) == UCNV_SBCS)
         entry->table = makeSingleByteTable(c.get());
     entry->converter = std::move(c);
-    cache.push_back(std::move(entry));
-    return cache.back().get();
+    cache.converters.push_back(std::move(entry));
+    cache.lastName = name;
+    cache.last = cache.converters.back().get();
+    return cache.last;
 }
 
 UConverter* converter(CachedConverter& cached)
@@ -150,8 +162,8 @@ std::optional<std::string> decodeSingleByte(std::string_view bytes, const Single
 
 std::optional<std::string> encodeSingleByte(std::string_view utf8, const SingleByteTable& table)
 {
-    std::string out;
-    out.reserve(utf8.size());
+    std::string out(utf8.size(), '\0'); // never more bytes than the UTF-8 text has
+    std::size_t written = 0;
     const auto* text = reinterpret_cast<const uint8_t*>(utf8.data());
     const auto length = static_cast<int32_t>(utf8.size());
     for (int32_t i = 0; i < length;) {
@@ -163,7 +175,7 @@ std::optional<std::string> encodeSingleByte(std::string_view utf8, const SingleB
         if (wanted < table.fromLatin1.size()) {
             if (table.fromLatin1[wanted] < 0)
                 return std::nullopt;
-            out += static_cast<char>(table.fromLatin1[wanted]);
+            out[written++] = static_cast<char>(table.fromLatin1[wanted]);
             continue;
         }
         const auto found = std::lower_bound(table.fromUnicode.begin(), table.fromUnicode.end(), wanted,
@@ -172,8 +184,9 @@ std::optional<std::string> encodeSingleByte(std::string_view utf8, const SingleB
             });
         if (found == table.fromUnicode.end() || found->first != wanted)
             return std::nullopt;
-        out += static_cast<char>(found->second);
+        out[written++] = static_cast<char>(found->second);
     }
+    out.resize(written);
     return out;
 }
 

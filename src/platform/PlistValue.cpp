@@ -150,7 +150,12 @@ std::uint32_t PlistDict::hashOf(std::string_view key)
         std::memcpy(&word, key.data() + i, 8);
         mix(word);
     }
-    if (i < key.size()) {
+    if (i < key.size() && key.size() >= 8) {
+        // The last eight bytes, overlapping the word before: no loop over the rest.
+        std::uint64_t word;
+        std::memcpy(&word, key.data() + key.size() - 8, 8);
+        mix(word);
+    } else if (i < key.size()) {
         std::uint64_t word = 0;
         for (std::size_t shift = 0; i < key.size(); ++i, shift += 8)
             word |= std::uint64_t(static_cast<unsigned char>(key[i])) << shift;
