@@ -374,6 +374,8 @@ public:
     void advance(std::size_t count) { m_size += count; }
     void append(std::string_view text)
     {
+        if (text.empty())
+            return; // its data may be null, which memcpy must not see
         std::memcpy(room(text.size()), text.data(), text.size());
         m_size += text.size();
     }

@@ -111,20 +111,10 @@ std::unique_ptr<SingleByteTable> makeSingleByteTable(UConverter* c)
 // thread keeps the converters it has used.
 CachedConverter* cachedConverter(const char* name)
 {
-    struct Cache {
-        std::vector<std::unique_ptr<CachedConverter>> converters;
-        const char* lastName = nullptr; // names are constants, so mostly the same pointer
-        CachedConverter* last = nullptr;
-    };
-    thread_local Cache cache;
-    if (name == cache.lastName)
-        return cache.last;
-    for (auto& entry : cache.converters)
-        if (entry->name == name) {
-            cache.lastName = name;
-            cache.last = entry.get();
+    thread_local std::vector<std::unique_ptr<CachedConverter>> cache;
+    for (auto& entry : cache)
+        if (entry->name == name)
             return entry.get();
-        }
     UErrorCode status = U_ZERO_ERROR;
     ConverterPtr c(ucnv_open(name, &status));
     if (U_FAILURE(status))
@@ -134,10 +124,8 @@ CachedConverter* cachedConverter(const char* name)
     if (ucnv_getType(c.get()) == UCNV_SBCS)
         entry->table = makeSingleByteTable(c.get());
     entry->converter = std::move(c);
-    cache.converters.push_back(std::move(entry));
-    cache.lastName = name;
-    cache.last = cache.converters.back().get();
-    return cache.last;
+    cache.push_back(std::move(entry));
+    return cache.back().get();
 }
 
 UConverter* converter(CachedConverter& cached)
