@@ -1,5 +1,7 @@
 #include "PlistValue.h"
 
+#include "BinaryPlistCheck.h"
+
 #include <plist/plist.h>
 
 #include <cmath>
@@ -23,12 +25,13 @@ constexpr double kPlistEpochOffset = 978307200.0;
 // Property lists deeper than this are refused rather than walked recursively.
 constexpr int kMaxDepth = 512;
 
-PlistValue convertNode(plist_t node, int depth, bool *tooDeep)
+// failure is set to the reason when the tree cannot be converted.
+PlistValue convertNode(plist_t node, int depth, const char **failure)
 {
-    if (!node)
+    if (!node || *failure)
         return {};
     if (depth > kMaxDepth) {
-        *tooDeep = true;
+        *failure = "property list nested too deeply";
         return {};
     }
     switch (plist_get_node_type(node)) {
@@ -82,7 +85,7 @@ PlistValue convertNode(plist_t node, int depth, bool *tooDeep)
         const uint32_t n = plist_array_get_size(node);
         array.reserve(n);
         for (uint32_t i = 0; i < n; ++i)
-            array.push_back(convertNode(plist_array_get_item(node, i), depth + 1, tooDeep));
+            array.push_back(convertNode(plist_array_get_item(node, i), depth + 1, failure));
         return PlistValue(std::move(array));
     }
     case PLIST_DICT: {
@@ -91,14 +94,20 @@ PlistValue convertNode(plist_t node, int depth, bool *tooDeep)
         plist_dict_iter it = nullptr;
         plist_dict_new_iter(node, &it);
         for (;;) {
-            char *key = nullptr;
+            // The key is read from its node only once it is known to be a key:
+            // libplist 2.2 aborts when asked for the text of anything else.
             plist_t value = nullptr;
-            plist_dict_next_item(node, it, &key, &value);
-            if (!value) {
-                std::free(key);
+            plist_dict_next_item(node, it, nullptr, &value);
+            if (!value)
+                break;
+            plist_t keyNode = plist_dict_item_get_key(value);
+            if (!keyNode || plist_get_node_type(keyNode) != PLIST_KEY) {
+                *failure = "a dictionary key is not a string";
                 break;
             }
-            dict.set(key ? key : "", convertNode(value, depth + 1, tooDeep));
+            char *key = nullptr;
+            plist_get_key_val(keyNode, &key);
+            dict.set(key ? key : "", convertNode(value, depth + 1, failure));
             std::free(key);
         }
         std::free(it);
@@ -435,9 +444,9 @@ plist_t PlistValue::toPlist() const
 
 PlistValue PlistValue::fromPlist(plist_t node)
 {
-    bool tooDeep = false;
-    PlistValue value = convertNode(node, 0, &tooDeep);
-    return tooDeep ? PlistValue() : value;
+    const char *failure = nullptr;
+    PlistValue value = convertNode(node, 0, &failure);
+    return failure ? PlistValue() : value;
 }
 
 std::optional<PlistValue> PlistValue::fromMemory(std::string_view bytes, std::string *error)
@@ -453,17 +462,20 @@ std::optional<PlistValue> PlistValue::fromMemory(std::string_view bytes, std::st
         return fail("property list too large");
     plist_t node = nullptr;
     const auto length = static_cast<uint32_t>(bytes.size());
-    if (plist_is_binary(bytes.data(), length))
+    if (plist_is_binary(bytes.data(), length)) {
+        if (!binaryPlistKeysAreSafe(bytes))
+            return fail("a dictionary key is not a string or holds a NUL character");
         plist_from_bin(bytes.data(), length, &node);
+    }
     else
         plist_from_xml(bytes.data(), length, &node);
     if (!node)
         return fail("not a valid property list");
     PlistPtr owner(node);
-    bool tooDeep = false;
-    PlistValue value = convertNode(node, 0, &tooDeep);
-    if (tooDeep)
-        return fail("property list nested too deeply");
+    const char *failure = nullptr;
+    PlistValue value = convertNode(node, 0, &failure);
+    if (failure)
+        return fail(failure);
     return value;
 }
 

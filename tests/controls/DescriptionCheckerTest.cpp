@@ -456,3 +456,12 @@ TEST(DescriptionChecker, ManyOverlapsAndDeepRulesStayBounded)
     ASSERT_EQ(found.size(), 1u);
     EXPECT_TRUE(found[0].ends_with(": is nested too deeply")) << found[0].substr(found[0].size() - 80);
 }
+
+TEST(DescriptionChecker, RangeOfAControlWhoseTypeIsNoString)
+{
+    // A fuzz finding: the range check read the type as a string.
+    const PlistDict ui = fixture({ { "A", number("A", { { "control_type", 7 } }) } });
+    const std::vector<std::string> found = lines(ui);
+    ASSERT_FALSE(found.empty());
+    EXPECT_NE(found.front().find("\"control_type\""), std::string::npos) << found.front();
+}

@@ -561,8 +561,8 @@ void DescriptionChecker::checkChoicesAndRange(const PlistDict& description)
     const PlistValue* type = description.find("control_type");
     const PlistValue* min = description.find("min");
     const PlistValue* max = description.find("max");
-    if (!type || !min || !max || !min->asString() || !max->asString() || min->asString()->empty()
-        || max->asString()->empty())
+    if (!type || !type->asString() || !min || !max || !min->asString() || !max->asString()
+        || min->asString()->empty() || max->asString()->empty())
         return;
     if ((*type->asString() == "TextField_number" || *type->asString() == "Slider")
         && leadingDouble(*min->asString()) > leadingDouble(*max->asString()))

@@ -376,12 +376,20 @@ std::optional<bool> RuleSearch::booleanSetting(const Target &target, const RuleN
 
 void RuleSearch::reportOnce(const std::string &text)
 {
+    // Bounded: a description broken everywhere must not grow the process.
+    constexpr std::size_t kMaxRemembered = 10000;
     static std::mutex mutex;
     static std::set<std::string> reported;
     {
         std::lock_guard lock(mutex);
+        if (reported.size() >= kMaxRemembered)
+            return;
         if (!reported.insert(text).second)
             return;
+        if (reported.size() == kMaxRemembered) {
+            Log::write("###Rule: too many problems in the rule dictionaries; the rest are not logged");
+            return;
+        }
     }
     Log::write("###Rule: " + text);
 }
