@@ -32,7 +32,7 @@ std::vector<std::string> VornControlBoard::topLevelKeys(const vorn::PlistDict &d
         if (!list || !list->asArray())
             continue;
         for (const vorn::PlistValue &child : *list->asArray()) {
-            if (const std::string *name = child.asString(); name && *name != key)
+            if (const auto *name = child.asString(); name && *name != key)
                 children.insert(*name);
         }
     }

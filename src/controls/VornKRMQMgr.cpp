@@ -35,7 +35,7 @@ std::optional<std::string> settingText(const PlistValue &value)
 {
     if (const bool *flag = value.asBoolean())
         return std::string(*flag ? "True" : "False");
-    if (const std::string *text = value.asString())
+    if (const auto *text = value.asString())
         return *text;
     if (auto number = value.toDouble())
         return vorn::formatShortest(*number);
@@ -471,7 +471,7 @@ void VornKRMQMgr::cooperate(const std::string &mainKeyword, NotificationNames &n
     const RuleSearch::RuleName ruleName{"cooperation", mainKeyword};
     for (const auto &target : RuleSearch::targets(control->getCooperationDictionary(), value, ruleName)) {
         const std::string targetKeyword(target.mainKeyword);
-        const std::string *given = target.setting->asString();
+        const auto *given = target.setting->asString();
         if (!given) {
             RuleSearch::reportOnce(ruleName.text() + " gives " + targetKeyword + " no option keyword; skipped");
             continue;
@@ -557,7 +557,7 @@ int VornKRMQMgr::_alertDialogMessage(const std::string &message, const std::opti
 void VornKRMQMgr::setSettings(const PlistDict &settings)
 {
     CollectiveChange collective(*this);
-    std::vector<const std::string *> applied;
+    std::vector<const vorn::PlistString *> applied;
     for (const auto &[keyword, value] : settings) {
         const auto text = settingText(value);
         if (!text) {
@@ -567,7 +567,7 @@ void VornKRMQMgr::setSettings(const PlistDict &settings)
         showOnAll(keyword, *text);
         applied.push_back(&keyword);
     }
-    for (const std::string *keyword : applied)
+    for (const vorn::PlistString *keyword : applied)
         _validateMainKeyword(*keyword, std::nullopt);
 }
 

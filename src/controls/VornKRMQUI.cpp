@@ -37,7 +37,7 @@ std::optional<vorn::PlistDict> &temporaryPrintOption()
 
 std::optional<std::string> printOptionText(const vorn::PlistValue &value)
 {
-    if (const std::string *text = value.asString())
+    if (const auto *text = value.asString())
         return *text;
     if (const bool *flag = value.asBoolean())
         return std::string(*flag ? "True" : "False");

@@ -302,15 +302,15 @@ std::optional<Parsed> parse(std::string_view bytes)
             auto keyText = VornTextEncoding::decode(key.bytes, textEncoding);
             if (!keyText)
                 break;
-            slot = &parsed.options.valueFor(std::move(*keyText));
+            slot = &parsed.options.valueFor(*keyText);
         }
         const auto value = reader.next('\t', kValueLimit);
         if (value.atEnd)
-            *slot = PlistValue(std::string());
+            slot->setString({});
         else if (value.ascii)
-            *slot = PlistValue(std::string(value.bytes));
+            slot->setString(value.bytes);
         else // a value that does not decode reads as empty
-            *slot = PlistValue(VornTextEncoding::decode(value.bytes, textEncoding).value_or(std::string()));
+            slot->setString(VornTextEncoding::decode(value.bytes, textEncoding).value_or(std::string()));
         if (reader.next('\t', 1).atEnd)
             break;
     }
@@ -347,7 +347,7 @@ std::optional<std::string_view> valueText(const PlistValue& value, NumberText& b
             return std::nullopt;
         return formatted(buffer, result);
     }
-    if (const std::string* s = value.asString())
+    if (const auto *s = value.asString())
         return std::string_view(*s);
     if (const PlistDate* date = value.asDate())
         return formatted(buffer,

@@ -139,7 +139,7 @@ struct Bundle::Private {
     // Tables already reported as missing or broken.
     mutable std::set<std::string> reported;
 
-    const std::string* infoString(std::string_view key) const
+    const PlistString* infoString(std::string_view key) const
     {
         const PlistValue* value = info.find(key);
         return value ? value->asString() : nullptr;
@@ -233,10 +233,10 @@ fs::path Bundle::plugInsPath() const
 
 fs::path Bundle::executablePath() const
 {
-    const std::string* name = d->infoString(kExecutableKey);
+    const auto* name = d->infoString(kExecutableKey);
     if (!name || name->empty())
         return {};
-    return d->path / "Contents" / "Linux" / *name;
+    return d->path / "Contents" / "Linux" / name->str();
 }
 
 const PlistDict& Bundle::infoDictionary() const
@@ -251,8 +251,8 @@ const PlistValue* Bundle::objectForInfoDictionaryKey(std::string_view key) const
 
 std::string Bundle::bundleIdentifier() const
 {
-    const std::string* identifier = d->infoString(kIdentifierKey);
-    return identifier ? *identifier : std::string();
+    const auto* identifier = d->infoString(kIdentifierKey);
+    return identifier ? identifier->str() : std::string();
 }
 
 fs::path Bundle::pathForResource(std::string_view name, std::string_view type) const
@@ -316,7 +316,7 @@ bool Bundle::load(std::string* error)
     std::lock_guard loadLock(d->loadMutex);
     if (isLoaded())
         return true;
-    const std::string* name = d->infoString(kExecutableKey);
+    const auto* name = d->infoString(kExecutableKey);
     if (!name || name->empty()) {
         setError(error, "bundle has no CFBundleExecutable: " + d->path.string());
         return false;
@@ -359,7 +359,7 @@ bool Bundle::isLoaded() const
 
 std::unique_ptr<PrincipalObject> Bundle::createPrincipalObject(std::string* error)
 {
-    const std::string* principalClass = d->infoString(kPrincipalClassKey);
+    const auto* principalClass = d->infoString(kPrincipalClassKey);
     if (!principalClass || principalClass->empty()) {
         setError(error, "bundle has no NSPrincipalClass: " + d->path.string());
         return nullptr;

@@ -270,7 +270,7 @@ PlistValue *PlistDict::find(std::string_view key)
     return position == kNotFound ? nullptr : &m_entries[position].second;
 }
 
-void PlistDict::set(std::string key, PlistValue value)
+void PlistDict::set(PlistString key, PlistValue value)
 {
     insertOrFind(std::move(key)) = std::move(value);
 }
@@ -280,10 +280,6 @@ PlistValue &PlistDict::valueFor(std::string_view key)
     return insertOrFind(key);
 }
 
-PlistValue &PlistDict::valueFor(std::string &&key)
-{
-    return insertOrFind(std::move(key));
-}
 
 // The key is made into a string only when it is new, in its place at the end.
 template <class Key>

@@ -14,6 +14,8 @@
 #include <variant>
 #include <vector>
 
+#include "platform/PlistString.h"
+
 typedef void *plist_t;
 
 namespace vorn {
@@ -23,7 +25,7 @@ class PlistValue;
 // Dictionary that keeps insertion order and answers look-ups in constant time.
 class PlistDict {
 public:
-    using Entry = std::pair<std::string, PlistValue>;
+    using Entry = std::pair<PlistString, PlistValue>;
 
     PlistDict();
     PlistDict(const PlistDict &other);
@@ -38,11 +40,10 @@ public:
     const PlistValue *find(std::string_view key) const;
     PlistValue *find(std::string_view key);
     // Replaces the value of an existing key in place; appends a new key.
-    void set(std::string key, PlistValue value);
+    void set(PlistString key, PlistValue value);
     // The value of key; a new key is appended with no value, for a reader to
     // fill in place rather than build a value and move it in.
     PlistValue &valueFor(std::string_view key);
-    PlistValue &valueFor(std::string &&key);
     bool remove(std::string_view key);
     void clear();
     // Room for this many entries without moving them again.
@@ -97,9 +98,10 @@ public:
     PlistValue(int value) : m_value(std::int64_t(value)) {}
     PlistValue(std::int64_t value) : m_value(value) {}
     PlistValue(double value) : m_value(value) {}
-    PlistValue(const char *value) : m_value(std::string(value)) {}
-    PlistValue(std::string value) : m_value(std::move(value)) {}
-    PlistValue(std::string_view value) : m_value(std::string(value)) {}
+    PlistValue(const char *value) : m_value(PlistString(value)) {}
+    PlistValue(const std::string &value) : m_value(PlistString(value)) {}
+    PlistValue(std::string_view value) : m_value(PlistString(value)) {}
+    PlistValue(PlistString value) : m_value(std::move(value)) {}
     PlistValue(PlistDate value) : m_value(value) {}
     PlistValue(PlistData value) : m_value(std::move(value)) {}
     PlistValue(PlistArray value) : m_value(std::move(value)) {}
@@ -121,7 +123,7 @@ public:
     const bool *asBoolean() const { return std::get_if<bool>(&m_value); }
     const std::int64_t *asInteger() const { return std::get_if<std::int64_t>(&m_value); }
     const double *asReal() const { return std::get_if<double>(&m_value); }
-    const std::string *asString() const { return std::get_if<std::string>(&m_value); }
+    const PlistString *asString() const { return std::get_if<PlistString>(&m_value); }
     const PlistDate *asDate() const { return std::get_if<PlistDate>(&m_value); }
     const PlistData *asData() const { return std::get_if<PlistData>(&m_value); }
     const PlistArray *asArray() const { return std::get_if<PlistArray>(&m_value); }
@@ -135,6 +137,10 @@ public:
     std::string stringOr(std::string_view fallback = {}) const;
     // Dictionary member look-up; nullptr when this is no dictionary or the key is absent.
     const PlistValue *get(std::string_view key) const;
+
+    // Makes this value the text, built in place: readers filling a dictionary
+    // entry through PlistDict::valueFor spare a temporary value.
+    void setString(std::string_view text) { m_value.emplace<PlistString>(text); }
 
     bool operator==(const PlistValue &other) const { return m_value == other.m_value; }
 
@@ -153,7 +159,7 @@ public:
                      std::string *error = nullptr) const;
 
 private:
-    std::variant<std::monostate, bool, std::int64_t, double, std::string, PlistDate, PlistData,
+    std::variant<std::monostate, bool, std::int64_t, double, PlistString, PlistDate, PlistData,
                  PlistArray, PlistDict>
         m_value;
 };

@@ -18,7 +18,7 @@ public:
         const PlistValue *value = m_dict.find(key);
         if (!value)
             return std::nullopt;
-        if (const std::string *text = value->asString())
+        if (const auto *text = value->asString())
             return *text;
         wrongType(key, "a string");
         return std::nullopt;
@@ -33,7 +33,7 @@ public:
             return *flag;
         if (auto number = value->toDouble())
             return *number != 0;
-        if (const std::string *text = value->asString())
+        if (const auto *text = value->asString())
             return textBoolValue(*text);
         wrongType(key, "a boolean");
         return std::nullopt;
@@ -48,7 +48,7 @@ public:
             return *number;
         if (const double *real = value->asReal())
             return std::isfinite(*real) ? std::int64_t(std::clamp(*real, -1e15, 1e15)) : 0;
-        if (const std::string *text = value->asString())
+        if (const auto *text = value->asString())
             return leadingInteger(*text);
         wrongType(key, "an integer");
         return std::nullopt;
@@ -83,7 +83,7 @@ public:
         if (!list)
             return out;
         for (const PlistValue &item : *list) {
-            if (const std::string *text = item.asString())
+            if (const auto *text = item.asString())
                 out.push_back(*text);
             else
                 m_problems.push_back("\"" + std::string(key) + "\" holds an element that is not a string");

@@ -397,12 +397,12 @@ std::vector<DescriptionFinding> DescriptionChecker::check()
     for (const auto& [key, entry] : m_ui) {
         const PlistDict* description = entry.asDictionary();
         const PlistValue* keywordValue = description ? description->find("mainKeyword") : nullptr;
-        const std::string* mainKeyword = keywordValue ? keywordValue->asString() : nullptr;
+        const auto *mainKeyword = keywordValue ? keywordValue->asString() : nullptr;
         if (!mainKeyword || mainKeyword->empty())
             continue;
         m_mainKeywords.insert(*mainKeyword);
         const PlistValue* type = description->find("control_type");
-        const std::string controlType = type && type->asString() ? *type->asString() : std::string();
+        const std::string controlType = type && type->asString() ? type->asString()->str() : std::string();
         const PlistValue* choices = description->find("choices");
         const bool choiceControl = controlType == "PopupButton" || controlType == "RadioButton"
             || controlType == "HRadioButton" || controlType == "CheckBox" || controlType == "Slider";
@@ -546,7 +546,7 @@ void DescriptionChecker::checkChoicesAndRange(const PlistDict& description)
 {
     if (const PlistValue* children = description.find("other_controls"); children && children->asArray()) {
         for (const PlistValue& child : *children->asArray()) {
-            const std::string* name = child.asString();
+            const auto *name = child.asString();
             if (name && !m_ui.contains(*name))
                 report("\"other_controls\" names " + inQuotes(*name) + ", which is not in the file");
         }
@@ -716,7 +716,7 @@ void DescriptionChecker::checkConflictNode(
 
 void DescriptionChecker::checkRestore(const PlistValue& restore, const std::string& other, Path& path)
 {
-    if (const std::string* value = restore.asString()) {
+    if (const auto *value = restore.asString()) {
         if (value->empty())
             report(path, "names no value");
         else
@@ -733,7 +733,7 @@ void DescriptionChecker::checkRestore(const PlistValue& restore, const std::stri
     for (const auto& [mainKeyword, value] : *values) {
         path.push_back(mainKeyword);
         checkMainKeyword(mainKeyword, path);
-        if (const std::string* text = value.asString())
+        if (const auto *text = value.asString())
             checkChoice(mainKeyword, *text, path, "value");
         else
             report(path, "is " + typeName(value) + ", not a value");
@@ -827,7 +827,7 @@ void DescriptionChecker::checkSetting(
     std::string_view rule, const std::string& target, const PlistValue& setting, Path& path)
 {
     if (rule == "cooperation") {
-        if (const std::string* value = setting.asString())
+        if (const auto *value = setting.asString())
             checkChoice(target, *value, path, "value");
         else
             report(path, "is " + typeName(setting) + ", not a value");

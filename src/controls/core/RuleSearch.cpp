@@ -75,7 +75,7 @@ std::vector<std::pair<std::string, std::string>> resolutions(const PlistValue &r
                                                              const std::string &where)
 {
     std::vector<std::pair<std::string, std::string>> list;
-    if (const std::string *text = restore.asString()) {
+    if (const auto *text = restore.asString()) {
         if (!text->empty())
             list.emplace_back(other, *text);
     } else if (const PlistDict *dict = restore.asDictionary()) {

@@ -200,7 +200,7 @@ PlistDict VornPrintOptionConverter::toInputMgrFormat(const PrintOption& printOpt
 PrintOption VornPrintOptionConverter::toPpdKeywordFormat(const PlistDict& inputMgr, const PlistDict& table)
 {
     // Tag key to the first main keyword naming it, in the table's order.
-    std::unordered_map<std::string, const std::pair<std::string, PlistValue>*> byTag;
+    std::unordered_map<std::string, const PlistDict::Entry*> byTag;
     for (const auto& entry : table) {
         const PlistValue* tagKey = entry.second.get("tagKey");
         if (tagKey && tagKey->isString())
