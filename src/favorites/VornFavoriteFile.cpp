@@ -359,7 +359,7 @@ std::optional<std::string_view> valueText(const PlistValue& value, NumberText& b
 // capacity check per character.
 class ByteBuffer {
 public:
-    explicit ByteBuffer(std::size_t capacity)
+    explicit ByteBuffer(std::size_t capacity = 64)
         : m_data(new char[std::max<std::size_t>(capacity, 64)])
         , m_capacity(std::max<std::size_t>(capacity, 64))
     {
@@ -380,6 +380,12 @@ public:
         m_size += text.size();
     }
     void clear() { m_size = 0; }
+    void reserve(std::size_t capacity)
+    {
+        if (capacity > m_capacity)
+            grow(capacity - m_size);
+    }
+    std::size_t capacity() const { return m_capacity; }
     std::string_view view() const { return std::string_view(m_data.get(), m_size); }
 
 private:
@@ -491,14 +497,14 @@ Outcome encodeAll(ByteBuffer& out, std::string_view comment, const PlistDict& op
 
 // The bytes of the favourite in the first encoding that holds all of it; the
 // locale's encoding first, then the others rather than leaving a text out.
-std::optional<ByteBuffer> encodeFavorite(const std::optional<std::string>& comment,
+bool encodeFavorite(ByteBuffer& out, const std::optional<std::string>& comment,
     const std::optional<PlistDict>& options, ApplicationTextEncoding applicationEncoding,
     std::int32_t* languageCode, std::string* error)
 {
-    auto fail = [&](const std::string& reason) -> std::optional<ByteBuffer> {
+    auto fail = [&](const std::string& reason) {
         if (error)
             *error = reason;
-        return std::nullopt;
+        return false;
     };
     if (!options || options->empty())
         return fail("a favourite needs at least one setting");
@@ -506,7 +512,7 @@ std::optional<ByteBuffer> encodeFavorite(const std::optional<std::string>& comme
     if (text.find('\n') != std::string_view::npos)
         return fail("the comment holds a line break");
 
-    ByteBuffer out(64 + text.size() + options->size() * 48);
+    out.reserve(64 + text.size() + options->size() * 48);
     const FileEncoding preferred = preferredFileEncoding(applicationEncoding);
     std::string reason;
     bool first = true;
@@ -520,7 +526,7 @@ std::optional<ByteBuffer> encodeFavorite(const std::optional<std::string>& comme
         if (outcome == Outcome::Written) {
             if (languageCode)
                 *languageCode = candidate.code;
-            return out;
+            return true;
         }
         if (outcome == Outcome::Invalid)
             return fail(candidateError);
@@ -597,6 +603,47 @@ bool replaceFile(const std::string& path, std::string_view bytes, std::string* e
     return ok;
 }
 
+// Favourites are read and written through buffers kept per thread between
+// calls. A favourite of thousands of settings is tens of kilobytes; taken
+// afresh each time, such a block goes back to the system when freed and its
+// pages fault in again on the next call, which costs more than the parsing.
+// A buffer grown past this is let go after use.
+constexpr std::size_t kKeptScratch = std::size_t(1) << 20;
+
+// Not inlined: a caller that saw the thread-local itself would reach it
+// through the dynamic TLS lookup at every use, not once.
+[[gnu::noinline]] std::string& readScratch()
+{
+    thread_local std::string bytes;
+    return bytes;
+}
+
+[[gnu::noinline]] ByteBuffer& writeScratch()
+{
+    thread_local ByteBuffer bytes;
+    return bytes;
+}
+
+// Lets go of a scratch buffer that grew past what is kept, on every way out.
+template <class Buffer>
+class ScratchUse {
+public:
+    explicit ScratchUse(Buffer& buffer)
+        : m_buffer(buffer)
+    {
+    }
+    ~ScratchUse()
+    {
+        if (m_buffer.capacity() > kKeptScratch)
+            m_buffer = Buffer();
+    }
+    ScratchUse(const ScratchUse&) = delete;
+    ScratchUse& operator=(const ScratchUse&) = delete;
+
+private:
+    Buffer& m_buffer;
+};
+
 } // namespace
 
 VornFavoriteFile::VornFavoriteFile() = default;
@@ -620,7 +667,8 @@ VornFavoriteFile VornFavoriteFile::favoriteFileWithContentsOfFile(const std::opt
     if (!path || path->empty())
         return {};
     try {
-        std::string bytes;
+        std::string& bytes = readScratch();
+        ScratchUse<std::string> use(bytes);
         if (!readFileBytes(*path, bytes))
             return {};
         return favoriteFileWithBytes(bytes);
@@ -677,10 +725,11 @@ ApplicationTextEncoding VornFavoriteFile::applicationTextEncoding()
 std::optional<std::string> VornFavoriteFile::fileBytes(
     ApplicationTextEncoding applicationEncoding, std::int32_t* languageCode, std::string* error) const
 {
-    auto bytes = encodeFavorite(m_comment, m_options, applicationEncoding, languageCode, error);
-    if (!bytes)
+    ByteBuffer& bytes = writeScratch();
+    ScratchUse<ByteBuffer> use(bytes);
+    if (!encodeFavorite(bytes, m_comment, m_options, applicationEncoding, languageCode, error))
         return std::nullopt;
-    return std::string(bytes->view());
+    return std::string(bytes.view());
 }
 
 bool VornFavoriteFile::writeToFile(const std::string& path, std::string* error) const
@@ -696,10 +745,11 @@ bool VornFavoriteFile::writeToFile(
             *error = "no path";
         return false;
     }
-    const auto bytes = encodeFavorite(m_comment, m_options, applicationEncoding, nullptr, error);
-    if (!bytes)
+    ByteBuffer& bytes = writeScratch();
+    ScratchUse<ByteBuffer> use(bytes);
+    if (!encodeFavorite(bytes, m_comment, m_options, applicationEncoding, nullptr, error))
         return false;
-    return replaceFile(path, bytes->view(), error);
+    return replaceFile(path, bytes.view(), error);
 }
 
 std::string VornFavoriteFile::stringByAppendingExtension(const std::string& name)

@@ -4,15 +4,8 @@
 
 namespace vorn {
 
-void PlistString::assign(std::string_view text)
+void PlistString::assignLong(std::string_view text)
 {
-    if (text.size() <= kInlineCapacity) {
-        if (!text.empty())
-            std::memcpy(m_inline, text.data(), text.size());
-        m_inline[text.size()] = '\0';
-        setInlineSize(text.size());
-        return;
-    }
     char *pointer = new char[text.size() + 1];
     std::memcpy(pointer, text.data(), text.size());
     pointer[text.size()] = '\0';

@@ -137,7 +137,17 @@ private:
         return size;
     }
 
-    void assign(std::string_view text);
+    // Only ever on fresh storage; the common short text needs no call.
+    void assign(std::string_view text)
+    {
+        if (text.size() > kInlineCapacity)
+            return assignLong(text);
+        if (!text.empty())
+            std::memcpy(m_inline, text.data(), text.size());
+        m_inline[text.size()] = '\0';
+        setInlineSize(text.size());
+    }
+    void assignLong(std::string_view text);
     static std::string joined(std::string_view a, std::string_view b);
     void release() noexcept
     {
