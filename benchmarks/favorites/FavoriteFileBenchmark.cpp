@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using namespace vorn;
@@ -125,7 +126,16 @@ public:
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
+    // Five runs unless told otherwise: file system timings vary from run to
+    // run, and the ratio is taken from the quickest.
+    std::vector<char*> args(argv, argv + argc);
+    std::string repetitions = "--benchmark_repetitions=5";
+    if (std::none_of(args.begin(), args.end(),
+            [](const char* arg) { return std::string_view(arg).starts_with("--benchmark_repetitions"); }))
+        args.push_back(repetitions.data());
+    int count = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&count, args.data());
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto favorite = reporter.times.find("BM_FavoriteWriteRead");

@@ -11,9 +11,9 @@ namespace vorn {
 
 bool readFileBytes(const std::string& path, std::string& bytes, std::string* error)
 {
-    bytes.clear();
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     auto fail = [&](int code) {
+        bytes.clear();
         if (error)
             *error = std::strerror(code);
         return false;
@@ -22,13 +22,16 @@ bool readFileBytes(const std::string& path, std::string& bytes, std::string* err
         return fail(errno);
     // Straight into the string: the size the file has now, then more while
     // it keeps growing (a pipe or a file being written has no final size).
+    // What the string already holds is overwritten, not cleared first: a
+    // buffer kept between calls needs no zero-filling again.
     struct stat st { };
     std::size_t capacity = 4096;
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
         capacity = static_cast<std::size_t>(st.st_size) + 1; // a byte more: reaching the end needs no growth
     std::size_t size = 0;
     try {
-        bytes.resize(capacity);
+        if (bytes.size() < capacity)
+            bytes.resize(capacity);
         while (true) {
             if (size == bytes.size())
                 bytes.resize(bytes.size() * 2);
@@ -40,7 +43,6 @@ bool readFileBytes(const std::string& path, std::string& bytes, std::string* err
                     continue;
                 const int code = errno;
                 ::close(fd);
-                bytes.clear();
                 return fail(code);
             }
             size += static_cast<std::size_t>(got);

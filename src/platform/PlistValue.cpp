@@ -145,7 +145,7 @@ constexpr std::size_t kNotFound = static_cast<std::size_t>(-1);
 
 // Eight bytes at a time with a multiply, then a final mix: quicker than
 // std::hash on the short keys of settings, and spread well enough for a table.
-std::uint32_t PlistDict::hashOf(std::string_view key)
+[[gnu::always_inline]] inline std::uint32_t PlistDict::hashOf(std::string_view key)
 {
     constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ULL;
     std::uint64_t hash = key.size() * kMultiplier;
@@ -303,7 +303,8 @@ PlistValue &PlistDict::insertOrFind(Key &&key)
     if (m_entries.size() >= kEmptySlot - 1)
         throw std::length_error("PlistDict: too many entries");
     // Room first, so a failed allocation leaves entries and index in step.
-    reserveSlots(m_entries.size() + 1);
+    if ((m_entries.size() + 1) * 2 > m_slots.size())
+        reserveSlots(m_entries.size() + 1);
     // One probe finds the key or the free slot a new key takes.
     const std::uint32_t hash = hashOf(view);
     const std::size_t mask = m_slots.size() - 1;
