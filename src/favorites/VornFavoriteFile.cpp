@@ -5,6 +5,9 @@
 #include "platform/Log.h"
 
 #include <fcntl.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -86,6 +89,25 @@ struct Scan {
     constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
     std::uint64_t seen = 0;
     std::size_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time where the processor has it: one compare gives
+    // every delimiter and the sign bits every byte above ASCII.
+    const __m128i wanted = _mm_set1_epi8(delimiter);
+    unsigned highBytes = 0;
+    for (; i + 16 <= window; i += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        const unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, wanted)));
+        const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(block));
+        if (hits) {
+            const int at = std::countr_zero(hits);
+            highBytes |= high & ((1u << at) - 1);
+            return { i + static_cast<std::size_t>(at), true, highBytes == 0 };
+        }
+        highBytes |= high;
+    }
+    if (highBytes)
+        seen = kHighBits;
+#endif
     if constexpr (std::endian::native == std::endian::little) {
         const std::uint64_t pattern = kOnes * static_cast<unsigned char>(delimiter);
         for (; i + 8 <= window; i += 8) {
@@ -110,13 +132,23 @@ struct Scan {
     return { window, false, (seen & kHighBits) == 0 };
 }
 
-// Whether a whole text holds the delimiter and whether it is all ASCII: for
-// the writer, which knows each text's length and so reads whole words, the
-// last one overlapping the one before.
-[[gnu::always_inline]] inline Scan checkText(std::string_view text, char delimiter)
+// Copies a whole text to destination (room for its size) and tells whether it
+// holds the delimiter and whether it is all ASCII: for the writer, which knows
+// each text's length and so moves whole words, the last one overlapping the
+// one before, checking each on the way.
+[[gnu::always_inline]] inline Scan copyChecked(char* destination, std::string_view text, char delimiter)
 {
-    if (text.size() < 8)
-        return scanFor(text.data(), text.size(), delimiter);
+    const std::size_t size = text.size();
+    if (size < 8) {
+        std::uint64_t seen = 0;
+        bool found = false;
+        for (std::size_t i = 0; i < size; ++i) {
+            destination[i] = text[i];
+            found |= text[i] == delimiter;
+            seen |= static_cast<unsigned char>(text[i]);
+        }
+        return { size, found, (seen & 0x80) == 0 };
+    }
     constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
     constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
     const std::uint64_t pattern = kOnes * static_cast<unsigned char>(delimiter);
@@ -125,16 +157,17 @@ struct Scan {
     auto take = [&](std::size_t at) {
         std::uint64_t word;
         std::memcpy(&word, text.data() + at, 8);
+        std::memcpy(destination + at, &word, 8);
         const std::uint64_t x = word ^ pattern;
         marks |= (x - kOnes) & ~x & kHighBits;
         seen |= word;
     };
     std::size_t i = 0;
-    for (; i + 8 <= text.size(); i += 8)
+    for (; i + 8 <= size; i += 8)
         take(i);
-    if (i < text.size())
-        take(text.size() - 8);
-    return { text.size(), marks != 0, (seen & kHighBits) == 0 };
+    if (i < size)
+        take(size - 8);
+    return { size, marks != 0, (seen & kHighBits) == 0 };
 }
 
 // Reads tokens the way every reader of these files does: byte by byte up to a
@@ -463,18 +496,35 @@ Outcome encodeAll(ByteBuffer& out, std::string_view comment, const PlistDict& op
             reason = "the setting " + key + " has no text form";
             return Outcome::Invalid;
         }
-        const Scan keyScan = checkText(key, '=');
+        // Both texts are copied in place as they are checked; the setting is
+        // kept, the cursor moved past it, when both are ASCII, which every
+        // encoding writes as it is. Otherwise they are encoded over the copy.
+        const std::size_t settingSize = key.size() + 1 + text->size() + 2;
+        char* const keyAt = out.room(settingSize);
+        char* const valueAt = keyAt + key.size() + 1;
+        const Scan keyScan = copyChecked(keyAt, key, '=');
         if (key.empty() || keyScan.found) {
             reason = "the setting name \"" + key + "\" is empty or holds \"=\"";
             return Outcome::Invalid;
         }
-        const Scan valueScan = checkText(*text, '\t');
+        const Scan valueScan = copyChecked(valueAt, *text, '\t');
         if (valueScan.found) {
             reason = "the value of " + key + " holds a tab";
             return Outcome::Invalid;
         }
         if (outcome != Outcome::Written)
             continue;
+        if (keyScan.ascii && valueScan.ascii) {
+            if (key.size() > kKeyLimit || text->size() > kValueLimit) {
+                failed(Outcome::OverLimit, "the setting " + key + " is too long to be read back");
+                continue;
+            }
+            keyAt[key.size()] = '=';
+            valueAt[text->size()] = '\t';
+            valueAt[text->size() + 1] = '\t';
+            out.advance(settingSize);
+            continue;
+        }
         std::size_t keyLength = 0;
         std::size_t valueLength = 0;
         if (!appendEncoded(out, key, keyScan.ascii, fileEncoding.name, &keyLength)) {
