@@ -431,6 +431,33 @@ TEST(VornFavoriteFile, MissingOrUnreadableFilesGiveTheEmptyState)
     expectEmptyState(VornFavoriteFile::favoriteFileWithContentsOfFile(dir.path().string()), "folder");
 }
 
+// Files are read into a buffer kept between calls: each read must give its
+// own file's settings whatever was read before, larger or smaller, and a
+// failed read in between must not bring an older file back.
+TEST(VornFavoriteFile, ReadsInTurnGiveEachFileItsOwnSettings)
+{
+    TempDir dir;
+    auto favoriteWith = [&](const std::string& name, int count, std::size_t valueSize) {
+        PlistDict options;
+        for (int i = 0; i < count; ++i)
+            options.set("Key" + std::to_string(i), PlistValue(std::string(valueSize, char('a' + i % 26))));
+        VornFavoriteFile file;
+        file.setOptions(options);
+        const std::string path = (dir / name).string();
+        EXPECT_TRUE(file.writeToFile(path, ApplicationTextEncoding::MacRoman));
+        return std::make_pair(path, settingsOf(file));
+    };
+    const auto big = favoriteWith("big.pfj", 4000, 300); // over a megabyte: its buffer is let go
+    const auto medium = favoriteWith("medium.pfj", 200, 40);
+    const auto small = favoriteWith("small.pfj", 1, 1);
+    const std::string missing = (dir / "missing.pfj").string();
+    for (const auto* file : {&medium, &small, &big, &small, &medium, &medium}) {
+        EXPECT_EQ(settingsOf(VornFavoriteFile::favoriteFileWithContentsOfFile(file->first)), file->second)
+            << file->first;
+        expectEmptyState(VornFavoriteFile::favoriteFileWithContentsOfFile(missing), "missing after " + file->first);
+    }
+}
+
 TEST(VornFavoriteFile, SetOptionsIgnoresNone)
 {
     VornFavoriteFile file;
