@@ -126,13 +126,20 @@ public:
 
 int main(int argc, char** argv)
 {
-    // Five runs unless told otherwise: file system timings vary from run to
-    // run, and the ratio is taken from the quickest.
+    // Ten runs of each, in random turns, unless told otherwise: file system
+    // timings drift while the benchmark runs, and the ratio is taken from
+    // each side's quickest run.
     std::vector<char*> args(argv, argv + argc);
-    std::string repetitions = "--benchmark_repetitions=5";
-    if (std::none_of(args.begin(), args.end(),
-            [](const char* arg) { return std::string_view(arg).starts_with("--benchmark_repetitions"); }))
+    std::string repetitions = "--benchmark_repetitions=10";
+    std::string interleaving = "--benchmark_enable_random_interleaving=true";
+    auto given = [&args](std::string_view flag) {
+        return std::any_of(args.begin(), args.end(),
+            [flag](const char* arg) { return std::string_view(arg).starts_with(flag); });
+    };
+    if (!given("--benchmark_repetitions"))
         args.push_back(repetitions.data());
+    if (!given("--benchmark_enable_random_interleaving"))
+        args.push_back(interleaving.data());
     int count = static_cast<int>(args.size());
     args.push_back(nullptr);
     benchmark::Initialize(&count, args.data());
