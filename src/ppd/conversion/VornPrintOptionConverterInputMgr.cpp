@@ -9,6 +9,7 @@
 #include "platform/LocalizedStrings.h"
 
 #include <array>
+#include <string_view>
 #include <strings.h>
 #include <unordered_map>
 
@@ -199,12 +200,13 @@ PlistDict VornPrintOptionConverter::toInputMgrFormat(const PrintOption& printOpt
 
 PrintOption VornPrintOptionConverter::toPpdKeywordFormat(const PlistDict& inputMgr, const PlistDict& table)
 {
-    // Tag key to the first main keyword naming it, in the table's order.
-    std::unordered_map<std::string, const PlistDict::Entry*> byTag;
+    // Tag key to the first main keyword naming it, in the table's order; the
+    // views point into the table, which outlives the map.
+    std::unordered_map<std::string_view, const PlistDict::Entry*> byTag;
     for (const auto& entry : table) {
         const PlistValue* tagKey = entry.second.get("tagKey");
         if (tagKey && tagKey->isString())
-            byTag.try_emplace(*tagKey->asString(), &entry);
+            byTag.try_emplace(tagKey->asString()->view(), &entry);
     }
     PrintOption result;
     for (const auto& [tag, value] : inputMgr) {
