@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 clang libclang-rt-14-dev
   openprinting-ppds
+  fonts-ipafont-gothic
 )
 
 missing=()
