@@ -8,7 +8,7 @@ packages=(
   libcups2-dev cups-daemon cups-client
   zlib1g-dev libplist-dev libxml2-dev libcurl4-openssl-dev libsodium-dev libicu-dev libgmp-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  python3 clang libclang-rt-14-dev
+  python3 clang clang-format libclang-rt-14-dev
   openprinting-ppds
   fonts-ipafont-gothic
 )
