@@ -1,17 +1,73 @@
 # Small helpers that keep every target of the project shaped alike.
 
-# vorn_add_library(NAME [QT] SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
+include(GenerateExportHeader)
+
+# Every target of the project builds with hidden symbols: a library exports
+# what other libraries, programs and bundles use, marked with its export macro.
+set(CMAKE_CXX_VISIBILITY_PRESET hidden)
+set(CMAKE_C_VISIBILITY_PRESET hidden)
+set(CMAKE_VISIBILITY_INLINES_HIDDEN ON)
+
+# vorn_include_root(TARGET PREFIX prefix [FOLDER dir] [HEADERS ...])
+# The target's include root: <build>/include/<target>/<prefix>/ holds links to
+# the headers of one source folder (not its sub-folders, which are libraries
+# of their own) and the generated export header. A target sees the roots of
+# the targets it links and its own, nothing else, so a lower layer cannot
+# include a higher one.
+function(vorn_include_root target)
+  cmake_parse_arguments(ARG "" "PREFIX;FOLDER" "HEADERS" ${ARGN})
+  set(root ${CMAKE_BINARY_DIR}/include/${target})
+  set(dest ${root}/${ARG_PREFIX})
+  if(NOT ARG_HEADERS)
+    if(NOT ARG_FOLDER)
+      set(ARG_FOLDER ${CMAKE_CURRENT_SOURCE_DIR})
+    endif()
+    file(GLOB ARG_HEADERS CONFIGURE_DEPENDS ${ARG_FOLDER}/*.h)
+  endif()
+  file(MAKE_DIRECTORY ${dest})
+  # Links of headers that went away go too; the generated export header stays
+  # untouched, so a new configure run does not rebuild everything.
+  set(wanted)
+  foreach(header ${ARG_HEADERS})
+    get_filename_component(abs ${header} ABSOLUTE)
+    get_filename_component(fname ${header} NAME)
+    list(APPEND wanted ${fname})
+    file(CREATE_LINK ${abs} ${dest}/${fname} SYMBOLIC)
+  endforeach()
+  file(GLOB present LIST_DIRECTORIES false RELATIVE ${dest} ${dest}/*.h)
+  foreach(fname ${present})
+    if(NOT fname IN_LIST wanted AND NOT fname STREQUAL "${target}_export.h")
+      file(REMOVE ${dest}/${fname})
+    endif()
+  endforeach()
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "EXECUTABLE" OR type STREQUAL "MODULE_LIBRARY")
+    target_include_directories(${target} PRIVATE ${root})
+  else()
+    target_include_directories(${target} PUBLIC $<BUILD_INTERFACE:${root}>)
+  endif()
+  set_property(TARGET ${target} PROPERTY VORN_INCLUDE_DEST ${dest})
+endfunction()
+
+# vorn_add_library(NAME [QT] PREFIX prefix SOURCES ... [HEADERS ...]
+#                  [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
 # A shared library in build/lib, installed to lib/. Shared, so the process-wide
-# objects (notification centre, log sink, principal bundle) exist once even
-# when bundles are loaded with dlopen.
+# objects (notification centre, log sink, principal bundle, rule engine) exist
+# once even when bundles are loaded with dlopen. Its headers are included as
+# "<prefix>/File.h" (the headers of src/<prefix>, or HEADERS); its export macro is <NAME>_EXPORT from
+# "<prefix>/<name>_export.h".
 function(vorn_add_library name)
-  cmake_parse_arguments(ARG "QT" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "QT" "PREFIX" "SOURCES;HEADERS;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
   if(NOT ARG_SOURCES)
-    message(STATUS "${name}: no sources yet, not built")
-    return()
+    message(FATAL_ERROR "${name}: no sources")
+  endif()
+  if(NOT ARG_PREFIX)
+    message(FATAL_ERROR "${name}: no PREFIX for its headers")
   endif()
   add_library(${name} SHARED ${ARG_SOURCES})
-  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  vorn_include_root(${name} PREFIX ${ARG_PREFIX} FOLDER ${CMAKE_SOURCE_DIR}/src/${ARG_PREFIX} HEADERS ${ARG_HEADERS})
+  get_property(dest TARGET ${name} PROPERTY VORN_INCLUDE_DEST)
+  generate_export_header(${name} EXPORT_FILE_NAME ${dest}/${name}_export.h)
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
   if(ARG_QT)
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
@@ -46,7 +102,6 @@ function(vorn_add_bundle name)
   set(bundle_dir ${ARG_PARENT}/${name}.${ARG_EXTENSION})
   set(bundle_install_dir ${ARG_INSTALL_PARENT}/${name}.${ARG_EXTENSION})
   add_library(${name} MODULE ${ARG_SOURCES})
-  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   if(ARG_QT)
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
@@ -60,8 +115,7 @@ function(vorn_add_bundle name)
     OUTPUT_NAME ${name}
     LIBRARY_OUTPUT_DIRECTORY ${bundle_dir}/Contents/Linux
     BUILD_WITH_INSTALL_RPATH ON
-    INSTALL_RPATH "$ORIGIN/${to_lib}"
-    CXX_VISIBILITY_PRESET hidden)
+    INSTALL_RPATH "$ORIGIN/${to_lib}")
   file(MAKE_DIRECTORY ${bundle_dir}/Contents/Resources ${bundle_dir}/Contents/PlugIns)
   if(ARG_INFO_PLIST)
     configure_file(${ARG_INFO_PLIST} ${bundle_dir}/Contents/Info.plist @ONLY)
@@ -117,7 +171,7 @@ function(vorn_add_test name)
   else()
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
   endif()
-  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE
     VORN_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     VORN_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
@@ -144,7 +198,7 @@ function(vorn_add_benchmark name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
-  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/benchmarks)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/benchmarks)
   target_compile_definitions(${name} PRIVATE
     VORN_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     VORN_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
@@ -162,7 +216,6 @@ function(vorn_add_fuzzer name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
-  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src)
   set_target_properties(${name} PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz
     BUILD_WITH_INSTALL_RPATH ON

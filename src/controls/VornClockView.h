@@ -3,10 +3,12 @@
 // mouse wheel moves the time by hours.
 #pragma once
 
+#include "controls/vorn_controls_export.h"
+
 #include <QDateTime>
 #include <QWidget>
 
-class VornClockView : public QWidget {
+class VORN_CONTROLS_EXPORT VornClockView : public QWidget {
     Q_OBJECT
 public:
     explicit VornClockView(QWidget *parent = nullptr);

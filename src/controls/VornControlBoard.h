@@ -3,6 +3,7 @@
 // description's rules and for measuring the engine.
 #pragma once
 
+#include "controls/vorn_controls_export.h"
 #include "platform/Bundle.h"
 #include "platform/PlistValue.h"
 
@@ -15,7 +16,7 @@
 class VornKRMQMgr;
 class VornKRMQUI;
 
-class VornControlBoard {
+class VORN_CONTROLS_EXPORT VornControlBoard {
 public:
     // description: the whole UI description file; bundle: the bundle of its
     // "UI" strings and images (may be empty).

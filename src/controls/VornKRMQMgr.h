@@ -5,6 +5,7 @@
 // touched so the rules cascade.
 #pragma once
 
+#include "controls/vorn_controls_export.h"
 #include "controls/core/RuleSearch.h"
 #include "platform/Bundle.h"
 #include "platform/NotificationCenter.h"
@@ -24,7 +25,7 @@
 class VornKRMQUI;
 
 // What the engine asks of the object that owns it.
-class VornKRMQMgrOwner {
+class VORN_CONTROLS_EXPORT VornKRMQMgrOwner {
 public:
     virtual ~VornKRMQMgrOwner() = default;
     // True once the print server's device data have been requested; only then
@@ -32,7 +33,7 @@ public:
     virtual bool isInitializedNetworkData() const = 0;
 };
 
-class VornKRMQMgr {
+class VORN_CONTROLS_EXPORT VornKRMQMgr {
 public:
     using Controls = std::vector<QPointer<VornKRMQUI>>;
     // Main keywords collected during one validation, posted when it ends.

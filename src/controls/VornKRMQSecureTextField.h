@@ -4,9 +4,10 @@
 // admits printable ASCII only.
 #pragma once
 
+#include "controls/vorn_controls_export.h"
 #include "controls/VornKRMQTextField.h"
 
-class VornKRMQSecureTextField : public VornKRMQTextField {
+class VORN_CONTROLS_EXPORT VornKRMQSecureTextField : public VornKRMQTextField {
     Q_OBJECT
 public:
     explicit VornKRMQSecureTextField(QWidget *parent = nullptr);

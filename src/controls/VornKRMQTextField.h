@@ -4,6 +4,7 @@
 // types; the end of an edit normalises the text and posts the field's keyword.
 #pragma once
 
+#include "controls/vorn_controls_export.h"
 #include "controls/core/TextFieldRules.h"
 #include "platform/NotificationCenter.h"
 
@@ -12,7 +13,7 @@
 #include <optional>
 #include <string>
 
-class VornKRMQTextField : public QLineEdit {
+class VORN_CONTROLS_EXPORT VornKRMQTextField : public QLineEdit {
     Q_OBJECT
 public:
     explicit VornKRMQTextField(QWidget *parent = nullptr);

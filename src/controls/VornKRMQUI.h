@@ -3,6 +3,7 @@
 // every user change by a notification named after its main keyword.
 #pragma once
 
+#include "controls/vorn_controls_export.h"
 #include "controls/core/ControlDescription.h"
 #include "controls/core/ControlLayout.h"
 #include "platform/Bundle.h"
@@ -33,7 +34,7 @@ class VornClockView;
 class VornKRMQTextField;
 class VornStepper;
 
-class VornKRMQUI : public QWidget {
+class VORN_CONTROLS_EXPORT VornKRMQUI : public QWidget {
     Q_OBJECT
 public:
     // Rows of a replacement item list: element 0 the title, element 1 the option keyword.

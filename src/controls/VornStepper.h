@@ -2,11 +2,13 @@
 // within a minimum and a maximum, stepped by an increment, auto-repeating.
 #pragma once
 
+#include "controls/vorn_controls_export.h"
+
 #include <QWidget>
 
 class QToolButton;
 
-class VornStepper : public QWidget {
+class VORN_CONTROLS_EXPORT VornStepper : public QWidget {
     Q_OBJECT
 public:
     explicit VornStepper(QWidget *parent = nullptr);

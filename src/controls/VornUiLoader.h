@@ -3,13 +3,15 @@
 // its tool tip, so panes are laid out as data.
 #pragma once
 
+#include "controls/vorn_controls_export.h"
+
 #include <QUiLoader>
 
 #include <vector>
 
 class VornKRMQUI;
 
-class VornUiLoader : public QUiLoader {
+class VORN_CONTROLS_EXPORT VornUiLoader : public QUiLoader {
     Q_OBJECT
 public:
     explicit VornUiLoader(QObject *parent = nullptr);

@@ -3,6 +3,7 @@
 // preference, and the print server's profile files.
 #pragma once
 
+#include "favorites/vorn_favorites_export.h"
 #include "platform/PlistValue.h"
 
 #include <filesystem>
@@ -15,7 +16,7 @@ namespace vorn {
 
 class Bundle;
 
-class VornAppPreference {
+class VORN_FAVORITES_EXPORT VornAppPreference {
 public:
     // The process-wide instance, reading the principal bundle.
     static VornAppPreference& sharedInstance();

@@ -2,6 +2,7 @@
 // the settings as key=value pairs in the file's legacy text encoding.
 #pragma once
 
+#include "favorites/vorn_favorites_export.h"
 #include "platform/PlistValue.h"
 
 #include <cstdint>
@@ -25,7 +26,7 @@ enum class ApplicationTextEncoding {
     MacSimplifiedChinese
 };
 
-class VornFavoriteFile {
+class VORN_FAVORITES_EXPORT VornFavoriteFile {
 public:
     static constexpr std::int32_t kWrittenVersion = 2;
     static constexpr std::int32_t kHighestVersion = 2;

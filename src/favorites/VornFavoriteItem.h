@@ -2,12 +2,14 @@
 // valid text or the localised message for an invalid one.
 #pragma once
 
+#include "favorites/vorn_favorites_export.h"
+
 #include <optional>
 #include <string>
 
 namespace vorn {
 
-class VornFavoriteItem {
+class VORN_FAVORITES_EXPORT VornFavoriteItem {
 public:
     // Limits in bytes of the default C-string encoding.
     static constexpr unsigned maxNameLength() { return 27; }

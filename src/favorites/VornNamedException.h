@@ -1,12 +1,14 @@
 // An error with a name and a reason, raised to callers that catch it by name.
 #pragma once
 
+#include "favorites/vorn_favorites_export.h"
+
 #include <stdexcept>
 #include <string>
 
 namespace vorn {
 
-class VornNamedException : public std::runtime_error {
+class VORN_FAVORITES_EXPORT VornNamedException : public std::runtime_error {
 public:
     VornNamedException(std::string name, const std::string& reason)
         : std::runtime_error(reason)

@@ -1,6 +1,8 @@
 // A set of Unicode characters allowed in a text field.
 #pragma once
 
+#include "formatters/vorn_formatters_export.h"
+
 #include <set>
 #include <string>
 #include <string_view>
@@ -9,7 +11,7 @@
 
 namespace vorn {
 
-class VornCharacterSet {
+class VORN_FORMATTERS_EXPORT VornCharacterSet {
 public:
     VornCharacterSet() = default;
     // The characters of a UTF-8 text.
@@ -31,8 +33,8 @@ private:
 };
 
 // Code points of a UTF-8 text; a malformed byte gives U+FFFD.
-std::vector<char32_t> codePointsOf(std::string_view utf8);
+VORN_FORMATTERS_EXPORT std::vector<char32_t> codePointsOf(std::string_view utf8);
 // The UTF-8 form of one code point.
-std::string utf8Of(char32_t c);
+VORN_FORMATTERS_EXPORT std::string utf8Of(char32_t c);
 
 } // namespace vorn

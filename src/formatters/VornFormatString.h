@@ -2,6 +2,8 @@
 // arguments, so translations may reorder them.
 #pragma once
 
+#include "formatters/vorn_formatters_export.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -14,6 +16,6 @@ using VornFormatArgument = std::variant<std::int64_t, std::string>;
 
 // Sequential conversions take the next argument; "%n$" picks argument n.
 // "%%" is a percent sign; a conversion without an argument is left as written.
-std::string formatMessage(std::string_view format, const std::vector<VornFormatArgument>& arguments);
+VORN_FORMATTERS_EXPORT std::string formatMessage(std::string_view format, const std::vector<VornFormatArgument>& arguments);
 
 } // namespace vorn

@@ -3,12 +3,14 @@
 // sees and edits the plain form.
 #pragma once
 
+#include "formatters/vorn_formatters_export.h"
+
 #include <string>
 #include <vector>
 
 namespace vorn {
 
-class VornStringEscapeConverter {
+class VORN_FORMATTERS_EXPORT VornStringEscapeConverter {
 public:
     struct Rule {
         std::string original;
@@ -29,7 +31,7 @@ private:
 
 // Installs the standard rules; the yen sign comes first when Japanese is
 // preferred, so two backslashes come back as the character the user expects.
-void attachEscapeRule(VornStringEscapeConverter& converter);
-void attachEscapeRule(VornStringEscapeConverter& converter, bool japanesePreferred);
+VORN_FORMATTERS_EXPORT void attachEscapeRule(VornStringEscapeConverter& converter);
+VORN_FORMATTERS_EXPORT void attachEscapeRule(VornStringEscapeConverter& converter, bool japanesePreferred);
 
 } // namespace vorn

@@ -3,6 +3,7 @@
 // maximum, control characters and an optional allowed character set.
 #pragma once
 
+#include "formatters/vorn_formatters_export.h"
 #include "formatters/VornCharacterSet.h"
 
 #include <cstdint>
@@ -11,7 +12,7 @@
 
 namespace vorn {
 
-class VornTextLimits {
+class VORN_FORMATTERS_EXPORT VornTextLimits {
 public:
     enum class Measure { Bytes, Length };
 

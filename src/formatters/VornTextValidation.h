@@ -2,12 +2,14 @@
 // lists and page range lists.
 #pragma once
 
+#include "formatters/vorn_formatters_export.h"
+
 #include <cstdint>
 #include <string_view>
 
 namespace vorn {
 
-class VornTextValidation {
+class VORN_FORMATTERS_EXPORT VornTextValidation {
 public:
     static constexpr std::size_t kMaxMailAddressBytes = 128;
     static constexpr std::int64_t kPageRangeMinimum = 1;

@@ -1,6 +1,8 @@
 // The command line of vorn-print.
 #pragma once
 
+#include "host/vorn_host_export.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -9,7 +11,7 @@
 
 namespace vorn {
 
-struct CommandLine {
+struct VORN_HOST_EXPORT CommandLine {
     std::optional<std::string> queue; // -d/-P
     std::optional<std::filesystem::path> ppd; // --ppd
     std::optional<std::filesystem::path> output; // --output
@@ -34,6 +36,6 @@ struct CommandLine {
 
 // $XDG_DATA_HOME/vorn-print/jobs/<local time>, ~/.local/share when unset; a
 // suffix keeps two jobs of the same second apart.
-std::filesystem::path defaultJobFolder();
+VORN_HOST_EXPORT std::filesystem::path defaultJobFolder();
 
 } // namespace vorn

@@ -3,6 +3,7 @@
 // open PPD and marking PPD choices.
 #pragma once
 
+#include "host/vorn_host_export.h"
 #include "host/HostPpd.h"
 #include "host/HostPrinter.h"
 #include "host/JobOptions.h"
@@ -13,7 +14,7 @@
 
 namespace vorn {
 
-class CupsPrintHost : public PrintHostCallback, public PrintSession {
+class VORN_HOST_EXPORT CupsPrintHost : public PrintHostCallback, public PrintSession {
 public:
     CupsPrintHost(std::unique_ptr<HostPrinter> printer, std::unique_ptr<HostPpd> ppd);
 

@@ -2,9 +2,9 @@
 
 #include "host/HostPpd.h"
 #include "host/JobOptions.h"
+#include "ppd/QueuePpd.h"
 
 #include <cups/cups.h>
-#include <cups/ppd.h> // cupsGetPPD2
 
 #include <unistd.h>
 
@@ -106,12 +106,13 @@ std::unique_ptr<CupsQueuePrinter> CupsQueuePrinter::open(
     if (const char* text = cupsGetOption("printer-info", dest->num_options, dest->options); text && *text)
         info = text + std::string(" (") + queue + ")";
 
-    const char* ppdPath = cupsGetPPD2(CUPS_HTTP_DEFAULT, queue.c_str());
+    std::string fetchError;
+    const std::optional<std::filesystem::path> ppdPath = fetchQueuePpd(queue, &fetchError);
     if (!ppdPath) {
-        *error = "queue \"" + queue + "\" has no PPD: " + lastCupsError();
+        *error = "queue \"" + queue + "\" has no PPD: " + fetchError;
         return nullptr;
     }
-    const std::string fetched = ppdPath;
+    const std::string fetched = ppdPath->string();
     std::string ppdError;
     *ppd = HostPpd::open(fetched, &ppdError);
     unlink(fetched.c_str());

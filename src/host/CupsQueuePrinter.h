@@ -2,6 +2,7 @@
 // printer commands go to it.
 #pragma once
 
+#include "host/vorn_host_export.h"
 #include "host/HostPrinter.h"
 
 #include <memory>
@@ -12,7 +13,7 @@ namespace vorn {
 
 class HostPpd;
 
-class CupsQueuePrinter : public HostPrinter {
+class VORN_HOST_EXPORT CupsQueuePrinter : public HostPrinter {
 public:
     // Finds the queue on the CUPS server (CUPS_SERVER and client.conf apply)
     // and opens its PPD; nullptr with a reason when either fails.

@@ -2,9 +2,7 @@
 
 #include "platform/Log.h"
 
-#include <algorithm>
 #include <exception>
-#include <system_error>
 
 namespace fs = std::filesystem;
 
@@ -27,14 +25,8 @@ std::vector<fs::path> ExtensionLoader::searchFolders(
 
 void ExtensionLoader::loadFolder(const fs::path& folder)
 {
-    std::error_code ec;
-    std::vector<fs::path> bundles;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        if (it->path().extension() == ".plugin" && it->is_directory(ec))
-            bundles.push_back(it->path());
-    }
-    std::sort(bundles.begin(), bundles.end());
-    for (const fs::path& path : bundles) {
+    // A folder that is not there holds no extensions; that is no fault.
+    for (const fs::path& path : PlugInLoader::bundlesInFolder(folder, ".plugin")) {
         std::string error;
         if (!loadBundle(path, &error))
             Log::write("###Error:print dialog extension " + path.string() + " skipped: " + error);
@@ -43,27 +35,29 @@ void ExtensionLoader::loadFolder(const fs::path& folder)
 
 bool ExtensionLoader::loadBundle(const fs::path& path, std::string* error)
 {
-    std::shared_ptr<Bundle> bundle = Bundle::open(path, error);
-    if (!bundle)
-        return false;
-    const std::string identifier = bundle->bundleIdentifier();
-    if (!identifier.empty() && bundleWithIdentifier(identifier))
-        return true;
-    if (!bundle->load(error))
-        return false;
-    try {
-        std::unique_ptr<PDEPlugIn> plugIn = bundle->createPrincipalObjectAs<PDEPlugIn>(error);
-        if (!plugIn)
-            return false;
-        if (!plugIn->initWithBundle(bundle)) {
-            *error = "the extension refused to start";
-            return false;
-        }
-        m_extensions.push_back({ std::move(bundle), std::move(plugIn) });
-    } catch (const std::exception& e) {
-        *error = std::string("the extension failed to start: ") + e.what();
+    // The same extension found in two folders runs once.
+    if (std::shared_ptr<Bundle> bundle = Bundle::open(path)) {
+        const std::string identifier = bundle->bundleIdentifier();
+        if (!identifier.empty() && bundleWithIdentifier(identifier))
+            return true;
+    }
+    std::optional<LoadedPlugIn<PDEPlugIn>> loaded = m_loader.load<PDEPlugIn>(path);
+    if (!loaded) {
+        *error = m_loader.reasonFor(path);
         return false;
     }
+    try {
+        if (!loaded->principal->initWithBundle(loaded->bundle)) {
+            *error = "the extension refused to start";
+            m_loader.refuse(path, *error);
+            return false;
+        }
+    } catch (const std::exception& e) {
+        *error = std::string("the extension failed to start: ") + e.what();
+        m_loader.refuse(path, *error);
+        return false;
+    }
+    m_extensions.push_back({ std::move(loaded->bundle), std::move(loaded->principal) });
     return true;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/Bundle.h"
+#include "platform/PlugInLoader.h"
 #include "platform/qt/PDEInterfaces.h"
 
 #include <filesystem>
@@ -30,19 +31,21 @@ public:
         const std::vector<std::filesystem::path>& extra, const std::filesystem::path& programFolder);
 
     // Loads every *.plugin bundle of the folder, in name order. A bundle that
-    // fails is skipped with a log line; a bundle whose identifier was loaded
-    // already is skipped.
+    // fails is skipped with a log line and its reason kept in refusals(); a
+    // bundle whose identifier was loaded already is skipped.
     void loadFolder(const std::filesystem::path& folder);
     // Loads one bundle; false with a reason.
     bool loadBundle(const std::filesystem::path& path, std::string* error);
 
     const std::vector<Extension>& extensions() const { return m_extensions; }
+    const std::vector<PlugInLoader::Refusal>& refusals() const { return m_loader.refusals(); }
     std::shared_ptr<Bundle> bundleWithIdentifier(const std::string& identifier) const;
 
     // Every panel the extensions answer for the dialog type, in loading order.
     std::vector<std::unique_ptr<PDEPanel>> panelsForType(const std::string& type, PrintHostCallback* host);
 
 private:
+    PlugInLoader m_loader;
     std::vector<Extension> m_extensions;
 };
 

@@ -3,6 +3,8 @@
 // what an extension receives through PrintHostCallback::ppdFile().
 #pragma once
 
+#include "host/vorn_host_export.h"
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -15,7 +17,7 @@ namespace vorn {
 
 class VornPpdFile;
 
-class HostPpd {
+class VORN_HOST_EXPORT HostPpd {
 public:
     // Opens the PPD and marks its defaults; nullptr with a reason on failure.
     static std::unique_ptr<HostPpd> open(const std::filesystem::path& path, std::string* error = nullptr);

@@ -2,6 +2,7 @@
 // from a PPD file whose jobs go to a folder.
 #pragma once
 
+#include "host/vorn_host_export.h"
 #include "platform/PrintHost.h"
 
 #include <filesystem>
@@ -17,7 +18,7 @@ struct Submission {
     std::string error; // one line
 };
 
-class HostPrinter : public Printer {
+class VORN_HOST_EXPORT HostPrinter : public Printer {
 public:
     // What the printer line of the dialog shows.
     virtual std::string description() const = 0;

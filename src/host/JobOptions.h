@@ -2,6 +2,8 @@
 // its extensions left in the PPD marks and the print settings.
 #pragma once
 
+#include "host/vorn_host_export.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,7 +16,7 @@ class HostPpd;
 class PrintSettings;
 
 // Ordered name=value pairs; a name appears once.
-class JobOptions {
+class VORN_HOST_EXPORT JobOptions {
 public:
     using Entry = std::pair<std::string, std::string>;
 

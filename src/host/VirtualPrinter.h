@@ -2,6 +2,7 @@
 // document plus job.options (one name=value line per CUPS job option).
 #pragma once
 
+#include "host/vorn_host_export.h"
 #include "host/HostPrinter.h"
 
 #include <filesystem>
@@ -11,7 +12,7 @@
 
 namespace vorn {
 
-class VirtualPrinter : public HostPrinter {
+class VORN_HOST_EXPORT VirtualPrinter : public HostPrinter {
 public:
     VirtualPrinter(
         std::string name, std::optional<std::string> deviceURI, std::filesystem::path outputFolder);

@@ -3,6 +3,8 @@
 // and records what was asked (tests, --batch).
 #pragma once
 
+#include "platform/vorn_platform_export.h"
+
 #include <deque>
 #include <functional>
 #include <memory>
@@ -28,7 +30,7 @@ struct AlertRequest {
     AlertStyle style = AlertStyle::Warning;
 };
 
-class AlertSeam {
+class VORN_PLATFORM_EXPORT AlertSeam {
 public:
     virtual ~AlertSeam() = default;
     // Runs a modal alert; answers kAlertFirstButtonReturn + index of the button.
@@ -44,7 +46,7 @@ public:
 
 // Answers from a queue of button indexes (0 = first button); when the queue is
 // empty it answers the fallback index. Records every request.
-class ScriptedAlertSeam : public AlertSeam {
+class VORN_PLATFORM_EXPORT ScriptedAlertSeam : public AlertSeam {
 public:
     explicit ScriptedAlertSeam(int fallbackIndex = 0);
     int runModal(const AlertRequest &request) override;

@@ -3,6 +3,8 @@
 // no strings at all) and then aborts on an assertion when a key is read.
 #pragma once
 
+#include "platform/vorn_platform_export.h"
+
 #include <string_view>
 
 namespace vorn {
@@ -10,6 +12,6 @@ namespace vorn {
 // False when a dictionary key of the binary property list is not a string
 // or holds a NUL character. Everything else (truncation, bad offsets) is left
 // to libplist, which refuses it cleanly.
-bool binaryPlistKeysAreSafe(std::string_view bytes);
+VORN_PLATFORM_EXPORT bool binaryPlistKeysAreSafe(std::string_view bytes);
 
 } // namespace vorn

@@ -2,6 +2,7 @@
 // Contents/Resources (with <lang>.lproj folders) and Contents/PlugIns.
 #pragma once
 
+#include "platform/vorn_platform_export.h"
 #include "platform/PlistValue.h"
 
 #include <filesystem>
@@ -15,7 +16,7 @@ namespace vorn {
 
 // Every principal object derives from this, so the loader can check the
 // protocol it conforms to with dynamic_cast before any use.
-class PrincipalObject {
+class VORN_PLATFORM_EXPORT PrincipalObject {
 public:
     virtual ~PrincipalObject() = default;
 };
@@ -30,7 +31,7 @@ using PrincipalFactory = PrincipalObject *(*)(const char *principalClass);
 //   VORN_BUNDLE_EXPORT vorn::PrincipalObject *VornBundleCreatePrincipal(const char *principalClass);
 #define VORN_BUNDLE_EXPORT extern "C" __attribute__((visibility("default")))
 
-class Bundle {
+class VORN_PLATFORM_EXPORT Bundle {
 public:
     // Opens the bundle at path. nullopt/nullptr with a reason when the folder or
     // its Info.plist cannot be read. While a bundle object lives, opening the
@@ -97,6 +98,6 @@ private:
 
 // The user's preferred languages from LANGUAGE, LC_ALL, LC_MESSAGES, LANG
 // (first set one wins), as lproj folder names ("en", "ja"), English last.
-std::vector<std::string> preferredLanguages();
+VORN_PLATFORM_EXPORT std::vector<std::string> preferredLanguages();
 
 } // namespace vorn

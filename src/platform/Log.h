@@ -2,13 +2,15 @@
 // syslog when VORN_LOG=syslog, or a function installed by a test.
 #pragma once
 
+#include "platform/vorn_platform_export.h"
+
 #include <functional>
 #include <string>
 #include <string_view>
 
 namespace vorn {
 
-class Log {
+class VORN_PLATFORM_EXPORT Log {
 public:
     using Sink = std::function<void(std::string_view line)>;
 

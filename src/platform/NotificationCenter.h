@@ -3,6 +3,7 @@
 // (themselves included) while a notification is being delivered.
 #pragma once
 
+#include "platform/vorn_platform_export.h"
 #include "platform/PlistValue.h"
 
 #include <cstdint>
@@ -20,7 +21,7 @@ struct Notification {
     bool hasUserInfo = false;
 };
 
-class NotificationCenter {
+class VORN_PLATFORM_EXPORT NotificationCenter {
 public:
     using Handler = std::function<void(const Notification &)>;
     using Token = std::uint64_t;

@@ -6,6 +6,8 @@
 // expected.
 #pragma once
 
+#include "platform/vorn_platform_export.h"
+
 #include <compare>
 #include <cstddef>
 #include <cstdint>
@@ -18,7 +20,7 @@
 
 namespace vorn {
 
-class PlistString {
+class VORN_PLATFORM_EXPORT PlistString {
 public:
     static constexpr std::size_t kInlineCapacity = 30;
     static constexpr std::size_t npos = std::string_view::npos;
@@ -184,7 +186,7 @@ private:
 
 static_assert(sizeof(PlistString) == 32);
 
-std::ostream &operator<<(std::ostream &out, const PlistString &text);
+VORN_PLATFORM_EXPORT std::ostream &operator<<(std::ostream &out, const PlistString &text);
 
 } // namespace vorn
 

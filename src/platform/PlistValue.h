@@ -2,6 +2,8 @@
 // the enumeration order the rest of the system relies on.
 #pragma once
 
+#include "platform/vorn_platform_export.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -23,7 +25,7 @@ namespace vorn {
 class PlistValue;
 
 // Dictionary that keeps insertion order and answers look-ups in constant time.
-class PlistDict {
+class VORN_PLATFORM_EXPORT PlistDict {
 public:
     using Entry = std::pair<PlistString, PlistValue>;
 
@@ -79,7 +81,7 @@ private:
     std::vector<Slot> m_slots; // empty while a linear search is quicker
 };
 
-struct PlistDate {
+struct VORN_PLATFORM_EXPORT PlistDate {
     // Seconds since 1970-01-01 00:00:00 UTC.
     double secondsSince1970 = 0;
     bool operator==(const PlistDate &) const = default;
@@ -88,7 +90,7 @@ struct PlistDate {
 using PlistData = std::vector<std::uint8_t>;
 using PlistArray = std::vector<PlistValue>;
 
-class PlistValue {
+class VORN_PLATFORM_EXPORT PlistValue {
 public:
     enum class Type { None, Boolean, Integer, Real, String, Date, Data, Array, Dictionary };
     enum class Format { Xml, Binary };
@@ -172,7 +174,7 @@ inline std::vector<PlistDict::Entry>::iterator PlistDict::begin() { return m_ent
 inline std::vector<PlistDict::Entry>::iterator PlistDict::end() { return m_entries.end(); }
 
 // RAII owner of a libplist node for code that must speak the C interface.
-struct PlistFree {
+struct VORN_PLATFORM_EXPORT PlistFree {
     void operator()(void *node) const;
 };
 using PlistPtr = std::unique_ptr<void, PlistFree>;

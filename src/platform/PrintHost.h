@@ -3,6 +3,7 @@
 // PPD choices and sending printer commands. vorn-print implements it on CUPS.
 #pragma once
 
+#include "platform/vorn_platform_export.h"
 #include "platform/PlistValue.h"
 
 #include <optional>
@@ -20,7 +21,7 @@ inline constexpr int kStatusParamErr = -50;
 inline constexpr int kStatusKeyNotFound = -30879; // value absent from the print settings
 
 // The job's print settings: an ordered string map plus the collate flag.
-class PrintSettings {
+class VORN_PLATFORM_EXPORT PrintSettings {
 public:
     std::optional<std::string> value(const std::string &key) const;
     // Stores a value; nullopt removes the key. Not locked.
@@ -35,7 +36,7 @@ private:
     bool m_collate = true;
 };
 
-class Printer {
+class VORN_PLATFORM_EXPORT Printer {
 public:
     virtual ~Printer() = default;
     virtual std::string name() const = 0;
@@ -45,14 +46,14 @@ public:
     virtual int sendCommand(const std::string &command, const std::string &jobTitle) = 0;
 };
 
-class PrintSession {
+class VORN_PLATFORM_EXPORT PrintSession {
 public:
     virtual ~PrintSession() = default;
     virtual Printer *currentPrinter() = 0;
 };
 
 // The callback object handed to an extension's panels.
-class PrintHostCallback {
+class VORN_PLATFORM_EXPORT PrintHostCallback {
 public:
     virtual ~PrintHostCallback() = default;
     virtual PrintSession *printSession() = 0;
@@ -65,6 +66,6 @@ public:
 
 // Version of the host system as (major, minor); this host is always current,
 // so no "ReportLevels" command is needed before reading embedded lists.
-std::pair<int, int> hostSystemVersion();
+VORN_PLATFORM_EXPORT std::pair<int, int> hostSystemVersion();
 
 } // namespace vorn

@@ -10,8 +10,6 @@
 #include <new>
 #include <stdexcept>
 
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-
 namespace vorn {
 
 namespace {

@@ -2,6 +2,7 @@
 // pieces, each Base64-encoded in an attribute named <name><4 upper-case hex digits>.
 #pragma once
 
+#include "ppd/vorn_ppd_export.h"
 #include "platform/PlistValue.h"
 
 #include <cstddef>
@@ -38,31 +39,31 @@ struct EmbeddedReadReport {
 // <name>0000 is missing, memory runs out, or the data would exceed
 // kEmbeddedDataLimit. Inflate errors are written to standard error as
 // "ERROR: inflate returned %d (%s)" and reading goes on with the next piece.
-std::optional<std::string> readEmbeddedData(ppd_file_t* ppd, std::string_view name);
-std::optional<std::string> readEmbeddedData(
+VORN_PPD_EXPORT std::optional<std::string> readEmbeddedData(ppd_file_t* ppd, std::string_view name);
+VORN_PPD_EXPORT std::optional<std::string> readEmbeddedData(
     ppd_file_t* ppd, std::string_view name, EmbeddedReadReport* report);
 
 // readEmbeddedData parsed as a property list (any format); nullopt when the
 // data is missing or does not parse.
-std::optional<PlistValue> readEmbeddedPropertyList(ppd_file_t* ppd, std::string_view name);
+VORN_PPD_EXPORT std::optional<PlistValue> readEmbeddedPropertyList(ppd_file_t* ppd, std::string_view name);
 
 // Names of the embedded lists of a PPD file (attributes ending in 0000), in PPD order.
-std::vector<std::string> embeddedListNames(ppd_file_t* ppd);
+VORN_PPD_EXPORT std::vector<std::string> embeddedListNames(ppd_file_t* ppd);
 
 // Whether name can name an embedded list: printable ASCII without ':' or '/',
 // at most kEmbeddedNameMaxBytes bytes.
-bool isValidEmbeddedName(std::string_view name);
+VORN_PPD_EXPORT bool isValidEmbeddedName(std::string_view name);
 
 // Rewrites PPD text so that it carries data under name, replacing earlier
 // pieces of that name at the place of the first one (or appending them at the
 // end). Throws std::invalid_argument for a name that cannot be an attribute
 // name, std::length_error for data the reader could not take back and
 // std::runtime_error when an earlier piece does not end on its own line.
-std::string embedData(std::string_view ppdText, std::string_view name, std::string_view data);
+VORN_PPD_EXPORT std::string embedData(std::string_view ppdText, std::string_view name, std::string_view data);
 
 // Rewrites PPD text so that it carries the property list under name, replacing
 // earlier pieces of that name: zlib stream, cut into pieces, each Base64 in
 // *<name><NNNN>: "<base64>" lines. Answers the new text. Throws as embedData.
-std::string embedPropertyList(std::string_view ppdText, std::string_view name, const PlistValue& list);
+VORN_PPD_EXPORT std::string embedPropertyList(std::string_view ppdText, std::string_view name, const PlistValue& list);
 
 } // namespace vorn

@@ -1,6 +1,8 @@
 // Turns the byte strings of a PPD into UTF-8 text by the PPD's text encoding.
 #pragma once
 
+#include "ppd/vorn_ppd_export.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,7 +11,7 @@ namespace vorn {
 
 enum class PpdStringEncoding { Ascii, Utf8, MacRoman, MacJapanese, MacSimplifiedChinese };
 
-class PpdTextDecoder {
+class VORN_PPD_EXPORT PpdTextDecoder {
 public:
     explicit PpdTextDecoder(PpdStringEncoding encoding = PpdStringEncoding::Ascii);
     ~PpdTextDecoder();

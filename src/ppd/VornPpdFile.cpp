@@ -5,9 +5,6 @@
 #include <cstring>
 #include <system_error>
 
-// The PPD interface of libcups is deprecated but is the only reader of PPD files.
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-
 namespace vorn {
 
 namespace {

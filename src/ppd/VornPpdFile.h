@@ -3,6 +3,7 @@
 // libcups PPD interface.
 #pragma once
 
+#include "ppd/vorn_ppd_export.h"
 #include "platform/PlistValue.h"
 #include "ppd/PpdTextDecoder.h"
 
@@ -18,7 +19,7 @@ typedef struct ppd_option_s ppd_option_t;
 
 namespace vorn {
 
-class VornPpdFile {
+class VORN_PPD_EXPORT VornPpdFile {
 public:
     // User-interface types as libcups numbers them.
     enum UiType { Boolean = 0, PickOne = 1, PickMany = 2 };

@@ -4,6 +4,7 @@
 // reach the wire. Each response record decodes itself from its element.
 #pragma once
 
+#include "printservice/vorn_printservice_export.h"
 #include "printservice/PrintServiceRecords.h"
 
 #include <cstdint>
@@ -17,74 +18,74 @@ typedef struct _xmlNode xmlNode;
 namespace vorn {
 
 // "ja-HJP" when the language contains "ja" anywhere, "en-US" otherwise.
-std::string fontListLanguageTag(std::string_view firstPreferredLanguage);
+VORN_PRINTSERVICE_EXPORT std::string fontListLanguageTag(std::string_view firstPreferredLanguage);
 // The first of the user's preferred languages (from LANGUAGE, LC_ALL,
 // LC_MESSAGES, LANG; "en" when none is set).
-std::string firstPreferredLanguage();
+VORN_PRINTSERVICE_EXPORT std::string firstPreferredLanguage();
 
 // ---- request records -------------------------------------------------------
 
-struct VornPrintService_getStackerInfoList {
+struct VORN_PRINTSERVICE_EXPORT VornPrintService_getStackerInfoList {
     std::uint32_t iotId = 0;
     std::string soapBody() const;
 };
-struct VornPrintService_getFeederInfoList {
+struct VORN_PRINTSERVICE_EXPORT VornPrintService_getFeederInfoList {
     std::uint32_t iotId = 0;
     std::string soapBody() const;
 };
-struct VornPrintService_getJobFolderList {
+struct VORN_PRINTSERVICE_EXPORT VornPrintService_getJobFolderList {
     std::string soapBody() const;
 };
-struct VornPrintService_getPrePostDeviceList {
+struct VORN_PRINTSERVICE_EXPORT VornPrintService_getPrePostDeviceList {
     std::uint32_t iotId = 0;
     std::string soapBody() const;
 };
-struct VornPrintService_getCmsSpotGetAllListData {
+struct VORN_PRINTSERVICE_EXPORT VornPrintService_getCmsSpotGetAllListData {
     std::shared_ptr<const PrintService_PropDict> dict;
     std::string soapBody() const;
 };
-struct VornPrintService_getSpotColorAllInfoListData {
+struct VORN_PRINTSERVICE_EXPORT VornPrintService_getSpotColorAllInfoListData {
     std::shared_ptr<const PrintService_PropDict> dict;
     std::string soapBody() const;
 };
-struct VornPrintService_getColorSubstListData {
+struct VORN_PRINTSERVICE_EXPORT VornPrintService_getColorSubstListData {
     std::shared_ptr<const PrintService_PropDict> dict;
     std::string soapBody() const;
 };
-struct VornPrintService_GetJobResourceList {
+struct VORN_PRINTSERVICE_EXPORT VornPrintService_GetJobResourceList {
     std::int32_t type = 0;
     std::optional<std::string> select;
     std::string soapBody() const;
 };
-struct VornPrintService_getCalibFileList {
+struct VORN_PRINTSERVICE_EXPORT VornPrintService_getCalibFileList {
     std::shared_ptr<const PrintService_PropDict> initDict;
     std::string soapBody() const;
 };
-struct VornPrintService_getDensityAdjustProfileList {
+struct VORN_PRINTSERVICE_EXPORT VornPrintService_getDensityAdjustProfileList {
     std::uint32_t iotId = 0;
     std::optional<std::string> resourceSet;
     std::string soapBody() const;
 };
-struct VornPrintService_getUserTrcProfileList {
+struct VORN_PRINTSERVICE_EXPORT VornPrintService_getUserTrcProfileList {
     std::uint32_t iotId = 0;
     std::optional<std::string> resourceSet;
     std::string soapBody() const;
 };
-struct VornPrintService_getFontList {
+struct VORN_PRINTSERVICE_EXPORT VornPrintService_getFontList {
     std::optional<std::string> lang;
     std::string soapBody() const;
 };
-struct VornPrintService_getOutputProfileList {
+struct VORN_PRINTSERVICE_EXPORT VornPrintService_getOutputProfileList {
     std::uint32_t iotId = 0;
     std::string soapBody() const;
 };
-struct VornPrintService_getRGBInputProfileList {
+struct VORN_PRINTSERVICE_EXPORT VornPrintService_getRGBInputProfileList {
     std::string soapBody() const;
 };
-struct VornPrintService_getCMYKInputProfileList {
+struct VORN_PRINTSERVICE_EXPORT VornPrintService_getCMYKInputProfileList {
     std::string soapBody() const;
 };
-struct VornPrintService_getDeviceLinkFileList {
+struct VORN_PRINTSERVICE_EXPORT VornPrintService_getDeviceLinkFileList {
     std::shared_ptr<const PrintService_PropDict> initDict;
     std::string soapBody() const;
 };
@@ -94,85 +95,85 @@ struct VornPrintService_getDeviceLinkFileList {
 // another generic record; they stay absent when the element is missing or
 // typed as anything else. Status fields are 0 when missing or unknown.
 
-struct VornPrintService_getStackerInfoListResponse : VornPrintServiceRecord {
+struct VORN_PRINTSERVICE_EXPORT VornPrintService_getStackerInfoListResponse : VornPrintServiceRecord {
     std::optional<PrintServiceValue> ary;
     std::int32_t status = 0;
     static std::shared_ptr<VornPrintServiceRecord> decode(const xmlNode* element);
 };
-struct VornPrintService_getFeederInfoListResponse : VornPrintServiceRecord {
+struct VORN_PRINTSERVICE_EXPORT VornPrintService_getFeederInfoListResponse : VornPrintServiceRecord {
     std::optional<PrintServiceValue> ary;
     std::int32_t status = 0;
     static std::shared_ptr<VornPrintServiceRecord> decode(const xmlNode* element);
 };
-struct VornPrintService_GetJobFolderListResponse : VornPrintServiceRecord {
+struct VORN_PRINTSERVICE_EXPORT VornPrintService_GetJobFolderListResponse : VornPrintServiceRecord {
     std::optional<PrintServiceValue> dict;
     std::int32_t status = 0;
     static std::shared_ptr<VornPrintServiceRecord> decode(const xmlNode* element);
 };
-struct VornPrintService_getPrePostDeviceResponse : VornPrintServiceRecord {
+struct VORN_PRINTSERVICE_EXPORT VornPrintService_getPrePostDeviceResponse : VornPrintServiceRecord {
     std::optional<PrintServiceValue> dict;
     std::int32_t status = 0;
     static std::shared_ptr<VornPrintServiceRecord> decode(const xmlNode* element);
 };
-struct VornPrintService_getCmsSpotGetAllListDataResponse : VornPrintServiceRecord {
+struct VORN_PRINTSERVICE_EXPORT VornPrintService_getCmsSpotGetAllListDataResponse : VornPrintServiceRecord {
     std::optional<PrintServiceValue> resInfo;
     std::int32_t status = 0;
     static std::shared_ptr<VornPrintServiceRecord> decode(const xmlNode* element);
 };
-struct VornPrintService_getSpotColorAllInfoListDataResponse : VornPrintServiceRecord {
+struct VORN_PRINTSERVICE_EXPORT VornPrintService_getSpotColorAllInfoListDataResponse : VornPrintServiceRecord {
     std::optional<PrintServiceValue> resInfo;
     std::int32_t status = 0;
     static std::shared_ptr<VornPrintServiceRecord> decode(const xmlNode* element);
 };
-struct VornPrintService_getColorSubstListDataResponse : VornPrintServiceRecord {
+struct VORN_PRINTSERVICE_EXPORT VornPrintService_getColorSubstListDataResponse : VornPrintServiceRecord {
     std::optional<PrintServiceValue> resInfo;
     std::int32_t status = 0;
     static std::shared_ptr<VornPrintServiceRecord> decode(const xmlNode* element);
 };
-struct VornPrintService_GetJobResourceListResponse : VornPrintServiceRecord {
+struct VORN_PRINTSERVICE_EXPORT VornPrintService_GetJobResourceListResponse : VornPrintServiceRecord {
     std::optional<PrintServiceValue> resInfo;
     std::int32_t status = 0;
     std::optional<bool> bResult;
     std::optional<double> nDetail;
     static std::shared_ptr<VornPrintServiceRecord> decode(const xmlNode* element);
 };
-struct VornPrintService_getCalibFileListResponse : VornPrintServiceRecord {
+struct VORN_PRINTSERVICE_EXPORT VornPrintService_getCalibFileListResponse : VornPrintServiceRecord {
     std::optional<PrintServiceValue> arry;
     std::int32_t status = 0;
     static std::shared_ptr<VornPrintServiceRecord> decode(const xmlNode* element);
 };
-struct VornPrintService_getDensityAdjustProfileListResponse : VornPrintServiceRecord {
+struct VORN_PRINTSERVICE_EXPORT VornPrintService_getDensityAdjustProfileListResponse : VornPrintServiceRecord {
     std::optional<PrintServiceValue> resInfo;
     std::int32_t status = 0;
     static std::shared_ptr<VornPrintServiceRecord> decode(const xmlNode* element);
 };
-struct VornPrintService_getUserTrcProfileListResponse : VornPrintServiceRecord {
+struct VORN_PRINTSERVICE_EXPORT VornPrintService_getUserTrcProfileListResponse : VornPrintServiceRecord {
     std::optional<PrintServiceValue> resInfo;
     std::int32_t status = 0;
     static std::shared_ptr<VornPrintServiceRecord> decode(const xmlNode* element);
 };
-struct VornPrintService_getFontListResponse : VornPrintServiceRecord {
+struct VORN_PRINTSERVICE_EXPORT VornPrintService_getFontListResponse : VornPrintServiceRecord {
     std::int32_t result = 0;
     std::optional<PrintServiceValue> stdFontList;
     std::optional<PrintServiceValue> optFontList;
     static std::shared_ptr<VornPrintServiceRecord> decode(const xmlNode* element);
 };
-struct VornPrintService_getOutputProfileListResponse : VornPrintServiceRecord {
+struct VORN_PRINTSERVICE_EXPORT VornPrintService_getOutputProfileListResponse : VornPrintServiceRecord {
     std::optional<PrintServiceValue> resInfo;
     std::int32_t status = 0;
     static std::shared_ptr<VornPrintServiceRecord> decode(const xmlNode* element);
 };
-struct VornPrintService_getRGBInputProfileListResponse : VornPrintServiceRecord {
+struct VORN_PRINTSERVICE_EXPORT VornPrintService_getRGBInputProfileListResponse : VornPrintServiceRecord {
     std::optional<PrintServiceValue> resInfo;
     std::int32_t status = 0;
     static std::shared_ptr<VornPrintServiceRecord> decode(const xmlNode* element);
 };
-struct VornPrintService_getCMYKInputProfileListResponse : VornPrintServiceRecord {
+struct VORN_PRINTSERVICE_EXPORT VornPrintService_getCMYKInputProfileListResponse : VornPrintServiceRecord {
     std::optional<PrintServiceValue> resInfo;
     std::int32_t status = 0;
     static std::shared_ptr<VornPrintServiceRecord> decode(const xmlNode* element);
 };
-struct VornPrintService_getDeviceLinkFileListResponse : VornPrintServiceRecord {
+struct VORN_PRINTSERVICE_EXPORT VornPrintService_getDeviceLinkFileListResponse : VornPrintServiceRecord {
     std::optional<PrintServiceValue> arry;
     std::int32_t status = 0;
     static std::shared_ptr<VornPrintServiceRecord> decode(const xmlNode* element);

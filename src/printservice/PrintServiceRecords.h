@@ -3,6 +3,8 @@
 // dictionaries and arrays of these records; numbers and booleans arrive as text.
 #pragma once
 
+#include "printservice/vorn_printservice_export.h"
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -21,14 +23,14 @@ using PrintServiceValue = std::variant<std::string, std::shared_ptr<const PrintS
     std::shared_ptr<const PrintService_PropArray>, std::shared_ptr<const PrintService_PropKeyValue>>;
 
 // Typed access; nullptr when the value is of another kind.
-const std::string* asString(const PrintServiceValue& value);
-const PrintService_PropDict* asPropDict(const PrintServiceValue& value);
-const PrintService_PropArray* asPropArray(const PrintServiceValue& value);
-const PrintService_PropKeyValue* asPropKeyValue(const PrintServiceValue& value);
+VORN_PRINTSERVICE_EXPORT const std::string* asString(const PrintServiceValue& value);
+VORN_PRINTSERVICE_EXPORT const PrintService_PropDict* asPropDict(const PrintServiceValue& value);
+VORN_PRINTSERVICE_EXPORT const PrintService_PropArray* asPropArray(const PrintServiceValue& value);
+VORN_PRINTSERVICE_EXPORT const PrintService_PropKeyValue* asPropKeyValue(const PrintServiceValue& value);
 
 // Every element of a response's body part list derives from this, so callers
 // can pick the records they expect with dynamic_cast.
-struct VornPrintServiceRecord {
+struct VORN_PRINTSERVICE_EXPORT VornPrintServiceRecord {
     virtual ~VornPrintServiceRecord() = default;
 };
 
@@ -62,11 +64,11 @@ struct VornSOAPFault : VornPrintServiceRecord {
 // OK is 1 in all three.
 inline constexpr std::int32_t kPrintServiceResultOK = 1;
 
-std::int32_t PrintService_ServiceResult_fromString(std::string_view text);
-std::string PrintService_ServiceResult_toString(std::int32_t value);
-std::int32_t PrintService_ResourceResult_fromString(std::string_view text);
-std::string PrintService_ResourceResult_toString(std::int32_t value);
-std::int32_t PrintService_CmsResResult_fromString(std::string_view text);
-std::string PrintService_CmsResResult_toString(std::int32_t value);
+VORN_PRINTSERVICE_EXPORT std::int32_t PrintService_ServiceResult_fromString(std::string_view text);
+VORN_PRINTSERVICE_EXPORT std::string PrintService_ServiceResult_toString(std::int32_t value);
+VORN_PRINTSERVICE_EXPORT std::int32_t PrintService_ResourceResult_fromString(std::string_view text);
+VORN_PRINTSERVICE_EXPORT std::string PrintService_ResourceResult_toString(std::int32_t value);
+VORN_PRINTSERVICE_EXPORT std::int32_t PrintService_CmsResResult_fromString(std::string_view text);
+VORN_PRINTSERVICE_EXPORT std::string PrintService_CmsResResult_toString(std::int32_t value);
 
 } // namespace vorn

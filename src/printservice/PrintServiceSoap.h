@@ -20,6 +20,7 @@
 // challenge fails the call. Credentials and cookies are never logged.
 #pragma once
 
+#include "printservice/vorn_printservice_export.h"
 #include "printservice/PrintServiceMessages.h"
 #include "printservice/PrintServiceRecords.h"
 
@@ -39,7 +40,7 @@ namespace vorn {
 class VornPrintServiceSoapOperation;
 
 // An error of a call: the domain, a code and a description.
-struct PrintServiceError {
+struct VORN_PRINTSERVICE_EXPORT PrintServiceError {
     std::string domain;
     long code = 0;
     std::string description;
@@ -50,7 +51,7 @@ struct PrintServiceError {
 // Domain of the errors libcurl reports (the code is the CURLcode).
 inline constexpr const char* kPrintServiceTransportErrorDomain = "CURLError";
 
-struct HttpCookie {
+struct VORN_PRINTSERVICE_EXPORT HttpCookie {
     std::string name;
     std::string value;
     bool operator==(const HttpCookie&) const = default;
@@ -63,7 +64,7 @@ public:
     std::optional<PrintServiceError> error;
 };
 
-class PrintServiceSoapResponseDelegate {
+class VORN_PRINTSERVICE_EXPORT PrintServiceSoapResponseDelegate {
 public:
     virtual ~PrintServiceSoapResponseDelegate() = default;
     virtual void operation(VornPrintServiceSoapOperation* call,
@@ -71,7 +72,7 @@ public:
         = 0;
 };
 
-class PrintServiceSoap final : public PrintServiceSoapResponseDelegate,
+class VORN_PRINTSERVICE_EXPORT PrintServiceSoap final : public PrintServiceSoapResponseDelegate,
                                public std::enable_shared_from_this<PrintServiceSoap> {
 public:
     static constexpr std::size_t kMaxAnswerSize = 16u * 1024u * 1024u;

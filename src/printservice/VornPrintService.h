@@ -2,6 +2,8 @@
 // libxml2 global state) and the factory of bindings.
 #pragma once
 
+#include "printservice/vorn_printservice_export.h"
+
 #include <memory>
 #include <string_view>
 
@@ -9,7 +11,7 @@ namespace vorn {
 
 class PrintServiceSoap;
 
-class VornPrintService {
+class VORN_PRINTSERVICE_EXPORT VornPrintService {
 public:
     // Fills the namespace map and initialises libcurl and libxml2 once per
     // process; safe to call from any thread, any number of times.

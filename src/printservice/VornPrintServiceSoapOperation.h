@@ -4,6 +4,7 @@
 // template over the operation's request and response records.
 #pragma once
 
+#include "printservice/vorn_printservice_export.h"
 #include "printservice/PrintServiceMessages.h"
 #include "printservice/PrintServiceSoap.h"
 
@@ -17,13 +18,13 @@
 namespace vorn {
 
 // What the transport hands the call when the answer's head is in.
-struct HttpResponseHead {
+struct VORN_PRINTSERVICE_EXPORT HttpResponseHead {
     long statusCode = 0;
     // Header fields in arrival order (names as sent).
     std::vector<std::pair<std::string, std::string>> fields;
 };
 
-class VornPrintServiceSoapOperation {
+class VORN_PRINTSERVICE_EXPORT VornPrintServiceSoapOperation {
 public:
     VornPrintServiceSoapOperation(
         std::shared_ptr<PrintServiceSoap> binding, PrintServiceSoapResponseDelegate* delegate);

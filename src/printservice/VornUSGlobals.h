@@ -2,6 +2,8 @@
 // decoding of the print service uses to resolve xsi:type names.
 #pragma once
 
+#include "printservice/vorn_printservice_export.h"
+
 #include <map>
 #include <mutex>
 #include <string>
@@ -16,7 +18,7 @@ inline constexpr const char* kSoap11EncodingNamespace = "http://schemas.xmlsoap.
 inline constexpr const char* kSoap12EnvelopeNamespace = "http://www.w3.org/2003/05/soap-envelope";
 inline constexpr const char* kPrintServiceNamespace = "tesselarko:krmq";
 
-class VornUSGlobals {
+class VORN_PRINTSERVICE_EXPORT VornUSGlobals {
 public:
     static VornUSGlobals& sharedInstance();
 

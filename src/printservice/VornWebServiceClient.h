@@ -10,6 +10,7 @@
 // nothing: transport or parse error, SOAP fault, or a status other than OK.
 #pragma once
 
+#include "printservice/vorn_printservice_export.h"
 #include "platform/Bundle.h"
 #include "printservice/PrintServiceSoap.h"
 
@@ -37,11 +38,11 @@ using DeviceList = std::vector<DeviceListRow>;
 //   NOTE             7
 //   COLOR_PATCH      8
 //   SPECIAL_TONER    9
-std::optional<int> jobResourceKindValue(std::string_view kind);
-std::optional<std::string> jobResourceKindName(int value);
-const std::vector<std::string>& jobResourceKindNames();
+VORN_PRINTSERVICE_EXPORT std::optional<int> jobResourceKindValue(std::string_view kind);
+VORN_PRINTSERVICE_EXPORT std::optional<std::string> jobResourceKindName(int value);
+VORN_PRINTSERVICE_EXPORT const std::vector<std::string>& jobResourceKindNames();
 
-class VornWebServiceClient {
+class VORN_PRINTSERVICE_EXPORT VornWebServiceClient {
 public:
     static constexpr int kDefaultPort = 8888;
     // Looks up a text of the hosting application's strings table; answers

@@ -4,6 +4,8 @@
 // no encoded password is ever printed.
 #pragma once
 
+#include "util/vorn_util_export.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -25,23 +27,23 @@ inline constexpr int kEncDecTooLong = -2;
 inline constexpr int kEncDecInvalidArgument = -3;
 
 // 0 when the library in folder is loaded with its four functions, -1 otherwise.
-int loadEncDec(const char* folder);
-void unloadEncDec();
-bool isEncDecLoaded();
+VORN_UTIL_EXPORT int loadEncDec(const char* folder);
+VORN_UTIL_EXPORT void unloadEncDec();
+VORN_UTIL_EXPORT bool isEncDecLoaded();
 // out holds kEncDecBufferSize bytes and receives a terminated text.
-int encode(const char* text, char* out);
-int decode(const char* text, char* out);
+VORN_UTIL_EXPORT int encode(const char* text, char* out);
+VORN_UTIL_EXPORT int decode(const char* text, char* out);
 // 0 when the sample survives an encode/decode round trip; -1 no library,
 // -2 encoding failed, -3 decoding failed, -4 a different text came back.
 // message, when given, holds kEncDecMessageSize bytes and receives the library path.
-int checkEncDec(const char* sample, const char* folder, char* message);
+VORN_UTIL_EXPORT int checkEncDec(const char* sample, const char* folder, char* message);
 
 // C++ conveniences over encode/decode: the result text, or the error code.
 struct EncDecResult {
     int status = 0;
     std::string text;
 };
-EncDecResult encodeText(std::string_view text);
-EncDecResult decodeText(std::string_view text);
+VORN_UTIL_EXPORT EncDecResult encodeText(std::string_view text);
+VORN_UTIL_EXPORT EncDecResult decodeText(std::string_view text);
 
 } // namespace vorn

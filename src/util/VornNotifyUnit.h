@@ -3,12 +3,13 @@
 // the extension and its pane bundles.
 #pragma once
 
+#include "util/vorn_util_export.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PlistValue.h"
 
 #include <string>
 
-class VornNotifyUnit {
+class VORN_UTIL_EXPORT VornNotifyUnit {
 public:
     using Handler = vorn::NotificationCenter::Handler;
     using Token = vorn::NotificationCenter::Token;

@@ -1,4 +1,5 @@
 #include "controls/core/ControlDescription.h"
+#include "support/PlistDictionary.h"
 
 #include <gtest/gtest.h>
 
@@ -9,13 +10,7 @@ using vorn::PlistValue;
 
 namespace {
 
-PlistDict dict(std::initializer_list<std::pair<const char *, PlistValue>> entries)
-{
-    PlistDict d;
-    for (const auto &[key, value] : entries)
-        d.set(key, value);
-    return d;
-}
+using vorn::test::dict;
 
 PlistArray choices(int n)
 {

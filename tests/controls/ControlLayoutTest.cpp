@@ -1,4 +1,5 @@
 #include "controls/core/ControlLayout.h"
+#include "support/PlistDictionary.h"
 
 #include <gtest/gtest.h>
 
@@ -15,13 +16,7 @@ using vorn::PlistValue;
 
 namespace {
 
-PlistDict dict(std::initializer_list<std::pair<const char *, PlistValue>> entries)
-{
-    PlistDict d;
-    for (const auto &[key, value] : entries)
-        d.set(key, value);
-    return d;
-}
+using vorn::test::dict;
 
 PlistArray choices(int n)
 {

@@ -1,5 +1,5 @@
-// Shared pieces of the control widget tests: the test bundle, a log catcher,
-// a notification recorder and a scripted alert seam installed for one test.
+// Shared pieces of the control widget tests: the test bundle, a notification
+// recorder and a scripted alert seam installed for one test.
 #pragma once
 
 #include "controls/VornKRMQUI.h"
@@ -8,6 +8,7 @@
 #include "platform/Bundle.h"
 #include "platform/LocalizedStrings.h"
 #include "platform/Log.h"
+#include "support/LogCatcher.h"
 #include "util/VornNotifyUnit.h"
 
 #include <memory>
@@ -49,18 +50,7 @@ inline std::unique_ptr<VornKRMQUI> buildFrom(const vorn::PlistDict &desc, int wi
     return control;
 }
 
-class LogCatcher {
-public:
-    LogCatcher()
-    {
-        m_previous = vorn::Log::setSink([this](std::string_view line) { lines.emplace_back(line); });
-    }
-    ~LogCatcher() { vorn::Log::setSink(m_previous); }
-    std::vector<std::string> lines;
-
-private:
-    vorn::Log::Sink m_previous;
-};
+using vorn::test::LogCatcher;
 
 struct Posted {
     std::string name;

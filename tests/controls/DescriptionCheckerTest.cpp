@@ -1,7 +1,8 @@
 #include "controls/core/DescriptionChecker.h"
 #include "controls/core/UIDescriptionFile.h"
 #include "platform/Bundle.h"
-#include "../platform/ScopedLanguage.h"
+#include "support/PlistDictionary.h"
+#include "support/ScopedLanguage.h"
 
 #include <gtest/gtest.h>
 
@@ -18,15 +19,9 @@ using vorn::PlistValue;
 
 namespace {
 
-using Entries = std::initializer_list<std::pair<std::string, PlistValue>>;
-
-PlistDict dict(Entries entries)
-{
-    PlistDict out;
-    for (const auto& [key, value] : entries)
-        out.set(key, value);
-    return out;
-}
+using Entries = std::initializer_list<std::pair<std::string_view, PlistValue>>;
+using vorn::test::dict;
+using vorn::test::ScopedLanguage;
 
 PlistArray choices(std::initializer_list<const char*> keywords)
 {

@@ -1,5 +1,6 @@
 #include "controls/core/RuleSearch.h"
 #include "platform/Log.h"
+#include "support/LogCatcher.h"
 
 #include <gtest/gtest.h>
 
@@ -30,15 +31,7 @@ vorn::RuleValueLookup lookupIn(std::map<std::string, std::string> values)
     };
 }
 
-class LogLines {
-public:
-    LogLines() { m_previous = vorn::Log::setSink([this](std::string_view line) { lines.emplace_back(line); }); }
-    ~LogLines() { vorn::Log::setSink(m_previous); }
-    std::vector<std::string> lines;
-
-private:
-    vorn::Log::Sink m_previous;
-};
+using LogLines = vorn::test::LogCatcher;
 
 // A staple control's conflicts: a single restore, a restore dictionary, a
 // nested condition, and a numeric pattern.

@@ -1,6 +1,7 @@
 #include "controls/VornClockView.h"
 #include "controls/VornKRMQTextField.h"
 #include "controls/VornStepper.h"
+#include "support/PlistDictionary.h"
 
 #include "ControlsTestSupport.h"
 
@@ -25,13 +26,7 @@ using vorn::PlistValue;
 
 namespace {
 
-PlistDict dict(std::initializer_list<std::pair<const char *, PlistValue>> entries)
-{
-    PlistDict d;
-    for (const auto &[key, value] : entries)
-        d.set(key, value);
-    return d;
-}
+using vorn::test::dict;
 
 std::vector<QString> comboTitles(QComboBox *combo)
 {

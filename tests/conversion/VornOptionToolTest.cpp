@@ -19,7 +19,6 @@ struct Result {
 Result run(const std::string& arguments)
 {
     Result result;
-#ifdef VORN_OPTION_TOOL
     const std::string command = std::string(VORN_OPTION_TOOL) + " " + arguments + " 2>/dev/null";
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe)
@@ -30,9 +29,6 @@ Result run(const std::string& arguments)
         result.out.append(buffer.data(), n);
     const int status = ::pclose(pipe);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-#else
-    (void)arguments;
-#endif
     return result;
 }
 
@@ -50,9 +46,6 @@ std::string entry(const std::string& plist, const char* key)
 
 TEST(VornOptionTool, FollowsAnOptionToThePrintServerAndBack)
 {
-#ifndef VORN_OPTION_TOOL
-    GTEST_SKIP() << "vorn-option is not built";
-#endif
     const std::string option = VORN_TEST_DATA_DIR "/conversion/internal-option.plist";
     const Result canonical = run(
         "convert --to canonical --bundle " VORN_TEST_DATA_DIR "/conversion/TableBundle.plugin " + option);
@@ -76,9 +69,6 @@ TEST(VornOptionTool, FollowsAnOptionToThePrintServerAndBack)
 
 TEST(VornOptionTool, ExplainsWhatItCannotDo)
 {
-#ifndef VORN_OPTION_TOOL
-    GTEST_SKIP() << "vorn-option is not built";
-#endif
     EXPECT_EQ(run("").status, 2);
     EXPECT_EQ(run("--help").status, 0);
     EXPECT_EQ(run("convert --to sideways x.plist").status, 2);

@@ -1,4 +1,5 @@
 #include "ppd/conversion/VornPrintOptionConverter.h"
+#include "support/LogCatcher.h"
 
 #include "encryption/TestEncryptionKey.h"
 #include "platform/Log.h"
@@ -40,26 +41,7 @@ std::map<std::string, std::string> asMap(const PrintOption& o)
     return result;
 }
 
-// Collects log lines for the life of the object.
-class LogCapture {
-public:
-    LogCapture()
-    {
-        m_previous = vorn::Log::setSink([this](std::string_view line) { lines.emplace_back(line); });
-    }
-    ~LogCapture() { vorn::Log::setSink(m_previous); }
-    std::string all() const
-    {
-        std::string text;
-        for (const auto& line : lines)
-            text += line + "\n";
-        return text;
-    }
-    std::vector<std::string> lines;
-
-private:
-    vorn::Log::Sink m_previous;
-};
+using LogCapture = vorn::test::LogCatcher;
 
 class WithEncryption : public ::testing::Test {
 protected:

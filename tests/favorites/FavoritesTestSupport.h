@@ -1,8 +1,11 @@
-// Temporary folders, environment overrides and a small extension bundle for
-// the favourites tests.
+// The shared test helpers under the names the favourites tests use, and a
+// small extension bundle.
 #pragma once
 
 #include "platform/Bundle.h"
+#include "support/FileBytes.h"
+#include "support/ScopedEnvironment.h"
+#include "support/TemporaryFolder.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -13,63 +16,10 @@
 
 namespace favtest {
 
-class TempDir {
-public:
-    TempDir()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vorn-fav-XXXXXX").string();
-        m_path = ::mkdtemp(pattern.data());
-    }
-    ~TempDir()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(m_path, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& path() const { return m_path; }
-    std::filesystem::path operator/(const std::string& name) const { return m_path / name; }
-
-private:
-    std::filesystem::path m_path;
-};
-
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, std::optional<std::string> value)
-        : m_name(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_saved = old;
-        set(value);
-    }
-    ~ScopedEnv() { set(m_saved); }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    void set(const std::optional<std::string>& value)
-    {
-        if (value)
-            ::setenv(m_name.c_str(), value->c_str(), 1);
-        else
-            ::unsetenv(m_name.c_str());
-    }
-    std::string m_name;
-    std::optional<std::string> m_saved;
-};
-
-inline void writeBytes(const std::filesystem::path& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-inline std::string readBytes(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using TempDir = vorn::test::TemporaryFolder;
+using ScopedEnv = vorn::test::ScopedEnvironment;
+using vorn::test::readBytes;
+using vorn::test::writeBytes;
 
 // A bundle folder with an Info.plist naming bundleName and, when given, the
 // shipped "miscellaneous" information as its resource.

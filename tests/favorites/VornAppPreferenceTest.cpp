@@ -1,4 +1,5 @@
 #include "favorites/VornAppPreference.h"
+#include "support/LogCatcher.h"
 
 #include "FavoritesTestSupport.h"
 #include "favorites/VornNamedException.h"
@@ -17,27 +18,7 @@ using favtest::TempDir;
 
 namespace {
 
-// Collects the log lines written while it lives.
-class LogCapture {
-public:
-    LogCapture()
-    {
-        m_previous = Log::setSink([this](std::string_view line) { m_lines.emplace_back(line); });
-    }
-    ~LogCapture() { Log::setSink(m_previous); }
-    const std::vector<std::string>& lines() const { return m_lines; }
-    bool contains(const std::string& text) const
-    {
-        for (const auto& line : m_lines)
-            if (line.find(text) != std::string::npos)
-                return true;
-        return false;
-    }
-
-private:
-    Log::Sink m_previous;
-    std::vector<std::string> m_lines;
-};
+using LogCapture = vorn::test::LogCatcher;
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // A job from vorn-print reaches a real cupsd that this test starts on
 // loopback, with its own configuration folder and a recording backend.
-#include "host/ProcessRunner.h"
+#include "support/ProcessRunner.h"
+#include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -127,9 +128,6 @@ protected:
             if (access(program, X_OK) != 0)
                 GTEST_SKIP() << program << " is not installed (Debian packages cups-daemon and cups-client)";
         ASSERT_TRUE(fs::exists(kSamplePpd)) << kSamplePpd;
-        char pattern[] = "/tmp/vorn-cupsd-XXXXXX";
-        ASSERT_TRUE(mkdtemp(pattern));
-        m_dir = pattern;
         // cupsd runs its filters and backends as another user when started
         // as root; they must reach the spool and the record folder.
         fs::permissions(m_dir, fs::perms(0755));
@@ -196,8 +194,6 @@ protected:
     {
         if (m_cupsd)
             m_cupsd->stop();
-        if (!m_dir.empty())
-            fs::remove_all(m_dir);
     }
 
     vorn::test::ProcessResult vornPrint(std::vector<std::string> args)
@@ -215,7 +211,10 @@ protected:
         return readFile(record);
     }
 
-    fs::path m_dir;
+    // Declared first, so cupsd has stopped before its folder goes. Under
+    // /tmp, which cupsd's filters reach when they run as another user.
+    vorn::test::TemporaryFolder m_folder { "/tmp" };
+    const fs::path m_dir = m_folder.path();
     int m_port = 0;
     std::string m_server;
     std::unique_ptr<BackgroundProcess> m_cupsd;

@@ -1,6 +1,7 @@
 #include "host/VirtualPrinter.h"
 
 #include "host/JobOptions.h"
+#include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -30,15 +31,11 @@ class VirtualPrinterTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/vorn-virtual-XXXXXX";
-        ASSERT_TRUE(mkdtemp(pattern));
-        m_dir = pattern;
         writeFile(m_dir / "doc.pdf", "%PDF-1.4 tiny\n");
         m_options.set("copies", "2");
     }
-    void TearDown() override { fs::remove_all(m_dir); }
-
-    fs::path m_dir;
+    vorn::test::TemporaryFolder m_folder;
+    const fs::path m_dir = m_folder.path();
     JobOptions m_options;
 };
 

@@ -1,6 +1,7 @@
 // vorn-print as users run it: command line in, job options or a job out,
 // exit status and a one-line reason.
-#include "host/ProcessRunner.h"
+#include "support/ProcessRunner.h"
+#include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -53,14 +54,8 @@ std::string readFile(const fs::path& path)
 
 class VornPrintTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/vorn-print-XXXXXX";
-        ASSERT_TRUE(mkdtemp(pattern));
-        m_dir = pattern;
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
-    fs::path m_dir;
+    vorn::test::TemporaryFolder m_folder;
+    const fs::path m_dir = m_folder.path();
 };
 
 } // namespace

@@ -3,8 +3,8 @@
 #include "pde/FakePrintHost.h"
 #include "platform/Bundle.h"
 #include "platform/LocalizedStrings.h"
-#include "platform/ScopedLanguage.h"
 #include "ppd/VornPpdFile.h"
+#include "support/ScopedLanguage.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QWidget>
+
+using vorn::test::ScopedLanguage;
 
 namespace {
 

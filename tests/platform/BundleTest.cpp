@@ -2,7 +2,8 @@
 
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
-#include "ScopedLanguage.h"
+#include "support/LogCatcher.h"
+#include "support/ScopedLanguage.h"
 #include "TestGreeter.h"
 
 #include <gtest/gtest.h>
@@ -36,19 +37,8 @@ std::string contents(const fs::path& path)
     return text.str();
 }
 
-// Collects log lines for the life of the object.
-class LogCapture {
-public:
-    LogCapture()
-    {
-        m_previous = vorn::Log::setSink([this](std::string_view line) { lines.emplace_back(line); });
-    }
-    ~LogCapture() { vorn::Log::setSink(m_previous); }
-    std::vector<std::string> lines;
-
-private:
-    vorn::Log::Sink m_previous;
-};
+using LogCapture = vorn::test::LogCatcher;
+using vorn::test::ScopedLanguage;
 
 } // namespace
 

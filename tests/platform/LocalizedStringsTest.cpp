@@ -1,10 +1,12 @@
 #include "platform/LocalizedStrings.h"
 
-#include "ScopedLanguage.h"
+#include "support/ScopedLanguage.h"
 
 #include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
+
+using vorn::test::ScopedLanguage;
 
 namespace {
 

@@ -41,14 +41,14 @@ class Ppd {
 public:
     explicit Ppd(const std::string& text)
     {
-        writeFile(m_dir / "test.ppd", text);
+        writeBytes(m_dir / "test.ppd", text);
         m_file = VornPpdFile::initWithContentsOfFile(m_dir / "test.ppd");
         EXPECT_TRUE(m_file) << VornPpdFile::lastOpenError();
     }
     ppd_file_t* record() const { return m_file ? m_file->ppdFile() : nullptr; }
 
 private:
-    TemporaryDirectory m_dir;
+    TemporaryFolder m_dir;
     std::unique_ptr<VornPpdFile> m_file;
 };
 

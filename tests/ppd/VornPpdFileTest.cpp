@@ -53,8 +53,8 @@ std::unique_ptr<VornPpdFile> open(std::string_view name)
 
 TEST(VornPpdFile, OpensOnlyFilesLibcupsReads)
 {
-    TemporaryDirectory dir;
-    writeFile(dir / "empty.ppd", "");
+    TemporaryFolder dir;
+    writeBytes(dir / "empty.ppd", "");
     EXPECT_FALSE(VornPpdFile::initWithContentsOfFile(dir / "missing.ppd"));
     EXPECT_FALSE(VornPpdFile::initWithContentsOfFile(dir.path()));
     EXPECT_FALSE(VornPpdFile::initWithContentsOfFile(dir / "empty.ppd"));
@@ -69,8 +69,8 @@ TEST(VornPpdFile, OpensOnlyFilesLibcupsReads)
 
 TEST(VornPpdFile, ReadsGzipCompressedPpd)
 {
-    TemporaryDirectory dir;
-    writeFile(dir / "utf8.ppd.gz", gzipped(readFile(fixture("utf8.ppd"))));
+    TemporaryFolder dir;
+    writeBytes(dir / "utf8.ppd.gz", gzipped(readBytes(fixture("utf8.ppd"))));
     auto ppd = VornPpdFile::initWithContentsOfFile(dir / "utf8.ppd.gz");
     ASSERT_TRUE(ppd);
     EXPECT_EQ(ppd->optionKeywords("PageSize"), (Strings { "A4", "Letter", "a3" }));
@@ -353,7 +353,7 @@ std::filesystem::path manufacturerPpd(const std::string& uri)
     if (result.status != 0 || result.out.empty())
         return {};
     const auto partial = path.string() + ".partial-" + std::to_string(::getpid());
-    writeFile(partial, result.out);
+    writeBytes(partial, result.out);
     std::filesystem::rename(partial, path, ec);
     return ec ? std::filesystem::path() : path;
 }

@@ -44,7 +44,7 @@ protected:
         list.writeToFile(dir / "feeders.plist");
     }
 
-    TemporaryDirectory dir;
+    TemporaryFolder dir;
     const PlistValue list = rows({ { "1", "Number" }, { "2", "Number" }, { "tab\there", "back\\slash" } });
 };
 
@@ -68,14 +68,14 @@ TEST_F(VornPpdTool, UsageErrorsExitWithOne)
         { "embed", ppd, "--name", "Feeder:Info", "--from", plist },
         { "embed", ppd, "--name", std::string(37, 'N'), "--from", plist },
     };
-    const std::string before = readFile(ppd);
+    const std::string before = readBytes(ppd);
     for (const auto& args : cases) {
         const auto result = run(kTool, args);
         EXPECT_EQ(result.status, 1) << testing::PrintToString(args) << result.err;
         EXPECT_EQ(result.err.rfind("vorn-ppd: ", 0), 0u) << result.err;
         EXPECT_EQ(result.out, "");
     }
-    EXPECT_EQ(readFile(ppd), before);
+    EXPECT_EQ(readBytes(ppd), before);
 
     const auto help = run(kTool, { "--help" });
     EXPECT_EQ(help.status, 0);
@@ -85,7 +85,7 @@ TEST_F(VornPpdTool, UsageErrorsExitWithOne)
 TEST_F(VornPpdTool, UnreadablePpdsAndListsExitWithTwo)
 {
     const std::string ppd = (dir / "press.ppd").string();
-    writeFile(
+    writeBytes(
         dir / "broken.ppd", std::string(minimalPpd()) + "*Broken0000: \"" + base64("no zlib here") + "\"\n");
     struct Case {
         std::vector<std::string> args;
@@ -163,24 +163,24 @@ TEST_F(VornPpdTool, EmbedInPlaceThroughALinkKeepsTheLink)
 TEST_F(VornPpdTool, EmbedToOutputLeavesTheInputAlone)
 {
     const auto ppd = dir / "press.ppd";
-    const std::string before = readFile(ppd);
+    const std::string before = readBytes(ppd);
     const auto out = dir / "out.ppd";
     const auto embed = run(kTool,
         { "embed", ppd.string(), "--name", "DeviceList", "--from", (dir / "feeders.plist").string(), "-o",
             out.string() });
     ASSERT_EQ(embed.status, 0) << embed.err;
-    EXPECT_EQ(readFile(ppd), before);
+    EXPECT_EQ(readBytes(ppd), before);
     EXPECT_EQ(run(kTool, { "lists", out.string() }).out, "DeviceList\n");
 }
 
 TEST_F(VornPpdTool, EmbedKeepsGzipCompressedPpdsCompressed)
 {
     const auto ppd = dir / "press.ppd.gz";
-    writeFile(ppd, gzipped(readFile(fixture("utf8.ppd"))));
+    writeBytes(ppd, gzipped(readBytes(fixture("utf8.ppd"))));
     const auto embed = run(
         kTool, { "embed", ppd.string(), "--name", "DeviceList", "--from", (dir / "feeders.plist").string() });
     ASSERT_EQ(embed.status, 0) << embed.err;
-    EXPECT_EQ(readFile(ppd).substr(0, 2), "\x1f\x8b");
+    EXPECT_EQ(readBytes(ppd).substr(0, 2), "\x1f\x8b");
     const auto dump = run(kTool, { "dump", ppd.string(), "--name", "DeviceList", "--format", "tsv" });
     EXPECT_EQ(dump.out, "1\tNumber\n2\tNumber\ntab\\there\tback\\\\slash\n");
 }
@@ -189,10 +189,10 @@ TEST_F(VornPpdTool, EmbedNeverWritesOverABadPpdOrFromABadList)
 {
     const auto malformed = dir / "malformed.ppd";
     std::filesystem::copy_file(fixture("malformed.ppd"), malformed);
-    writeFile(dir / "garbage.plist", "<plist><array><string>unterminated");
+    writeBytes(dir / "garbage.plist", "<plist><array><string>unterminated");
     const auto good = dir / "press.ppd";
-    const std::string malformedBefore = readFile(malformed);
-    const std::string goodBefore = readFile(good);
+    const std::string malformedBefore = readBytes(malformed);
+    const std::string goodBefore = readBytes(good);
 
     auto result = run(kTool,
         { "embed", malformed.string(), "--name", "DeviceList", "--from", (dir / "feeders.plist").string() });
@@ -206,8 +206,8 @@ TEST_F(VornPpdTool, EmbedNeverWritesOverABadPpdOrFromABadList)
         kTool, { "embed", good.string(), "--name", "DeviceList", "--from", (dir / "none.plist").string() });
     EXPECT_EQ(result.status, 2);
 
-    EXPECT_EQ(readFile(malformed), malformedBefore);
-    EXPECT_EQ(readFile(good), goodBefore);
+    EXPECT_EQ(readBytes(malformed), malformedBefore);
+    EXPECT_EQ(readBytes(good), goodBefore);
     EXPECT_EQ(filesIn(dir.path()),
         (std::vector<std::string> { "feeders.plist", "garbage.plist", "malformed.ppd", "press.ppd" }));
 

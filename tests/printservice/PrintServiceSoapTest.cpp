@@ -1,4 +1,5 @@
 #include "printservice/PrintServiceSoap.h"
+#include "support/LogCatcher.h"
 
 #include "platform/Log.h"
 #include "printservice/TestPrintServer.h"
@@ -29,23 +30,7 @@ std::shared_ptr<PrintServiceSoap> binding()
     return VornPrintService::PrintServiceSoap(server().address());
 }
 
-// Collects log lines while it lives.
-struct LogCapture {
-    LogCapture()
-    {
-        previous = Log::setSink([this](std::string_view line) { lines.emplace_back(line); });
-    }
-    ~LogCapture() { Log::setSink(previous); }
-    std::string all() const
-    {
-        std::string text;
-        for (const auto& line : lines)
-            text += line + "\n";
-        return text;
-    }
-    std::vector<std::string> lines;
-    Log::Sink previous;
-};
+using LogCapture = vorn::test::LogCatcher;
 
 const std::string kEnvelopeStart = "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\">"
                                    "<s:Body xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "

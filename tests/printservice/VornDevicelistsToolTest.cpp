@@ -2,10 +2,8 @@
 #include "platform/PlistValue.h"
 #include "printservice/TestPrintServer.h"
 
-#ifdef VORN_HAVE_PPD_EMBED
 #include "ppd/EmbeddedData.h"
 #include "ppd/VornPpdFile.h"
-#endif
 
 #include <gtest/gtest.h>
 
@@ -19,8 +17,6 @@
 #include <unistd.h>
 
 extern char** environ;
-
-#ifdef VORN_DEVICELISTS_TOOL
 
 using namespace vorn;
 using vorn::test::TestPrintServer;
@@ -154,7 +150,6 @@ TEST(VornDevicelistsTool, ExitStatusTellsWhatWentWrong)
     }
 }
 
-#ifdef VORN_HAVE_PPD_EMBED
 TEST(VornDevicelistsTool, EmbedsTheListsIntoAPpdAndLeavesItAloneOnFailure)
 {
     const fs::path dir = fs::temp_directory_path() / ("devicelists-ppd-" + std::to_string(getpid()));
@@ -193,6 +188,3 @@ TEST(VornDevicelistsTool, EmbedsTheListsIntoAPpdAndLeavesItAloneOnFailure)
     EXPECT_EQ(slurp(notes), "not a printer description\n");
     fs::remove_all(dir);
 }
-#endif
-
-#endif // VORN_DEVICELISTS_TOOL

@@ -1,4 +1,5 @@
 #include "printservice/VornWebServiceClient.h"
+#include "support/LogCatcher.h"
 
 #include "platform/Log.h"
 #include "printservice/TestPrintServer.h"
@@ -26,15 +27,7 @@ VornWebServiceClient clientForServer()
     return client;
 }
 
-struct LogCapture {
-    LogCapture()
-    {
-        previous = Log::setSink([this](std::string_view line) { lines.emplace_back(line); });
-    }
-    ~LogCapture() { Log::setSink(previous); }
-    std::vector<std::string> lines;
-    Log::Sink previous;
-};
+using LogCapture = vorn::test::LogCatcher;
 
 // An answer holding one response element per content given.
 std::string answer(const std::string& element, std::initializer_list<std::string> contents)

@@ -4,6 +4,7 @@
 // treated as absent and reported in problems().
 #pragma once
 
+#include "controls/core/vorn_controls_core_export.h"
 #include "platform/Bundle.h"
 #include "platform/PlistValue.h"
 
@@ -14,13 +15,13 @@
 
 namespace vorn {
 
-struct ControlChoice {
+struct VORN_CONTROLS_CORE_EXPORT ControlChoice {
     std::string choice;    // option keyword
     std::string text;      // label as written (localised where shown)
     bool separator = false; // pop-up: empty label with a "separator" key
 };
 
-class ControlDescription {
+class VORN_CONTROLS_CORE_EXPORT ControlDescription {
 public:
     // Texts marked as localised are looked up in the bundle's "UI" table; the
     // key itself without a bundle or entry. paneName selects "text_" + name.
@@ -91,6 +92,6 @@ struct NumberPrecision {
     int decimals = 0;
     double increment = 1;
 };
-NumberPrecision numberPrecision(std::string_view min, std::string_view max);
+VORN_CONTROLS_CORE_EXPORT NumberPrecision numberPrecision(std::string_view min, std::string_view max);
 
 } // namespace vorn

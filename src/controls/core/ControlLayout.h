@@ -2,6 +2,7 @@
 // control's own coordinates: origin bottom left, y growing upwards.
 #pragma once
 
+#include "controls/core/vorn_controls_core_export.h"
 #include "controls/core/ControlDescription.h"
 
 #include <functional>
@@ -10,7 +11,7 @@
 
 namespace vorn {
 
-struct LayoutRect {
+struct VORN_CONTROLS_CORE_EXPORT LayoutRect {
     double x = 0, y = 0, width = 0, height = 0;
     bool operator==(const LayoutRect &) const = default;
 };
@@ -20,7 +21,7 @@ struct LayoutPart {
     LayoutRect frame;
 };
 
-struct LayoutContext {
+struct VORN_CONTROLS_CORE_EXPORT LayoutContext {
     // Whether the bundle has a PNG image of that name (parts that show an
     // image are built only when it loads).
     std::function<bool(const std::string &name)> imageExists;
@@ -28,7 +29,7 @@ struct LayoutContext {
     std::function<double(const std::string &text)> labelWidth;
 };
 
-struct ControlLayout {
+struct VORN_CONTROLS_CORE_EXPORT ControlLayout {
     std::vector<LayoutPart> parts;
     double top = 0; // the running top edge t after the input elements
     // Whether the slider's single start image came from "icon".
@@ -49,7 +50,7 @@ struct ChildLayoutInfo {
 };
 
 // Frames of the children, given the parent's width, running top t and own height.
-std::vector<LayoutRect> layoutChildren(const std::vector<ChildLayoutInfo> &children, double width, double top,
+VORN_CONTROLS_CORE_EXPORT std::vector<LayoutRect> layoutChildren(const std::vector<ChildLayoutInfo> &children, double width, double top,
                                        double ownHeight);
 
 } // namespace vorn

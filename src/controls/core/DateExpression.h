@@ -2,13 +2,15 @@
 // signed number of seconds, or seconds since 1970-01-01 00:00 UTC.
 #pragma once
 
+#include "controls/core/vorn_controls_core_export.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace vorn {
 
-class DateExpression {
+class VORN_CONTROLS_CORE_EXPORT DateExpression {
 public:
     // Seconds since 1970 for expression, with now the current time in seconds.
     static double toSeconds(std::string_view expression, double now);

@@ -5,6 +5,7 @@
 // and cycles of conditions, logical sums and child controls.
 #pragma once
 
+#include "controls/core/vorn_controls_core_export.h"
 #include "platform/PlistValue.h"
 
 #include <cstddef>
@@ -16,13 +17,13 @@
 
 namespace vorn {
 
-struct DescriptionFinding {
+struct VORN_CONTROLS_CORE_EXPORT DescriptionFinding {
     std::string key; // control key the finding belongs to
     std::string text; // one line, without the key
     bool operator==(const DescriptionFinding&) const = default;
 };
 
-class DescriptionChecker {
+class VORN_CONTROLS_CORE_EXPORT DescriptionChecker {
 public:
     // uiDescription: the root dictionary, control key -> control description.
     explicit DescriptionChecker(const PlistDict& uiDescription);

@@ -5,6 +5,7 @@
 // keyword, so the rule engine, the description tools and tests share them.
 #pragma once
 
+#include "controls/core/vorn_controls_core_export.h"
 #include "controls/core/ValuePattern.h"
 #include "platform/PlistValue.h"
 
@@ -20,7 +21,7 @@ namespace vorn {
 // control is registered under it or the control has no value.
 using RuleValueLookup = std::function<std::optional<std::string>(const std::string &mainKeyword)>;
 
-struct ConflictInfo {
+struct VORN_CONTROLS_CORE_EXPORT ConflictInfo {
     MatchKind typeSelf = MatchKind::None;
     std::string valueSelf;
     std::vector<std::string> conflictedKeyList;
@@ -42,7 +43,7 @@ struct ConflictInfo {
     PlistDict toDictionary() const;
 };
 
-class RuleSearch {
+class VORN_CONTROLS_CORE_EXPORT RuleSearch {
 public:
     static constexpr std::string_view kTitle = "title";
     static constexpr std::string_view kMessage = "message";

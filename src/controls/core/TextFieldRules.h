@@ -3,13 +3,15 @@
 // characters, page ranges, free text). No widget: the fields ask these rules.
 #pragma once
 
+#include "controls/core/vorn_controls_core_export.h"
+
 #include <limits>
 #include <string>
 #include <string_view>
 
 namespace vorn {
 
-class TextFieldRules {
+class VORN_CONTROLS_CORE_EXPORT TextFieldRules {
 public:
     enum Unit : int {
         UnitWhole = 0,

@@ -2,6 +2,7 @@
 // keys to control descriptions.
 #pragma once
 
+#include "controls/core/vorn_controls_core_export.h"
 #include "platform/Bundle.h"
 #include "platform/PlistValue.h"
 
@@ -13,7 +14,7 @@
 
 namespace vorn {
 
-class UIDescriptionFile {
+class VORN_CONTROLS_CORE_EXPORT UIDescriptionFile {
 public:
     // The extension's file for a bundle at bundlePath (getUIFilePath): a pane
     // inside "Contents/PlugIns" means the extension around it; its Info.plist

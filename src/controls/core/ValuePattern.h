@@ -2,6 +2,8 @@
 // "__ALL__" and exact texts.
 #pragma once
 
+#include "controls/core/vorn_controls_core_export.h"
+
 #include <string>
 #include <string_view>
 
@@ -9,7 +11,7 @@ namespace vorn {
 
 enum class MatchKind { None = 0, Less = 1, Greater = 2, Exact = 3 };
 
-class ValuePattern {
+class VORN_CONTROLS_CORE_EXPORT ValuePattern {
 public:
     static constexpr std::string_view kLess = "__LESS__:";
     static constexpr std::string_view kGreater = "__GREATER__:";

@@ -2,11 +2,12 @@
 // its own message.
 #pragma once
 
+#include "formatters/qt/vorn_formatters_widgets_export.h"
 #include "formatters/qt/VornNoEmptyFieldEditor.h"
 
 namespace vorn {
 
-class VornMailAddressFieldEditor : public VornNoEmptyFieldEditor {
+class VORN_FORMATTERS_WIDGETS_EXPORT VornMailAddressFieldEditor : public VornNoEmptyFieldEditor {
     Q_OBJECT
 public:
     using VornNoEmptyFieldEditor::VornNoEmptyFieldEditor;

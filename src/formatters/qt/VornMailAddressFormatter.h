@@ -2,11 +2,12 @@
 // escaped with its own converter, which starts empty.
 #pragma once
 
+#include "formatters/qt/vorn_formatters_widgets_export.h"
 #include "formatters/qt/VornValidationFormatter.h"
 
 namespace vorn {
 
-class VornMailAddressFormatter : public VornValidationFormatter {
+class VORN_FORMATTERS_WIDGETS_EXPORT VornMailAddressFormatter : public VornValidationFormatter {
     Q_OBJECT
 public:
     VornMailAddressFormatter(std::uint32_t minBytes, std::uint32_t maxBytes,

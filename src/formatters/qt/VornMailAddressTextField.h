@@ -1,11 +1,12 @@
 // A text field for e-mail addresses that refuses to be left empty.
 #pragma once
 
+#include "formatters/qt/vorn_formatters_widgets_export.h"
 #include "formatters/qt/VornNoEmptyTextField.h"
 
 namespace vorn {
 
-class VornMailAddressTextField : public VornNoEmptyTextField {
+class VORN_FORMATTERS_WIDGETS_EXPORT VornMailAddressTextField : public VornNoEmptyTextField {
     Q_OBJECT
 public:
     explicit VornMailAddressTextField(QWidget* parent = nullptr);

@@ -3,6 +3,7 @@
 // they allow and in whether the stored value is escaped.
 #pragma once
 
+#include "formatters/qt/vorn_formatters_widgets_export.h"
 #include "formatters/qt/VornTextFormatter.h"
 
 class QLineEdit;
@@ -11,7 +12,7 @@ namespace vorn {
 
 class VornMaxBytesFormatterWithCharacterSet;
 
-class VornMaxBytesFormatter : public VornTextFormatter {
+class VORN_FORMATTERS_WIDGETS_EXPORT VornMaxBytesFormatter : public VornTextFormatter {
     Q_OBJECT
 public:
     VornMaxBytesFormatter(std::uint32_t minBytes, std::uint32_t maxBytes);
@@ -32,7 +33,7 @@ protected:
 };
 
 // Allows only the characters of a set (copied).
-class VornMaxBytesFormatterWithCharacterSet : public VornMaxBytesFormatter {
+class VORN_FORMATTERS_WIDGETS_EXPORT VornMaxBytesFormatterWithCharacterSet : public VornMaxBytesFormatter {
     Q_OBJECT
 public:
     VornMaxBytesFormatterWithCharacterSet(
@@ -44,7 +45,7 @@ protected:
 };
 
 // Stores the escaped text and shows the plain one; the converter starts empty.
-class VornMaxBytesFormatterWithEscape : public VornMaxBytesFormatter {
+class VORN_FORMATTERS_WIDGETS_EXPORT VornMaxBytesFormatterWithEscape : public VornMaxBytesFormatter {
     Q_OBJECT
 public:
     VornMaxBytesFormatterWithEscape(std::uint32_t minBytes, std::uint32_t maxBytes);
@@ -54,7 +55,7 @@ protected:
         std::uint32_t minBytes, std::uint32_t maxBytes, std::optional<VornCharacterSet> characterSet);
 };
 
-class VornMaxBytesFormatterWithEscapeAndCharacterSet : public VornMaxBytesFormatterWithEscape {
+class VORN_FORMATTERS_WIDGETS_EXPORT VornMaxBytesFormatterWithEscapeAndCharacterSet : public VornMaxBytesFormatterWithEscape {
     Q_OBJECT
 public:
     VornMaxBytesFormatterWithEscapeAndCharacterSet(

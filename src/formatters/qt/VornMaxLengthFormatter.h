@@ -3,6 +3,7 @@
 // they allow and in whether the stored value is escaped.
 #pragma once
 
+#include "formatters/qt/vorn_formatters_widgets_export.h"
 #include "formatters/qt/VornTextFormatter.h"
 
 class QLineEdit;
@@ -11,7 +12,7 @@ namespace vorn {
 
 class VornMaxLengthFormatterWithCharacterSet;
 
-class VornMaxLengthFormatter : public VornTextFormatter {
+class VORN_FORMATTERS_WIDGETS_EXPORT VornMaxLengthFormatter : public VornTextFormatter {
     Q_OBJECT
 public:
     VornMaxLengthFormatter(std::uint32_t minLength, std::uint32_t maxLength);
@@ -34,7 +35,7 @@ protected:
 };
 
 // Allows only the characters of a set (copied).
-class VornMaxLengthFormatterWithCharacterSet : public VornMaxLengthFormatter {
+class VORN_FORMATTERS_WIDGETS_EXPORT VornMaxLengthFormatterWithCharacterSet : public VornMaxLengthFormatter {
     Q_OBJECT
 public:
     VornMaxLengthFormatterWithCharacterSet(
@@ -46,7 +47,7 @@ protected:
 };
 
 // Stores the escaped text and shows the plain one; the converter starts empty.
-class VornMaxLengthFormatterWithEscape : public VornMaxLengthFormatter {
+class VORN_FORMATTERS_WIDGETS_EXPORT VornMaxLengthFormatterWithEscape : public VornMaxLengthFormatter {
     Q_OBJECT
 public:
     VornMaxLengthFormatterWithEscape(std::uint32_t minLength, std::uint32_t maxLength);
@@ -56,7 +57,7 @@ protected:
         std::uint32_t minLength, std::uint32_t maxLength, std::optional<VornCharacterSet> characterSet);
 };
 
-class VornMaxLengthFormatterWithEscapeAndCharacterSet : public VornMaxLengthFormatterWithEscape {
+class VORN_FORMATTERS_WIDGETS_EXPORT VornMaxLengthFormatterWithEscapeAndCharacterSet : public VornMaxLengthFormatterWithEscape {
     Q_OBJECT
 public:
     VornMaxLengthFormatterWithEscapeAndCharacterSet(

@@ -3,6 +3,8 @@
 // focus in the field.
 #pragma once
 
+#include "formatters/qt/vorn_formatters_widgets_export.h"
+
 #include <QLineEdit>
 #include <QObject>
 #include <QPointer>
@@ -10,7 +12,7 @@
 
 namespace vorn {
 
-class VornNoEmptyFieldEditor : public QObject {
+class VORN_FORMATTERS_WIDGETS_EXPORT VornNoEmptyFieldEditor : public QObject {
     Q_OBJECT
 public:
     explicit VornNoEmptyFieldEditor(QLineEdit* field);

@@ -2,13 +2,15 @@
 // when created (from an interface file or in code) and is that editor's delegate.
 #pragma once
 
+#include "formatters/qt/vorn_formatters_widgets_export.h"
+
 #include <QLineEdit>
 
 namespace vorn {
 
 class VornNoEmptyFieldEditor;
 
-class VornNoEmptyTextField : public QLineEdit {
+class VORN_FORMATTERS_WIDGETS_EXPORT VornNoEmptyTextField : public QLineEdit {
     Q_OBJECT
 public:
     explicit VornNoEmptyTextField(QWidget* parent = nullptr);

@@ -5,6 +5,7 @@
 // limits and the escape converter they are made with.
 #pragma once
 
+#include "formatters/qt/vorn_formatters_widgets_export.h"
 #include "formatters/VornStringEscapeConverter.h"
 #include "formatters/VornTextLimits.h"
 
@@ -19,7 +20,7 @@
 
 namespace vorn {
 
-class VornTextFormatter : public QObject {
+class VORN_FORMATTERS_WIDGETS_EXPORT VornTextFormatter : public QObject {
     Q_OBJECT
 public:
     ~VornTextFormatter() override;

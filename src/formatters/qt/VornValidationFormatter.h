@@ -2,13 +2,14 @@
 // shows its message when the text is not valid.
 #pragma once
 
+#include "formatters/qt/vorn_formatters_widgets_export.h"
 #include "formatters/qt/VornMaxBytesFormatter.h"
 
 #include <QString>
 
 namespace vorn {
 
-class VornValidationFormatter : public VornMaxBytesFormatterWithCharacterSet {
+class VORN_FORMATTERS_WIDGETS_EXPORT VornValidationFormatter : public VornMaxBytesFormatterWithCharacterSet {
     Q_OBJECT
 public:
     VornValidationFormatter(std::uint32_t minBytes, std::uint32_t maxBytes,

@@ -2,11 +2,13 @@
 // the process-wide notification centre when Qt reports a change of state.
 #pragma once
 
+#include "platform/qt/vorn_platform_qt_export.h"
+
 #include <QObject>
 
 namespace vorn {
 
-class ApplicationActivationRelay : public QObject {
+class VORN_PLATFORM_QT_EXPORT ApplicationActivationRelay : public QObject {
     Q_OBJECT
 public:
     // Relays the state changes of the running QGuiApplication; parented to it.

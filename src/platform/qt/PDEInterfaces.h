@@ -2,6 +2,7 @@
 // bundle: the plug-in (the bundle's principal object) and its panels.
 #pragma once
 
+#include "platform/qt/vorn_platform_qt_export.h"
 #include "platform/Bundle.h"
 #include "platform/PlistValue.h"
 #include "platform/PrintHost.h"
@@ -18,7 +19,7 @@ namespace vorn {
 inline constexpr const char *kPrinterModuleDialogType = "BDB091F4-E57F-11D3-B5CC-0050E4603277";
 inline constexpr const char *kPageSetupDialogType = "6E6ED964-B738-11D3-952F-0050E4603277";
 
-class PDEPanel {
+class VORN_PLATFORM_QT_EXPORT PDEPanel {
 public:
     virtual ~PDEPanel() = default;
     virtual QWidget *panelView() = 0;
@@ -36,7 +37,7 @@ public:
     virtual std::optional<std::string> printServerHostName() const = 0;
 };
 
-class PDEPlugIn : public PrincipalObject {
+class VORN_PLATFORM_QT_EXPORT PDEPlugIn : public PrincipalObject {
 public:
     virtual bool initWithBundle(std::shared_ptr<Bundle> bundle) = 0;
     // Panels for the dialog type; an empty list stands for none.

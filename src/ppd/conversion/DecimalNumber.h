@@ -3,6 +3,8 @@
 // and number patterns are written the way the platform number formatter does.
 #pragma once
 
+#include "ppd/conversion/vorn_conversion_export.h"
+
 #include <gmpxx.h>
 
 #include <cstdint>
@@ -12,7 +14,7 @@
 
 namespace vorn {
 
-class DecimalNumber {
+class VORN_CONVERSION_EXPORT DecimalNumber {
 public:
     // Significant digits kept by a quotient, as the platform's decimal numbers do.
     static constexpr int kQuotientDigits = 38;

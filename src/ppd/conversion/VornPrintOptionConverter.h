@@ -5,6 +5,7 @@
 // print server's InputMgr form (through the convert table).
 #pragma once
 
+#include "ppd/conversion/vorn_conversion_export.h"
 #include "platform/PlistValue.h"
 
 #include <filesystem>
@@ -21,7 +22,7 @@ class Bundle;
 // Main keyword to value: texts, and a few booleans; insertion order kept.
 using PrintOption = PlistDict;
 
-class VornPrintOptionConverter {
+class VORN_CONVERSION_EXPORT VornPrintOptionConverter {
 public:
     // The shared converter for the table conversions; it holds no state.
     static VornPrintOptionConverter& sharedInstance();

@@ -4,11 +4,9 @@
 #include "platform/PlistValue.h"
 #include "printservice/VornWebServiceClient.h"
 
-#ifdef VORN_HAVE_PPD_EMBED
 #include "PpdFileWriter.h"
 #include "ppd/EmbeddedData.h"
 #include "ppd/VornPpdFile.h"
-#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -229,7 +227,6 @@ void print(const std::vector<std::pair<std::string, DeviceList>>& lists, const s
     }
 }
 
-#ifdef VORN_HAVE_PPD_EMBED
 int embed(const std::string& path, const std::vector<std::pair<std::string, DeviceList>>& lists)
 {
     auto fail = [&](const std::string& message) {
@@ -275,13 +272,6 @@ int embed(const std::string& path, const std::vector<std::pair<std::string, Devi
         return fail(error);
     return Ok;
 }
-#else
-int embed(const std::string&, const std::vector<std::pair<std::string, DeviceList>>&)
-{
-    std::cerr << "vorn-devicelists: this build cannot write PPD files\n";
-    return PpdFailed;
-}
-#endif
 
 } // namespace
 

@@ -1,4 +1,4 @@
-#include "host/ProcessRunner.h"
+#include "support/ProcessRunner.h"
 
 #include <cerrno>
 #include <csignal>

@@ -1,0 +1,27 @@
+// What the shared controls test asks of a bundle that makes option controls:
+// each call runs the bundle's own code.
+#pragma once
+
+#include "controls/VornKRMQUI.h"
+#include "platform/Bundle.h"
+#include "platform/PlistValue.h"
+
+#include <string>
+#include <vector>
+
+class QObject;
+class QWidget;
+
+// Visible, so the loader's conformance check finds the one protocol in every
+// module that uses it.
+class __attribute__((visibility("default"))) ControlMaker : public vorn::PrincipalObject {
+public:
+    // A check box control with the main keyword, made as a child of parent.
+    virtual VornKRMQUI* makeControl(const std::string& mainKeyword, QWidget* parent) = 0;
+    // The option controls under window, found by type.
+    virtual std::vector<VornKRMQUI*> findControls(QWidget* window) = 0;
+    virtual VornKRMQUI* asControl(QObject* object) = 0;
+    // The print option every control of the process takes its values from.
+    virtual void setPrintOption(const vorn::PlistDict& option) = 0;
+    virtual bool takePrintOption(VornKRMQUI* control) = 0;
+};
