@@ -2,10 +2,13 @@
 """Writes the option controls' data: the UI description file, the "UI"
 strings tables (English, Japanese) and the control images.
 
-Run from this folder after changing a description; the outputs are
-committed, the build only copies them."""
+Run it after changing a description and commit its outputs; the build only
+copies them. With --check it writes nothing and fails when a committed file
+differs from what it makes (a test runs that)."""
+import argparse
 import plistlib
 import struct
+import sys
 import zlib
 from pathlib import Path
 
@@ -92,6 +95,7 @@ TEXTS = {
     "Transparency": "OHPフィルム",
     "Labels": "ラベル紙",
     "Envelope": "封筒",
+    "Custom Paper Type": "カスタム用紙",
     "Custom Paper Name": "カスタム用紙名",
     "Media Sequence": "用紙の順序",
     "Paper Colour": "用紙の色",
@@ -135,8 +139,11 @@ TEXTS = {
     "The folding unit of this printer cannot Z-fold paper heavier than 105 g/m².":
         "このプリンターの折り機は105 g/m²を超える用紙をZ折りできません。",
 }
+# English display texts whose key differs: message identifiers, the engine's
+# Japanese revert notice, and keys kept as the option keyword spells them.
 ENGLISH_OVERRIDES = {
     "IDM_MSG58": "Enter a value between %@ and %@.",
+    "Gray": "Grey",
     "選択を無効にして、以下の設定に戻します。": "The selection is cancelled and the setting returns to the following.",
 }
 
@@ -277,6 +284,7 @@ PAPER_TYPES = [
     ("Transparency_False_None_False_False_0", "Transparency"),
     ("Labels_False_None_False_False_0", "Labels"),
     ("Envelope_False_None_False_False_0", "Envelope"),
+    ("Custom_False_None_False_False_0", "Custom Paper Type"),
 ]
 PAPER_COLOURS = [
     ("Unspecified", "Unspecified"),
@@ -303,6 +311,10 @@ GLOSS = "Coated_False_Gloss_False_False_0"
 TRANSPARENCY = "Transparency_False_None_False_False_0"
 LABELS = "Labels_False_None_False_False_0"
 ENVELOPE = "Envelope_False_None_False_False_0"
+PREDRILLED = "Plain_False_None_False_True_0"
+# Named by the custom paper name field; the bypass tray has no such field.
+CUSTOM = "Custom_False_None_False_False_0"
+BYPASS_PAPER_TYPES = [p for p in PAPER_TYPES if p[0] != CUSTOM]
 # Weights the finisher's staplers and folders do not take, and weights the
 # folding unit cannot Z-fold.
 HEAVY_WEIGHTS = ["G257to300", "G301to350"]
@@ -320,6 +332,11 @@ PUNCHED = keywords(PUNCHES)
 FOLDED = keywords(FOLDS)
 ZFOLDS = ["ZfoldRightBind", "ZfoldLeftBind"]
 DUPLEX = ["DuplexNoTumble", "DuplexTumble"]
+DUPLEX_CHOICES = ["None"] + DUPLEX
+# A saddle-stitched booklet is printed on both sides and folded in two, the
+# fold matching the stitch; choosing one brings these along.
+BOOKLET_FOLD = {"Saddle": "Bifold", "SaddleInside": "BifoldInside", "SaddleOutside": "BifoldOutside"}
+BOOKLET_DUPLEX = "DuplexNoTumble"
 BYPASS_SLOT = "Manual"
 OFF = {"StapleMode": "None", "Punch_PunchHoles": "None", "Fold": "None", "DuplexMode": "None"}
 
@@ -344,7 +361,8 @@ PAPER_LIMITS = [
     ("StapleMode", STAPLED, "type", [HEAVY, TRANSPARENCY, ENVELOPE]),
     ("StapleMode", SADDLES, "type", [LABELS]),  # a booklet is printed on both sides
     ("StapleMode", STAPLED, "weight", HEAVY_WEIGHTS),
-    ("Punch_PunchHoles", PUNCHED, "type", [HEAVY, TRANSPARENCY, ENVELOPE, LABELS]),
+    # Pre-drilled paper has its holes already.
+    ("Punch_PunchHoles", PUNCHED, "type", [HEAVY, TRANSPARENCY, ENVELOPE, LABELS, PREDRILLED]),
     ("Fold", FOLDED, "type", [HEAVY, TRANSPARENCY, ENVELOPE, LABELS]),
     ("Fold", FOLDED, "weight", HEAVY_WEIGHTS),
     ("DuplexMode", DUPLEX, "type", [TRANSPARENCY, LABELS, ENVELOPE]),
@@ -356,11 +374,23 @@ def paper_condition(kind, values_rules):
     (they are what the press picks from), the bypass tray's only while the
     bypass tray is chosen."""
     main, bypass, _ = PAPER_ATTRIBUTES[kind]
-    return {main: values_rules, "QVInputSlot": {BYPASS_SLOT: {bypass: values_rules}}}
+    return {main: fresh(values_rules), "QVInputSlot": {BYPASS_SLOT: {bypass: fresh(values_rules)}}}
+
+
+def fresh(value):
+    """A copy sharing no dictionary or array, neither with value nor within
+    itself (copy.deepcopy keeps an object met twice as one)."""
+    if isinstance(value, dict):
+        return {key: fresh(child) for key, child in value.items()}
+    if isinstance(value, list):
+        return [fresh(child) for child in value]
+    return value
 
 
 def merge(into, rules):
-    """Deep merge of rule dictionaries; a resolution is never replaced."""
+    """Deep merge of rule dictionaries; a resolution is never replaced. What
+    is stored is a copy: a dictionary stored under two keys would take every
+    later merge into either of them into both."""
     for key, value in rules.items():
         if isinstance(value, dict) and isinstance(into.get(key), dict):
             if "restore" in value or "restore" in into[key]:
@@ -369,7 +399,7 @@ def merge(into, rules):
                 continue
             merge(into[key], value)
         else:
-            into[key] = value
+            into[key] = fresh(value)
     return into
 
 
@@ -421,10 +451,16 @@ def finishing_against_tray(values, trays):
 def staple_conflicts():
     rules = finishing_against_paper("StapleMode")
     merge(rules, finishing_against_tray(STAPLED, NO_STAPLE_TRAYS))
-    # Saddle stitching folds the set in the middle: no punching, no Z-fold.
+    # Saddle stitching folds the set in the middle: no punching, and only the
+    # booklet's own fold and 2-sided printing. Fold and 2-sided printing left
+    # off are brought along without a question (cooperation); another fold or
+    # binding conflicts, as it does when chosen after the stitch.
     for saddle in SADDLES:
+        folds = [f for f in FOLDED if f != BOOKLET_FOLD[saddle]]
+        duplex = [d for d in DUPLEX if d != BOOKLET_DUPLEX]
         merge(rules, {saddle: {"Punch_PunchHoles": restore_each(PUNCHED, "None"),
-                               "Fold": restore_each(ZFOLDS, "Bifold")}})
+                               "Fold": restore_each(folds, BOOKLET_FOLD[saddle]),
+                               "DuplexMode": restore_each(duplex, BOOKLET_DUPLEX)}})
     return rules
 
 
@@ -440,16 +476,21 @@ def fold_conflicts():
     rules = finishing_against_paper("Fold")
     merge(rules, finishing_against_tray([f for f in FOLDED if f not in ZFOLDS], NO_FOLD_TRAYS))
     merge(rules, finishing_against_tray(ZFOLDS, NO_ZFOLD_TRAYS))
-    # A saddle-stitched booklet is folded in two.
-    for fold in ["None"] + ZFOLDS:
-        merge(rules, {fold: {"StapleMode": restore_each(SADDLES, "None")}})
+    # A saddle-stitched booklet has its own fold: another bi-fold proposes the
+    # stitch of that fold, anything else no stitch.
+    stitch_of = {fold: saddle for saddle, fold in BOOKLET_FOLD.items()}
+    for fold in ["None"] + FOLDED:
+        others = [s for s in SADDLES if BOOKLET_FOLD[s] != fold]
+        merge(rules, {fold: {"StapleMode": restore_each(others, stitch_of.get(fold, "None"))}})
     return rules
 
 
 def duplex_conflicts():
     rules = finishing_against_paper("DuplexMode")
-    # A booklet is printed on both sides.
-    merge(rules, {"None": {"StapleMode": restore_each(SADDLES, "None")}})
+    # A booklet is printed on both sides, bound on the long edge.
+    for duplex in DUPLEX_CHOICES:
+        if duplex != BOOKLET_DUPLEX:
+            merge(rules, {duplex: {"StapleMode": restore_each(SADDLES, "None")}})
     return rules
 
 
@@ -494,33 +535,49 @@ ZFOLD_REFUSAL = ("Z-folding is not possible",
                  "The folding unit of this printer cannot Z-fold paper heavier than 105 g/m².")
 
 
+def finishing_refused_for(weight):
+    """Rule set on the finishing controls refused for paper of this weight."""
+    node = {}
+    if weight in NO_PUNCH_WEIGHTS:
+        title, message = PUNCH_REFUSAL
+        node["Punch_PunchHoles"] = {"title": title, "message": message, **{p: {} for p in PUNCHED}}
+    if weight in NO_ZFOLD_WEIGHTS:
+        title, message = ZFOLD_REFUSAL
+        node["Fold"] = {"title": title, "message": message, **{z: {} for z in ZFOLDS}}
+    return node
+
+
 def weight_refusals_of_paper(bypass):
     rules = {}
     for weight, _ in WEIGHTS:
-        node = {}
-        if weight in NO_PUNCH_WEIGHTS:
-            title, message = PUNCH_REFUSAL
-            node["Punch_PunchHoles"] = {"title": title, "message": message, **{p: {} for p in PUNCHED}}
-        if weight in NO_ZFOLD_WEIGHTS:
-            title, message = ZFOLD_REFUSAL
-            node["Fold"] = {"title": title, "message": message, **{z: {} for z in ZFOLDS}}
+        node = finishing_refused_for(weight)
         if node:
             rules[weight] = {"QVInputSlot": {BYPASS_SLOT: node}} if bypass else node
     return rules
 
 
-def gloss_rules():
-    """Fine gloss applies to coated gloss paper only."""
+def weight_refusals_of_slot():
+    """Choosing the bypass tray brings its paper weight along: refused like
+    choosing that weight."""
+    node = {}
+    for weight, _ in WEIGHTS:
+        refused = finishing_refused_for(weight)
+        if refused:
+            node[weight] = refused
+    return {BYPASS_SLOT: {"MediaTypeWeightBypass": node}}
+
+
+def paper_type_rules():
+    """Fine gloss applies to coated gloss paper only; the custom paper name
+    names the custom paper type only."""
     types = [kw for kw, _ in PAPER_TYPES]
-    condition = {kw: {"MediaTypeGlossFine": kw == GLOSS} for kw in types}
+    condition = {kw: {"MediaTypeGlossFine": kw == GLOSS, "PaperTypeCustomName": kw == CUSTOM} for kw in types}
     cooperation = {kw: {"MediaTypeGlossFine": "False"} for kw in types if kw != GLOSS}
     return condition, cooperation
 
 
 def booklet_cooperation():
-    # A saddle-stitched booklet is printed on both sides and folded in two.
-    folds = {"Saddle": "Bifold", "SaddleInside": "BifoldInside", "SaddleOutside": "BifoldOutside"}
-    return {saddle: {"DuplexMode": "DuplexNoTumble", "Fold": fold} for saddle, fold in folds.items()}
+    return {saddle: {"DuplexMode": BOOKLET_DUPLEX, "Fold": fold} for saddle, fold in BOOKLET_FOLD.items()}
 
 
 def descriptions():
@@ -546,12 +603,12 @@ def descriptions():
     ui["OffsetMode"] = popup("OffsetMode", "Offset", [
         ("None", "Off"), ("Set", "Offset Each Set"), ("Job", "Offset Each Job")], "None")
     ui["QVInputSlot"] = popup("QVInputSlot", "Paper Tray", INPUT_SLOTS, "AutoSelect",
-                              conflict=slot_against_finishing())
+                              conflict=slot_against_finishing(), unrestorable_conflict=weight_refusals_of_slot())
 
-    gloss_condition, gloss_cooperation = gloss_rules()
+    type_condition, type_cooperation = paper_type_rules()
     ui[PAPER_TYPE] = popup(PAPER_TYPE, "Paper Type", PAPER_TYPES, ANY_PAPER,
                            conflict=paper_against_finishing("type", bypass=False),
-                           condition=gloss_condition, cooperation=gloss_cooperation)
+                           condition=type_condition, cooperation=type_cooperation)
     ui["PaperTypeCustomName"] = {
         "mainKeyword": "PaperTypeCustomName", "control_type": "TextField_text", "text": "Custom Paper Name",
         "max_digit": 63, "defchoice": "", "default": ""}
@@ -568,7 +625,7 @@ def descriptions():
                                   unrestorable_conflict=weight_refusals_of_paper(bypass=False))
     ui["MediaTypeGlossFine"] = checkbox("MediaTypeGlossFine", "Fine gloss paper")
 
-    ui[PAPER_TYPE_BYPASS] = popup(PAPER_TYPE_BYPASS, "Bypass Paper Type", PAPER_TYPES, ANY_PAPER,
+    ui[PAPER_TYPE_BYPASS] = popup(PAPER_TYPE_BYPASS, "Bypass Paper Type", BYPASS_PAPER_TYPES, ANY_PAPER,
                                   conflict=paper_against_finishing("type", bypass=True))
     ui["MediaTypeSequenceBypass"] = {
         "mainKeyword": "MediaTypeSequenceBypass", "control_type": "TextField_text", "text": "Bypass Media Sequence",
@@ -611,8 +668,8 @@ class Canvas:
         for y in (7, 10, 13, 16):
             self.rect(7, y, 17, y + 1, (200, 200, 200, 255))
 
-    def write(self, path):
-        path.write_bytes(png(self.size, self.size, self.px))
+    def png(self):
+        return png(self.size, self.size, self.px)
 
 
 STAPLE = (40, 40, 40, 255)
@@ -633,13 +690,13 @@ STAPLE_MARKS = {
 
 
 def images():
-    out = HERE / "images"
-    out.mkdir(exist_ok=True)
+    """File name in images/ -> PNG bytes."""
+    out = {}
     group = Canvas(24)
     group.rect(2, 6, 22, 20, (70, 110, 170, 255))
     group.rect(4, 8, 20, 18, (150, 190, 235, 255))
     group.rect(4, 4, 12, 6, (70, 110, 170, 255))
-    group.write(out / "group_icon.png")
+    out["group_icon.png"] = group.png()
     for keyword, marks in STAPLE_MARKS.items():
         c = Canvas(24)
         c.page()
@@ -647,15 +704,16 @@ def images():
             c.rect(12, 3, 12 + 1, 21, (170, 170, 170, 255))
         for x0, y0, x1, y1 in marks:
             c.rect(x0, y0, x1, y1, STAPLE)
-        c.write(out / f"StapleMode_{keyword}.png")
+        out[f"StapleMode_{keyword}.png"] = c.png()
     on = Canvas(24)
     on.page()
     on.rect(8, 8, 16, 16, (60, 140, 60, 255))
-    on.write(out / "PagePrintOnCenter_True.png")
+    out["PagePrintOnCenter_True.png"] = on.png()
     off = Canvas(24)
     off.page()
     off.rect(5, 3, 13, 11, (140, 140, 140, 255))
-    off.write(out / "PagePrintOnCenter_False.png")
+    out["PagePrintOnCenter_False.png"] = off.png()
+    return out
 
 
 def strings_xml(table):
@@ -677,10 +735,9 @@ def strings_xml(table):
 
 
 def strings():
+    """Language -> the bytes of its "UI" strings table."""
     english = {key: ENGLISH_OVERRIDES.get(key, key) for key in TEXTS}
-    japanese = dict(TEXTS)
-    for lang, table in (("en", english), ("ja", japanese)):
-        (HERE / f"{lang}.lproj" / "UI.strings").write_bytes(strings_xml(table))
+    return {"en": strings_xml(english), "ja": strings_xml(dict(TEXTS))}
 
 
 def rule_texts(rules):
@@ -707,10 +764,143 @@ def check_texts(ui):
         raise SystemExit(f"texts without translation: {sorted(missing)}")
 
 
-if __name__ == "__main__":
+def check_unshared(ui):
+    """No dictionary or array is reachable twice: one stored under two keys
+    is how a rule meant for one paper ends up on another."""
+    seen = {}
+
+    def walk(value, where):
+        if isinstance(value, (dict, list)):
+            if id(value) in seen:
+                raise SystemExit(f"{where} is the same object as {seen[id(value)]}")
+            seen[id(value)] = where
+            items = value.items() if isinstance(value, dict) else enumerate(value)
+            for key, child in items:
+                walk(child, f"{where}/{key}")
+
+    walk(ui, "")
+
+
+NOT_RULES = ("title", "message")
+
+
+def rule_facts(keyword, rules, refusal):
+    """The combinations a conflict dictionary forbids: each one the set of
+    (main keyword, value) pairs that must all hold, this control's included."""
+    def walk(rule_set, held):
+        for other, entry in rule_set.items():
+            if other in NOT_RULES:
+                continue
+            for pattern, node in entry.items():
+                if pattern in NOT_RULES:
+                    continue
+                now = held | {(other, pattern)}
+                ends = set(node) <= set(NOT_RULES) if refusal else "restore" in node
+                if ends:
+                    yield frozenset(now)
+                else:
+                    yield from walk(node, now)
+
+    for pattern, rule_set in rules.items():
+        if pattern not in NOT_RULES:
+            yield from walk(rule_set, {(keyword, pattern)})
+
+
+def check_order_free(ui):
+    """Every forbidden combination is known to every control in it, so it is
+    found whichever of them changes last; or that control's cooperation moves
+    the one that knows it away, so the combination cannot arise that way."""
+    by_keyword = {d["mainKeyword"]: d for d in ui.values() if d.get("mainKeyword")}
+
+    def moved_away(other, value, fact):
+        given = by_keyword[other].get("cooperation", {}).get(value, {})
+        return any(k in given and given[k] != v for k, v in fact if k != other)
+
+    problems = []
+    for key, refusal in (("conflict", False), ("unrestorable_conflict", True)):
+        facts = {}
+        for keyword, d in by_keyword.items():
+            if key in d:
+                facts[keyword] = set(rule_facts(keyword, d[key], refusal))
+        for keyword, own in facts.items():
+            for fact in own:
+                for other, value in sorted(fact):
+                    if other == keyword or other not in by_keyword or moved_away(other, value, fact):
+                        continue
+                    if fact not in facts.get(other, set()):
+                        problems.append(f"{key} of {keyword}: {other}={value} does not know "
+                                        + ", ".join(f"{k}={v}" for k, v in sorted(fact)))
+    if problems:
+        raise SystemExit("rules that depend on the order of changes:\n" + "\n".join(sorted(problems)[:20]))
+
+
+def outputs():
+    """Every file this script writes, by path relative to this folder."""
     ui = descriptions()
     check_texts(ui)
-    with open(HERE / "QVPOD_UI.plist", "wb") as f:
-        plistlib.dump(ui, f, sort_keys=False)
-    strings()
-    images()
+    check_unshared(ui)
+    check_order_free(ui)
+    files = {"QVPOD_UI.plist": plistlib.dumps(ui, sort_keys=False)}
+    for lang, table in strings().items():
+        files[f"{lang}.lproj/UI.strings"] = table
+    for name, data in images().items():
+        files[f"images/{name}"] = data
+    return files
+
+
+def png_content(data):
+    """Header and pixel rows of one of our PNGs: equal content compares equal
+    whatever the zlib that compressed it."""
+    pos, header, pixels = 8, b"", b""
+    while pos < len(data):
+        (length,) = struct.unpack(">I", data[pos:pos + 4])
+        kind, body = data[pos + 4:pos + 8], data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            header = body
+        elif kind == b"IDAT":
+            pixels += body
+        pos += 12 + length
+    return header, zlib.decompress(pixels)
+
+
+def differences(files):
+    """Paths whose committed file is missing or differs from what this script
+    makes, and images nobody makes (they would still be shipped)."""
+    wrong = []
+    for name, data in files.items():
+        path = HERE / name
+        if not path.is_file():
+            wrong.append(f"{name}: missing")
+            continue
+        committed = path.read_bytes()
+        same = (png_content(committed) == png_content(data)) if name.endswith(".png") else committed == data
+        if not same:
+            wrong.append(f"{name}: differs")
+    for path in sorted((HERE / "images").glob("*.png")):
+        if f"images/{path.name}" not in files:
+            wrong.append(f"images/{path.name}: not made by generate.py")
+    return wrong
+
+
+def main(argv):
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--check", action="store_true",
+                        help="write nothing; exit 1 when a committed file differs from what this script makes")
+    args = parser.parse_args(argv)
+    files = outputs()
+    if args.check:
+        wrong = differences(files)
+        for line in wrong:
+            print(f"generate.py --check: {line}", file=sys.stderr)
+        if wrong:
+            print("generate.py --check: run resources/ui/generate.py and commit its output", file=sys.stderr)
+        return 1 if wrong else 0
+    for name, data in files.items():
+        path = HERE / name
+        path.parent.mkdir(parents=True, exist_ok=True)
+        path.write_bytes(data)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
