@@ -1,5 +1,11 @@
-// Reading and writing a favourite with 2,000 settings, against reading and
-// writing the same bytes with plain stdio in the same run.
+// Writing and reading a favourite with 2,000 settings, against writing and
+// reading the same bytes with plain stdio in the same run. Both sides run on
+// tmpfs and are timed in process CPU time, so the figure is our code's cost
+// and not the disk's.
+//
+//   favorites_benchmark [--folder=DIR] [Google Benchmark flags]
+//
+// DIR defaults to /dev/shm; a disk-backed folder there would measure the disk.
 #include "favorites/VornFavoriteFile.h"
 
 #include <benchmark/benchmark.h>
@@ -38,10 +44,16 @@ VornFavoriteFile sampleFavorite()
     return file;
 }
 
+std::filesystem::path& baseFolder()
+{
+    static std::filesystem::path folder = "/dev/shm";
+    return folder;
+}
+
 std::filesystem::path workFolder()
 {
     static const std::filesystem::path folder = [] {
-        auto path = std::filesystem::temp_directory_path() / ("vorn-fav-bench-" + std::to_string(::getpid()));
+        auto path = baseFolder() / ("vorn-fav-bench-" + std::to_string(::getpid()));
         std::filesystem::create_directories(path);
         return path;
     }();
@@ -56,27 +68,8 @@ void BM_FavoriteWriteRead(benchmark::State& state)
         if (!file.writeToFile(path, ApplicationTextEncoding::MacRoman))
             state.SkipWithError("write failed");
         auto back = VornFavoriteFile::favoriteFileWithContentsOfFile(path);
-        benchmark::DoNotOptimize(back);
-    }
-}
-
-// The two halves apart, to see where the time goes.
-void BM_FavoriteWrite(benchmark::State& state)
-{
-    const VornFavoriteFile file = sampleFavorite();
-    const std::string path = (workFolder() / "Write.pfj").string();
-    for (auto _ : state)
-        if (!file.writeToFile(path, ApplicationTextEncoding::MacRoman))
-            state.SkipWithError("write failed");
-}
-
-void BM_FavoriteRead(benchmark::State& state)
-{
-    const std::string path = (workFolder() / "Read.pfj").string();
-    if (!sampleFavorite().writeToFile(path, ApplicationTextEncoding::MacRoman))
-        state.SkipWithError("write failed");
-    for (auto _ : state) {
-        auto back = VornFavoriteFile::favoriteFileWithContentsOfFile(path);
+        if (!back.isValid())
+            state.SkipWithError("read failed");
         benchmark::DoNotOptimize(back);
     }
 }
@@ -98,24 +91,71 @@ void BM_StdioWriteRead(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_FavoriteWriteRead)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FavoriteWrite)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FavoriteRead)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_StdioWriteRead)->Unit(benchmark::kMicrosecond);
+// The parts apart, to see where the time goes: the file I/O, and the format
+// alone on bytes in memory.
+void BM_FavoriteWrite(benchmark::State& state)
+{
+    const VornFavoriteFile file = sampleFavorite();
+    const std::string path = (workFolder() / "Write.pfj").string();
+    for (auto _ : state)
+        if (!file.writeToFile(path, ApplicationTextEncoding::MacRoman))
+            state.SkipWithError("write failed");
+}
 
-// Keeps each benchmark's time per iteration to print the ratio at the end;
-// with --benchmark_repetitions the quickest run, the one least disturbed by
-// other work on the machine.
+void BM_FavoriteRead(benchmark::State& state)
+{
+    const std::string path = (workFolder() / "Read.pfj").string();
+    if (!sampleFavorite().writeToFile(path, ApplicationTextEncoding::MacRoman))
+        state.SkipWithError("write failed");
+    for (auto _ : state) {
+        auto back = VornFavoriteFile::favoriteFileWithContentsOfFile(path);
+        benchmark::DoNotOptimize(back);
+    }
+}
+
+void BM_FavoriteEncode(benchmark::State& state)
+{
+    const VornFavoriteFile file = sampleFavorite();
+    for (auto _ : state) {
+        auto bytes = file.fileBytes(ApplicationTextEncoding::MacRoman);
+        benchmark::DoNotOptimize(bytes);
+    }
+}
+
+void BM_FavoriteParse(benchmark::State& state)
+{
+    const std::string bytes = *sampleFavorite().fileBytes(ApplicationTextEncoding::MacRoman);
+    for (auto _ : state) {
+        auto back = VornFavoriteFile::favoriteFileWithBytes(bytes);
+        benchmark::DoNotOptimize(back);
+    }
+}
+
+BENCHMARK(BM_FavoriteWriteRead)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_StdioWriteRead)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_FavoriteWrite)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_FavoriteRead)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_FavoriteEncode)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_FavoriteParse)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+
+// Keeps each benchmark's CPU time per iteration to print the ratio at the
+// end; with --benchmark_repetitions the quickest run, the one least
+// disturbed by other work on the machine.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    // Colours only on a terminal: a reporter of our own does not follow --benchmark_color.
+    RatioReporter()
+        : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular)
+    {
+    }
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const auto& run : runs) {
-            if (run.run_type != Run::RT_Iteration)
+            if (run.run_type != Run::RT_Iteration || run.error_occurred)
                 continue;
-            const auto [it, added] = times.emplace(run.run_name.function_name, run.GetAdjustedRealTime());
+            const auto [it, added] = times.emplace(run.run_name.function_name, run.GetAdjustedCPUTime());
             if (!added)
-                it->second = std::min(it->second, run.GetAdjustedRealTime());
+                it->second = std::min(it->second, run.GetAdjustedCPUTime());
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -126,10 +166,21 @@ public:
 
 int main(int argc, char** argv)
 {
-    // Ten runs of each, in random turns, unless told otherwise: file system
-    // timings drift while the benchmark runs, and the ratio is taken from
-    // each side's quickest run.
-    std::vector<char*> args(argv, argv + argc);
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) {
+        const std::string_view arg(argv[i]);
+        if (arg.starts_with("--folder="))
+            baseFolder() = std::string(arg.substr(9));
+        else
+            args.push_back(argv[i]);
+    }
+    std::error_code ec;
+    if (!std::filesystem::is_directory(baseFolder(), ec)) {
+        std::fprintf(stderr, "favorites_benchmark: %s: not a folder\n", baseFolder().c_str());
+        return 2;
+    }
+    // Ten runs of each, in random turns, unless told otherwise, so that other
+    // work on the machine meets both sides alike.
     std::string repetitions = "--benchmark_repetitions=10";
     std::string interleaving = "--benchmark_enable_random_interleaving=true";
     auto given = [&args](std::string_view flag) {
@@ -148,9 +199,9 @@ int main(int argc, char** argv)
     const auto favorite = reporter.times.find("BM_FavoriteWriteRead");
     const auto plain = reporter.times.find("BM_StdioWriteRead");
     if (favorite != reporter.times.end() && plain != reporter.times.end() && plain->second > 0)
-        std::printf("favourite write+read / stdio write+read = %.2f (target <= 3; files in %s)\n",
-            favorite->second / plain->second, workFolder().parent_path().c_str());
-    std::error_code ec;
+        std::printf("favourite write+read %.1f us / stdio write+read %.1f us = %.2f "
+                    "(process CPU time, quickest run each; target <= 3; files in %s)\n",
+            favorite->second, plain->second, favorite->second / plain->second, baseFolder().c_str());
     std::filesystem::remove_all(workFolder(), ec);
     benchmark::Shutdown();
     return 0;

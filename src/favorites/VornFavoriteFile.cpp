@@ -5,9 +5,6 @@
 #include "platform/Log.h"
 
 #include <fcntl.h>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -89,25 +86,6 @@ struct Scan {
     constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
     std::uint64_t seen = 0;
     std::size_t i = 0;
-#if defined(__SSE2__)
-    // Sixteen bytes at a time where the processor has it: one compare gives
-    // every delimiter and the sign bits every byte above ASCII.
-    const __m128i wanted = _mm_set1_epi8(delimiter);
-    unsigned highBytes = 0;
-    for (; i + 16 <= window; i += 16) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-        const unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, wanted)));
-        const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(block));
-        if (hits) {
-            const int at = std::countr_zero(hits);
-            highBytes |= high & ((1u << at) - 1);
-            return { i + static_cast<std::size_t>(at), true, highBytes == 0 };
-        }
-        highBytes |= high;
-    }
-    if (highBytes)
-        seen = kHighBits;
-#endif
     if constexpr (std::endian::native == std::endian::little) {
         const std::uint64_t pattern = kOnes * static_cast<unsigned char>(delimiter);
         for (; i + 8 <= window; i += 8) {

@@ -10,7 +10,6 @@
 
 #include <compare>
 #include <cstddef>
-#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <iosfwd>
@@ -140,40 +139,18 @@ private:
         return size;
     }
 
-    // Only ever on fresh storage; the common short text needs no call.
+    // Only ever on fresh storage.
     void assign(std::string_view text)
     {
         const std::size_t size = text.size();
         if (size > kInlineCapacity)
             return assignLong(text);
-        copyShort(m_inline, text.data(), size);
+        if (size != 0) // an empty view's data may be null
+            std::memcpy(m_inline, text.data(), size);
         m_inline[size] = '\0';
         setInlineSize(size);
     }
     void assignLong(std::string_view text);
-    // Up to kInlineCapacity bytes in two overlapping moves of a fixed size,
-    // which compile to plain loads and stores instead of a call.
-    static void copyShort(char *to, const char *from, std::size_t size) noexcept
-    {
-        auto move = [&](auto word) {
-            std::memcpy(&word, from, sizeof word);
-            std::memcpy(to, &word, sizeof word);
-            std::memcpy(&word, from + size - sizeof word, sizeof word);
-            std::memcpy(to + size - sizeof word, &word, sizeof word);
-        };
-        struct Block16 {
-            unsigned char bytes[16];
-        };
-        if (size >= 16)
-            move(Block16{});
-        else if (size >= 8)
-            move(std::uint64_t{});
-        else if (size >= 4)
-            move(std::uint32_t{});
-        else
-            for (std::size_t i = 0; i < size; ++i)
-                to[i] = from[i];
-    }
     static std::string joined(std::string_view a, std::string_view b);
     void release() noexcept
     {
