@@ -576,10 +576,8 @@ std::string VornKRMQMgr::backupSettings()
     const std::time_t now = std::time(nullptr);
     std::tm local {};
     localtime_r(&now, &local);
-    char key[64];
-    std::snprintf(key, sizeof key, "%04ld-%02ld-%02ldT%02ld:%02ld:%02ld", long(local.tm_year) + 1900,
-                  long(local.tm_mon) + 1, long(local.tm_mday), long(local.tm_hour), long(local.tm_min),
-                  long(local.tm_sec));
+    char key[32];
+    std::strftime(key, sizeof key, "%Y-%m-%dT%H:%M:%S", &local);
     m_backups[key] = getAllValueDictionary();
     return key;
 }

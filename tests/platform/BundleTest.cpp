@@ -8,8 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,14 +25,6 @@ std::shared_ptr<Bundle> openOrFail(const fs::path& path)
     auto bundle = Bundle::open(path, &error);
     EXPECT_TRUE(bundle) << path << ": " << error;
     return bundle;
-}
-
-std::string contents(const fs::path& path)
-{
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 using LogCapture = vorn::test::LogCatcher;

@@ -3,6 +3,7 @@
 #include "platform/PlugInLoader.h"
 
 #include "TestGreeter.h"
+#include "support/LogCatcher.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,9 @@ TEST(PlugInLoader, RefusesEachBadBundleWithItsReason)
         { "TestNoExecutable.bundle", "bundle executable not found" },
         { "NoSuchBundle.bundle", "bundle folder not found" },
     };
+    // Bundles whose code loads read their strings while loading; their lines
+    // are no concern here.
+    vorn::test::LogCatcher log;
     for (const auto& c : cases) {
         PlugInLoader loader;
         EXPECT_FALSE(loader.load<TestGreeter>(kBundles / c.bundle)) << c.bundle;

@@ -26,11 +26,6 @@ const std::regex &decimalNumberRule()
     return rule;
 }
 
-bool isKnownNumberUnit(int unit)
-{
-    return unit >= 0 && unit <= 6;
-}
-
 } // namespace
 
 int TextFieldRules::unitForTextType(std::string_view textType)
