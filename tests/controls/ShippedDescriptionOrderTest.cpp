@@ -118,7 +118,9 @@ struct Outcome {
 };
 
 // Every control of the shipped description built and registered, then the
-// changes made as a user makes them, in the given order.
+// changes made in the given order as vorn-describe simulate makes them: shown
+// on the control whatever its state (a disabled control too, as settings
+// applied by a program are) and announced with the new value.
 Outcome run(const Case& c, const std::array<int, 3>& order)
 {
     const auto seam = std::make_shared<vorn::ScriptedAlertSeam>(c.answer == Answer::Yes ? 0 : 1);
