@@ -369,14 +369,6 @@ PAPER_LIMITS = [
 ]
 
 
-def paper_condition(kind, values_rules):
-    """Rule set on a paper attribute: the paper trays' setting always counts
-    (they are what the press picks from), the bypass tray's only while the
-    bypass tray is chosen."""
-    main, bypass, _ = PAPER_ATTRIBUTES[kind]
-    return {main: fresh(values_rules), "QVInputSlot": {BYPASS_SLOT: {bypass: fresh(values_rules)}}}
-
-
 def fresh(value):
     """A copy sharing no dictionary or array, neither with value nor within
     itself (copy.deepcopy keeps an object met twice as one)."""
@@ -385,6 +377,14 @@ def fresh(value):
     if isinstance(value, list):
         return [fresh(child) for child in value]
     return value
+
+
+def paper_condition(kind, values_rules):
+    """Rule set on a paper attribute: the paper trays' setting always counts
+    (they are what the press picks from), the bypass tray's only while the
+    bypass tray is chosen."""
+    main, bypass, _ = PAPER_ATTRIBUTES[kind]
+    return {main: fresh(values_rules), "QVInputSlot": {BYPASS_SLOT: {bypass: fresh(values_rules)}}}
 
 
 def merge(into, rules):

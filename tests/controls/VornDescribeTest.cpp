@@ -129,7 +129,7 @@ TEST(VornDescribe, ShippedRulesBehaveLikeThePress)
     };
     const Case cases[] = {
         {"stacker trays take no finished sets", {"--set", "OutputTray=Stackertray"}, 0,
-         {"disabled: StapleMode,Punch_PunchHoles,Fold,PaperColorCustomName,MediaTypeGlossFine"}},
+         {"disabled: StapleMode,Punch_PunchHoles,Fold,PaperTypeCustomName,PaperColorCustomName,MediaTypeGlossFine"}},
         {"a booklet is printed on both sides and folded", {"--set", "StapleMode=SaddleInside"}, 0,
          {"DuplexMode=DuplexNoTumble", "StapleMode=SaddleInside", "Fold=BifoldInside"}},
         {"stapled sets moved to a stacker tray: staple off",
@@ -161,7 +161,7 @@ TEST(VornDescribe, ShippedRulesBehaveLikeThePress)
         {"fine gloss only on coated gloss paper",
          {"--set", paper + "=Coated_False_Gloss_False_False_0", "--set", "MediaTypeGlossFine=True", "--set",
           paper + "=Plain_False_None_False_False_0"},
-         0, {"MediaTypeGlossFine=False", "disabled: PaperColorCustomName,MediaTypeGlossFine"}},
+         0, {"MediaTypeGlossFine=False", "disabled: PaperTypeCustomName,PaperColorCustomName,MediaTypeGlossFine"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
