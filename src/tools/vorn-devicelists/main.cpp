@@ -309,14 +309,24 @@ int main(int argc, char** argv)
 
     std::vector<std::pair<std::string, DeviceList>> fetched;
     bool failed = false;
-    for (const std::string& name : args->lists) {
+    for (std::size_t i = 0; i < args->lists.size(); ++i) {
+        const std::string& name = args->lists[i];
         auto list = client.listNamed(name, *args->host);
         if (!list) {
             std::cerr << "vorn-devicelists: " << *args->host << " is not a host name or address\n";
             return NoHost;
         }
         if (const auto& error = client.lastError()) {
-            std::cerr << "vorn-devicelists: " << name << ": " << error->toString() << '\n';
+            std::cerr << "vorn-devicelists: " << name << ": " << error->toString();
+            // A server that does not answer would cost one timeout per list;
+            // a fault for one list still lets the others be fetched.
+            const std::size_t left = args->lists.size() - i - 1;
+            if (error->isConnectionFailure() && left > 0) {
+                std::cerr << "; the print server does not answer, so the other " << left
+                          << (left == 1 ? " list was" : " lists were") << " not asked for\n";
+                return CallFailed;
+            }
+            std::cerr << '\n';
             failed = true;
             continue;
         }
