@@ -205,7 +205,7 @@ TEST(VornOptionTool, ExitStatusAndOneLineReason)
         { { "convert", "--to", "internal", "--bundle", real.string(), foreign }, 2,
             "the password AuthJobPassword could not be decoded" },
         { { "convert", "--to", "canonical", "--bundle", (scratch.path() / "none").string(), clear }, 2,
-            "cannot open the bundle" },
+            "bundle folder not found: " + (scratch.path() / "none").string() },
     };
     for (const Case& c : cases) {
         const std::string name = c.args.empty() ? "(none)" : c.args.back();
@@ -220,8 +220,10 @@ TEST(VornOptionTool, ExitStatusAndOneLineReason)
                 own.push_back(line);
         ASSERT_EQ(own.size(), 1u) << name << "\n" << result.err;
         EXPECT_NE(own[0].find(c.reason), std::string::npos) << own[0];
-        if (c.args.size() > 1)
-            EXPECT_LE(occurrences(own[0], c.args.back()), 1u) << own[0];
+        // No file named twice ("x.plist: x.plist: ...").
+        for (const std::string& arg : c.args)
+            if (arg.find('/') != std::string::npos)
+                EXPECT_LE(occurrences(own[0], arg), 1u) << own[0];
         EXPECT_EQ(result.err.find("s3cret"), std::string::npos) << result.err;
     }
 

@@ -58,7 +58,9 @@ Options:
   --embed-into PPD         write the lists into PPD instead of printing them;
                            the file is replaced only when every list was
                            fetched and the new file reads back
-  --timeout SECONDS        time allowed for each call (30)
+  --timeout SECONDS        time allowed for each call (30); when the server
+                           cannot be reached (not found, refused, timed out)
+                           the other lists are not asked for
   --host-application NAME  the application the lists are fetched for; an
                            application that may not use the network (Adobe
                            Reader, Acrobat) gets nothing

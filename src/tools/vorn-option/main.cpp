@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <iostream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -205,7 +206,7 @@ int main(int argc, char** argv)
     if (!chosenBundle.empty() && (!parsed->bundlePath.empty() || fs::is_directory(chosenBundle))) {
         bundle = vorn::Bundle::open(chosenBundle, &error);
         if (!bundle && !parsed->bundlePath.empty())
-            return failure("cannot open the bundle " + parsed->bundlePath + ": " + error);
+            return failure(error); // names the bundle
     }
     if (bundle)
         vorn::setPrincipalBundle(bundle);
