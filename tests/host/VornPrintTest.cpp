@@ -139,9 +139,9 @@ TEST_F(VornPrintTest, ExitStatusesWithReasons)
     std::ofstream(m_dir / "plain") << "not a folder";
     // libcups' own reason, with its line, as vorn-ppd gives it.
     const fs::path badPpd = m_dir / "bad.ppd";
-    std::ofstream(badPpd) << "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*OpenUI *PageSize: PickOne\n"
-                          << "*DefaultPageSize: A4\n*PageSize A4: \"<</PageSize[595 842]>>setpagedevice\n";
-    const std::string badPpdReason = "on line 5";
+    std::ofstream(badPpd) << "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n"
+                          << "*OpenGroup: General\n*OpenGroup: Finishing\n";
+    const std::string badPpdReason = "OpenGroup without a CloseGroup first on line 4";
     struct Case {
         std::vector<std::string> args;
         int status;
