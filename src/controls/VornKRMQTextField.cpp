@@ -31,7 +31,7 @@ VornKRMQTextField::VornKRMQTextField(QWidget *parent) : QLineEdit(parent)
 VornKRMQTextField::~VornKRMQTextField()
 {
     if (m_observesValidate)
-        VornNotifyUnit::removeObserver(this);
+        vorn::VornNotifyUnit::removeObserver(this);
 }
 
 void VornKRMQTextField::awakeFromInterfaceFile()
@@ -39,7 +39,7 @@ void VornKRMQTextField::awakeFromInterfaceFile()
     m_rules = vorn::TextFieldRules::interfaceDefaults();
     if (!m_observesValidate) {
         m_observesValidate = true;
-        VornNotifyUnit::addObserver(this, [this](const vorn::Notification &) { validate(); }, kValidate);
+        vorn::VornNotifyUnit::addObserver(this, [this](const vorn::Notification &) { validate(); }, kValidate);
     }
 }
 
@@ -167,7 +167,7 @@ void VornKRMQTextField::textDidEndEditing(bool withNotification)
     }
     (void)withNotification; // the platform's own end-of-edit handling is QLineEdit's
     if (!m_keyword.empty())
-        VornNotifyUnit::postNotificationName(m_keyword);
+        vorn::VornNotifyUnit::postNotificationName(m_keyword);
 }
 
 void VornKRMQTextField::validate()
@@ -175,7 +175,7 @@ void VornKRMQTextField::validate()
     if (!isEnabled() || !m_rules.isNum)
         return;
     if (m_rules.isOutOfRange(doubleValue())) {
-        VornNotifyUnit::postNotificationName(kValidateCancel);
+        vorn::VornNotifyUnit::postNotificationName(kValidateCancel);
         errorMsg();
     }
     validateTextField();

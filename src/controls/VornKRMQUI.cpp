@@ -752,13 +752,13 @@ void VornKRMQUI::setHidden(bool hidden)
 void VornKRMQUI::postMainKeyword()
 {
     if (m_desc.mainKeyword && !m_desc.mainKeyword->empty())
-        VornNotifyUnit::postNotificationName(*m_desc.mainKeyword);
+        vorn::VornNotifyUnit::postNotificationName(*m_desc.mainKeyword);
 }
 
 void VornKRMQUI::postMainKeyword(const vorn::PlistDict &userInfo)
 {
     if (m_desc.mainKeyword && !m_desc.mainKeyword->empty())
-        VornNotifyUnit::postNotificationName(*m_desc.mainKeyword, this, userInfo);
+        vorn::VornNotifyUnit::postNotificationName(*m_desc.mainKeyword, this, userInfo);
 }
 
 void VornKRMQUI::popupButtonAction()
@@ -882,7 +882,7 @@ void VornKRMQUI::datePickerAction(QWidget *sender)
 void VornKRMQUI::buttonAction()
 {
     if (m_button && m_desc.mainKeyword)
-        VornNotifyUnit::postNotificationName(*m_desc.mainKeyword + "_Button");
+        vorn::VornNotifyUnit::postNotificationName(*m_desc.mainKeyword + "_Button");
 }
 
 void VornKRMQUI::setDisclosureTriangle(QAbstractButton *triangle, int maxHeight)

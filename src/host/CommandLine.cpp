@@ -200,7 +200,8 @@ std::string CommandLine::usage()
            "  -h, --help            show this help\n"
            "\n"
            "Exit status: 0 done, 1 usage error, 2 printer or PPD cannot be opened,\n"
-           "3 the settings were refused, 4 the job could not be submitted.\n";
+           "3 the settings were refused, 4 the job could not be submitted, 5 cancelled\n"
+           "(Cancel in the dialog, or in --batch an alert answered no that stopped a panel).\n";
 }
 
 std::filesystem::path defaultJobFolder()

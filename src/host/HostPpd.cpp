@@ -21,7 +21,7 @@ std::unique_ptr<HostPpd> HostPpd::open(const std::filesystem::path& path, std::s
     if (reason.empty()) {
         file = VornPpdFile::initWithContentsOfFile(path);
         if (!file)
-            reason = "not a valid PPD file";
+            reason = "not a valid PPD file: " + VornPpdFile::lastOpenError();
     }
     if (!file) {
         if (error)

@@ -26,7 +26,7 @@ using namespace vorn;
 
 namespace {
 
-enum ExitStatus { kDone = 0, kUsage = 1, kNoPrinter = 2, kRefused = 3, kNotSubmitted = 4 };
+enum ExitStatus { kDone = 0, kUsage = 1, kNoPrinter = 2, kRefused = 3, kNotSubmitted = 4, kCancelled = 5 };
 
 constexpr const char* kSamplePressBundle = "com.tavric.print.VornPDE";
 constexpr const char* kSamplePressPPD = "TavricPress";
@@ -96,17 +96,29 @@ void printInfo(const std::vector<std::unique_ptr<PDEPanel>>& panels)
     }
 }
 
-void installBatchAlerts(bool answerYes)
+// The alerts of a batch run that were answered with another button than
+// the first (No, Cancel): the answer a user gives to go back to the dialog.
+struct DeclinedAlerts {
+    int count = 0;
+    std::string last; // "No" to "Print on both sides?"
+};
+
+void installBatchAlerts(bool answerYes, DeclinedAlerts* declined)
 {
     auto seam = std::make_shared<ScriptedAlertSeam>(answerYes ? 0 : 1);
-    seam->setListener([](const AlertRequest& request, int index) {
+    seam->setListener([declined](const AlertRequest& request, int index) {
         std::string line = "vorn-print: alert: " + request.title;
         if (!request.message.empty())
             line += " - " + request.message;
         const std::vector<std::string> buttons
             = request.buttons.empty() ? std::vector<std::string> { "OK" } : request.buttons;
-        line += " [answered " + buttons[static_cast<std::size_t>(index)] + "]";
+        const std::string& answer = buttons[static_cast<std::size_t>(index)];
+        line += " [answered " + answer + "]";
         std::cerr << line << "\n";
+        if (index > 0) {
+            ++declined->count;
+            declined->last = "\"" + answer + "\" to \"" + request.title + "\"";
+        }
     });
     AlertSeam::install(seam);
 }
@@ -144,13 +156,19 @@ bool panelSaves(PDEPanel& panel, std::string* reason)
     return false;
 }
 
+// A panel that does not save after an alert was declined is where a user
+// would go back to the dialog: without a dialog, the job is cancelled.
 int runBatch(CupsPrintHost& host, const CommandLine& line, const fs::path& document,
-    const std::vector<std::unique_ptr<PDEPanel>>& panels)
+    const std::vector<std::unique_ptr<PDEPanel>>& panels, const DeclinedAlerts& declined)
 {
     std::string reason;
     for (const auto& panel : panels) {
-        if (!panelSaves(*panel, &reason))
-            return fail(kRefused, reason);
+        const int declinedBefore = declined.count;
+        if (panelSaves(*panel, &reason))
+            continue;
+        if (declined.count > declinedBefore)
+            return fail(kCancelled, "cancelled by the answer " + declined.last + ", nothing printed");
+        return fail(kRefused, reason);
     }
     const int status = submitJob(host, line, document, &reason);
     return status == kDone ? kDone : fail(status, reason);
@@ -172,10 +190,8 @@ int runWindow(CupsPrintHost& host, const CommandLine& line, const fs::path& docu
         return true;
     };
     PrintDialog dialog(host, QString::fromStdString(document.string()), views, print);
-    if (dialog.exec() != QDialog::Accepted) {
-        std::cerr << "vorn-print: cancelled, nothing printed\n";
-        return kDone;
-    }
+    if (dialog.exec() != QDialog::Accepted)
+        return fail(kCancelled, "cancelled, nothing printed");
     return status == kDone ? kDone : fail(status, reason);
 }
 
@@ -221,8 +237,9 @@ int main(int argc, char** argv)
 
     QApplication app(argc, argv);
     ApplicationActivationRelay::install();
+    DeclinedAlerts declined;
     if (windowless)
-        installBatchAlerts(line.answerYes);
+        installBatchAlerts(line.answerYes, &declined);
     else
         AlertSeam::install(std::make_shared<QtAlertSeam>());
 
@@ -257,6 +274,6 @@ int main(int argc, char** argv)
         }
     }
     if (windowless)
-        return runBatch(*host, line, document, panels);
+        return runBatch(*host, line, document, panels, declined);
     return runWindow(*host, line, document, panels);
 }

@@ -3,6 +3,7 @@
 // Dictionaries travel as libplist nodes; texts as malloc'd UTF-8 the caller frees.
 #include "platform/Bundle.h"
 #include "platform/LocalizedStrings.h"
+#include "platform/Log.h"
 #include "platform/PlistValue.h"
 #include "ppd/conversion/VornPrintOptionConverter.h"
 #include "util/EncryptionBridge.h"
@@ -22,20 +23,37 @@
 
 namespace {
 
+// The bundle holding this library, found from the library's own path.
+std::shared_ptr<vorn::Bundle> ownBundle()
+{
+    Dl_info info {};
+    if (!::dladdr(reinterpret_cast<void*>(&ownBundle), &info) || !info.dli_fname)
+        return nullptr;
+    // <bundle>/Contents/Linux/<executable>
+    const std::filesystem::path bundlePath
+        = std::filesystem::path(info.dli_fname).parent_path().parent_path().parent_path();
+    return vorn::Bundle::open(bundlePath);
+}
+
 // A caller that loaded the library with a plain dlopen has set no principal
 // bundle: the bundle holding this library is the one whose table counts.
 void ensurePrincipalBundle()
 {
     if (BSPrincipalBundle())
         return;
-    Dl_info info {};
-    if (!::dladdr(reinterpret_cast<void*>(&ensurePrincipalBundle), &info) || !info.dli_fname)
-        return;
-    // <bundle>/Contents/Linux/<executable>
-    const std::filesystem::path bundlePath
-        = std::filesystem::path(info.dli_fname).parent_path().parent_path().parent_path();
-    if (auto bundle = vorn::Bundle::open(bundlePath))
+    if (auto bundle = ownBundle())
         vorn::setPrincipalBundle(std::move(bundle));
+}
+
+// A caller that converts passwords has not necessarily loaded the encryption
+// library: this bundle's own is loaded then. A failure shows in the
+// conversion's result (the bridge has logged why).
+void ensureEncryptionLibrary()
+{
+    if (vorn::isEncDecLoaded())
+        return;
+    if (auto bundle = ownBundle())
+        vorn::loadEncDecOnDemand(*bundle);
 }
 
 std::optional<vorn::PlistDict> dictionaryOf(plist_t node)
@@ -108,27 +126,41 @@ VORN_EXPORT plist_t ToPpdKeywordFormat(plist_t inputMgr)
     }
 }
 
+// A password that cannot be decoded comes back empty.
 VORN_EXPORT void ConvertToInternalPpdKeyword(plist_t printOption)
 {
     try {
         auto dict = dictionaryOf(printOption);
         if (!dict)
             return;
-        vorn::VornPrintOptionConverter::convertToInternalPpdKeyword(*dict);
+        if (vorn::VornPrintOptionConverter::holdsPassword(*dict))
+            ensureEncryptionLibrary();
+        for (const std::string& keyword : vorn::VornPrintOptionConverter::convertToInternalPpdKeyword(*dict))
+            vorn::Log::write("###### " + keyword + " could not be decoded");
         replaceContents(printOption, *dict);
     } catch (...) {
     }
 }
 
+// A password that cannot be encoded is left out of the dictionary: the job
+// then carries no password field, which the caller can see, rather than an
+// empty password the press would take.
 VORN_EXPORT void ConvertToCanonicalPpdKeyword(plist_t printOption)
 {
     try {
         auto dict = dictionaryOf(printOption);
         if (!dict)
             return;
-        vorn::VornPrintOptionConverter::convertToCanonicalPpdKeyword(*dict, true);
+        if (vorn::VornPrintOptionConverter::holdsPassword(*dict))
+            ensureEncryptionLibrary();
+        for (const std::string& keyword :
+            vorn::VornPrintOptionConverter::convertToCanonicalPpdKeyword(*dict, true))
+            vorn::Log::write("###### " + keyword + " left out: it could not be encoded");
         replaceContents(printOption, *dict);
     } catch (...) {
+        // Half converted at worst, never with a clear password.
+        for (const std::string& keyword : vorn::VornPrintOptionConverter::passwordKeywords())
+            plist_dict_remove_item(printOption, keyword.c_str());
     }
 }
 

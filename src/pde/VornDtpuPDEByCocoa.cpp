@@ -48,20 +48,20 @@ VornDtpuPDEByCocoa::VornDtpuPDEByCocoa(
     vorn::PrintHostCallback* callback, std::shared_ptr<vorn::Bundle> bundle)
 {
     if (callback)
-        _pdePluginCallbackObject = callback;
+        m_pdePluginCallbackObject = callback;
     if (bundle) {
-        _plugInBundle = std::move(bundle);
-        vorn::setLocalizationBundle(_plugInBundle);
-        vorn::setPrincipalBundle(_plugInBundle);
+        m_plugInBundle = std::move(bundle);
+        vorn::setLocalizationBundle(m_plugInBundle);
+        vorn::setPrincipalBundle(m_plugInBundle);
     }
-    _selectedProfilePath = "";
-    _specificJobNameValue = "Auto";
-    _escapedJobNameValue = "";
-    _jobNameValue = "";
-    _isMyPluginPDE = false;
-    _isIntializedUi = false;
-    _useConstraintHandling
-        = _pdePluginCallbackObject && _pdePluginCallbackObject->respondsToWillChangePPDOptionKeyValue();
+    m_selectedProfilePath = "";
+    m_specificJobNameValue = "Auto";
+    m_escapedJobNameValue = "";
+    m_jobNameValue = "";
+    m_isMyPluginPDE = false;
+    m_isInitializedUi = false;
+    m_useConstraintHandling
+        = m_pdePluginCallbackObject && m_pdePluginCallbackObject->respondsToWillChangePPDOptionKeyValue();
     _findHostName();
 }
 
@@ -69,31 +69,31 @@ VornDtpuPDEByCocoa::~VornDtpuPDEByCocoa()
 {
     // The host hands the view back when its window closes; a view still in a
     // host's window goes with that window.
-    if (_View && !_View->parentWidget())
-        delete _View.data();
-    _isIntializedUi = false;
+    if (m_view && !m_view->parentWidget())
+        delete m_view.data();
+    m_isInitializedUi = false;
 }
 
 void VornDtpuPDEByCocoa::_findHostName()
 {
-    if (!_pdePluginCallbackObject)
+    if (!m_pdePluginCallbackObject)
         return;
-    vorn::PrintSession* session = _pdePluginCallbackObject->printSession();
+    vorn::PrintSession* session = m_pdePluginCallbackObject->printSession();
     vorn::Printer* printer = session ? session->currentPrinter() : nullptr;
     const std::optional<std::string> uri = printer ? printer->deviceURI() : std::nullopt;
     if (!uri)
         return;
-    _hostName = vorn::printServerHostName(*uri);
+    m_hostName = vorn::printServerHostName(*uri);
 }
 
 bool VornDtpuPDEByCocoa::_loadPanelView()
 {
-    if (!_plugInBundle)
+    if (!m_plugInBundle)
         return false;
-    const std::filesystem::path path = _plugInBundle->pathForResource(kPanelNibName, "ui");
+    const std::filesystem::path path = m_plugInBundle->pathForResource(kPanelNibName, "ui");
     if (path.empty()) {
         vorn::Log::writef(
-            "###Error:%s.ui not found in %s", kPanelNibName, _plugInBundle->bundlePath().c_str());
+            "###Error:%s.ui not found in %s", kPanelNibName, m_plugInBundle->bundlePath().c_str());
         return false;
     }
     QFile file(QString::fromStdString(path.string()));
@@ -109,25 +109,25 @@ bool VornDtpuPDEByCocoa::_loadPanelView()
         return false;
     }
     localizeTexts(view);
-    _View = view;
-    _titleFavorite = outlet<QLabel>(view, "_titleFavorite");
-    _Favorite = outlet<QComboBox>(view, "_Favorite");
-    _saveFavoriteButton = outlet<QPushButton>(view, "_saveFavoriteButton");
-    _deleteFavoriteButton = outlet<QPushButton>(view, "_deleteFavoriteButton");
-    _jobName = outlet<QLabel>(view, "_jobName");
-    _jobNameButton = outlet<QPushButton>(view, "_jobNameButton");
-    _showDetailedSettingsButton = outlet<QPushButton>(view, "_showDetailedSettingsButton");
-    _revertToDefaultSettingsButton = outlet<QPushButton>(view, "_revertToDefaultSettingsButton");
-    _automaticPaperTraySelectionButton = outlet<QPushButton>(view, "_automaticPaperTraySelectionButton");
-    _bypassPaperTraySelectionButton = outlet<QPushButton>(view, "_bypassPaperTraySelectionButton");
+    m_view = view;
+    m_titleFavorite = outlet<QLabel>(view, "_titleFavorite");
+    m_favorite = outlet<QComboBox>(view, "_Favorite");
+    m_saveFavoriteButton = outlet<QPushButton>(view, "_saveFavoriteButton");
+    m_deleteFavoriteButton = outlet<QPushButton>(view, "_deleteFavoriteButton");
+    m_jobName = outlet<QLabel>(view, "_jobName");
+    m_jobNameButton = outlet<QPushButton>(view, "_jobNameButton");
+    m_showDetailedSettingsButton = outlet<QPushButton>(view, "_showDetailedSettingsButton");
+    m_revertToDefaultSettingsButton = outlet<QPushButton>(view, "_revertToDefaultSettingsButton");
+    m_automaticPaperTraySelectionButton = outlet<QPushButton>(view, "_automaticPaperTraySelectionButton");
+    m_bypassPaperTraySelectionButton = outlet<QPushButton>(view, "_bypassPaperTraySelectionButton");
     return true;
 }
 
 QWidget* VornDtpuPDEByCocoa::panelView()
 {
-    if (!_View)
+    if (!m_view)
         _loadPanelView();
-    return _View;
+    return m_view;
 }
 
 // Hides the favourites row and cuts it off the top of its superview. Frames
@@ -135,18 +135,18 @@ QWidget* VornDtpuPDEByCocoa::panelView()
 // button's bottom edge.
 void VornDtpuPDEByCocoa::_cutFavoritesRow()
 {
-    if (_Favorite)
-        _Favorite->setHidden(true);
-    if (_titleFavorite)
-        _titleFavorite->setHidden(true);
-    if (!_saveFavoriteButton)
+    if (m_favorite)
+        m_favorite->setHidden(true);
+    if (m_titleFavorite)
+        m_titleFavorite->setHidden(true);
+    if (!m_saveFavoriteButton)
         return;
-    _saveFavoriteButton->setHidden(true);
-    QWidget* superview = _saveFavoriteButton->parentWidget();
+    m_saveFavoriteButton->setHidden(true);
+    QWidget* superview = m_saveFavoriteButton->parentWidget();
     if (!superview)
         return;
     const int height = superview->height();
-    const int originY = height - (_saveFavoriteButton->y() + _saveFavoriteButton->height());
+    const int originY = height - (m_saveFavoriteButton->y() + m_saveFavoriteButton->height());
     const int cut = height - originY;
     if (cut <= 0 || originY < 0)
         return;
@@ -165,12 +165,12 @@ void VornDtpuPDEByCocoa::willShow()
     } catch (...) {
         return;
     }
-    _isMyPluginPDE = true;
+    m_isMyPluginPDE = true;
 }
 
 bool VornDtpuPDEByCocoa::shouldHide()
 {
-    _isMyPluginPDE = false;
+    m_isMyPluginPDE = false;
     return true;
 }
 
@@ -191,9 +191,9 @@ vorn::PlistDict VornDtpuPDEByCocoa::summaryInfo()
 
 std::optional<vorn::PlistArray> VornDtpuPDEByCocoa::supportedPPDOptionKeys() const
 {
-    if (!_plugInBundle || _plugInBundle->infoDictionary().empty())
+    if (!m_plugInBundle || m_plugInBundle->infoDictionary().empty())
         return std::nullopt;
-    const vorn::PlistValue* keys = _plugInBundle->objectForInfoDictionaryKey("PMPPDKeysSupported");
+    const vorn::PlistValue* keys = m_plugInBundle->objectForInfoDictionaryKey("PMPPDKeysSupported");
     if (!keys || !keys->isArray())
         return std::nullopt;
     return *keys->asArray();
@@ -201,22 +201,22 @@ std::optional<vorn::PlistArray> VornDtpuPDEByCocoa::supportedPPDOptionKeys() con
 
 vorn::VornPpdFile* VornDtpuPDEByCocoa::_PPD()
 {
-    if (!_ppdFile && _useConstraintHandling) {
-        if (ppd_file_t* ppd = _pdePluginCallbackObject->ppdFile())
-            _ppdFile = vorn::VornPpdFileExt::initWithPpdFile(ppd);
+    if (!m_ppdFile && m_useConstraintHandling) {
+        if (ppd_file_t* ppd = m_pdePluginCallbackObject->ppdFile())
+            m_ppdFile = vorn::VornPpdFileExt::initWithPpdFile(ppd);
     }
-    return _ppdFile.get();
+    return m_ppdFile.get();
 }
 
 void VornDtpuPDEByCocoa::PPDOptionKeyValueDidChange(const std::string& mainKeyword, const std::string& choice)
 {
     if (mainKeyword.empty() || choice.empty())
         return;
-    if (!_printOption || !_printOption->contains(mainKeyword))
+    if (!m_printOption || !m_printOption->contains(mainKeyword))
         return;
     vorn::VornPpdFile* ppd = _PPD();
     const auto choices = ppd ? ppd->optionKeywords(mainKeyword) : std::nullopt;
     if (!choices || std::find(choices->begin(), choices->end(), choice) == choices->end())
         return;
-    _printOption->set(mainKeyword, vorn::PlistValue(choice));
+    m_printOption->set(mainKeyword, vorn::PlistValue(choice));
 }

@@ -41,15 +41,15 @@ public:
     vorn::PlistDict summaryInfo() override;
     std::optional<vorn::PlistArray> supportedPPDOptionKeys() const override;
     void PPDOptionKeyValueDidChange(const std::string& mainKeyword, const std::string& choice) override;
-    std::optional<std::string> printServerHostName() const override { return _hostName; }
+    std::optional<std::string> printServerHostName() const override { return m_hostName; }
 
     // The host's PPD, wrapped on first use; none on a host without constraint handling.
     vorn::VornPpdFile* _PPD();
 
-    bool isShown() const { return _isMyPluginPDE; }
-    bool usesConstraintHandling() const { return _useConstraintHandling; }
-    const std::optional<vorn::PlistDict>& printOption() const { return _printOption; }
-    const std::string& specificJobNameValue() const { return _specificJobNameValue; }
+    bool isShown() const { return m_isMyPluginPDE; }
+    bool usesConstraintHandling() const { return m_useConstraintHandling; }
+    const std::optional<vorn::PlistDict>& printOption() const { return m_printOption; }
+    const std::string& specificJobNameValue() const { return m_specificJobNameValue; }
 
 private:
     void _findHostName();
@@ -57,34 +57,34 @@ private:
     void _cutFavoritesRow();
 
     // Interface outlets of the panel layout.
-    QPointer<QPushButton> _deleteFavoriteButton;
-    QPointer<QComboBox> _Favorite;
-    QPointer<QLabel> _jobName;
-    QPointer<QPushButton> _jobNameButton;
-    QPointer<QPushButton> _revertToDefaultSettingsButton;
-    QPointer<QPushButton> _saveFavoriteButton;
-    QPointer<QPushButton> _showDetailedSettingsButton;
-    QPointer<QLabel> _titleFavorite;
-    QPointer<QWidget> _View;
-    QPointer<QPushButton> _automaticPaperTraySelectionButton;
-    QPointer<QPushButton> _bypassPaperTraySelectionButton;
+    QPointer<QPushButton> m_deleteFavoriteButton;
+    QPointer<QComboBox> m_favorite;
+    QPointer<QLabel> m_jobName;
+    QPointer<QPushButton> m_jobNameButton;
+    QPointer<QPushButton> m_revertToDefaultSettingsButton;
+    QPointer<QPushButton> m_saveFavoriteButton;
+    QPointer<QPushButton> m_showDetailedSettingsButton;
+    QPointer<QLabel> m_titleFavorite;
+    QPointer<QWidget> m_view;
+    QPointer<QPushButton> m_automaticPaperTraySelectionButton;
+    QPointer<QPushButton> m_bypassPaperTraySelectionButton;
 
-    vorn::PrintHostCallback* _pdePluginCallbackObject = nullptr;
-    std::shared_ptr<vorn::Bundle> _plugInBundle;
-    std::unique_ptr<vorn::VornPpdFile> _ppdFile;
-    std::optional<vorn::PlistDict> _defaultPrintOption;
-    std::optional<vorn::PlistDict> _printOption;
-    std::optional<std::string> _hostName;
-    std::string _selectedProfilePath;
-    std::string _specificJobNameValue;
-    std::string _escapedJobNameValue;
-    std::string _jobNameValue;
-    bool _isIntializedUi = false;
-    bool _isMyPluginPDE = false;
-    bool _useConstraintHandling = false;
-    bool _isHiddenNumCopies = false;
-    bool _isHiddenDuplex = false;
-    bool _isHiddenCollate = false;
-    std::string _selectedFavorite;
-    std::string _backupFavoriteName;
+    vorn::PrintHostCallback* m_pdePluginCallbackObject = nullptr;
+    std::shared_ptr<vorn::Bundle> m_plugInBundle;
+    std::unique_ptr<vorn::VornPpdFile> m_ppdFile;
+    std::optional<vorn::PlistDict> m_defaultPrintOption;
+    std::optional<vorn::PlistDict> m_printOption;
+    std::optional<std::string> m_hostName;
+    std::string m_selectedProfilePath;
+    std::string m_specificJobNameValue;
+    std::string m_escapedJobNameValue;
+    std::string m_jobNameValue;
+    bool m_isInitializedUi = false;
+    bool m_isMyPluginPDE = false;
+    bool m_useConstraintHandling = false;
+    bool m_isHiddenNumCopies = false;
+    bool m_isHiddenDuplex = false;
+    bool m_isHiddenCollate = false;
+    std::string m_selectedFavorite;
+    std::string m_backupFavoriteName;
 };

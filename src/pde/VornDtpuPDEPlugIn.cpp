@@ -2,17 +2,21 @@
 
 #include "pde/VornDtpuPDEByCocoa.h"
 
-bool VornDtpuPDEPlugIn::initWithBundle(std::shared_ptr<vorn::Bundle> bundle)
+namespace vorn {
+
+bool VornDtpuPDEPlugIn::initWithBundle(std::shared_ptr<Bundle> bundle)
 {
-    _plugInBundle = std::move(bundle);
+    m_plugInBundle = std::move(bundle);
     return true;
 }
 
-std::vector<std::unique_ptr<vorn::PDEPanel>> VornDtpuPDEPlugIn::PDEPanelsForType(
-    const std::string& type, vorn::PrintHostCallback* hostInfo)
+std::vector<std::unique_ptr<PDEPanel>> VornDtpuPDEPlugIn::PDEPanelsForType(
+    const std::string& type, PrintHostCallback* hostInfo)
 {
-    std::vector<std::unique_ptr<vorn::PDEPanel>> panels;
-    if (type == vorn::kPrinterModuleDialogType)
-        panels.push_back(std::make_unique<VornDtpuPDEByCocoa>(hostInfo, _plugInBundle));
+    std::vector<std::unique_ptr<PDEPanel>> panels;
+    if (type == kPrinterModuleDialogType)
+        panels.push_back(std::make_unique<VornDtpuPDEByCocoa>(hostInfo, m_plugInBundle));
     return panels;
 }
+
+} // namespace vorn

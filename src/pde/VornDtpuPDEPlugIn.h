@@ -8,13 +8,17 @@
 #include <string>
 #include <vector>
 
-class VornDtpuPDEPlugIn : public vorn::PDEPlugIn {
+namespace vorn {
+
+class VornDtpuPDEPlugIn : public PDEPlugIn {
 public:
-    bool initWithBundle(std::shared_ptr<vorn::Bundle> bundle) override;
+    bool initWithBundle(std::shared_ptr<Bundle> bundle) override;
     // One VornDtpuPDEByCocoa for the printer-module type, none for any other.
-    std::vector<std::unique_ptr<vorn::PDEPanel>> PDEPanelsForType(
-        const std::string& type, vorn::PrintHostCallback* hostInfo) override;
+    std::vector<std::unique_ptr<PDEPanel>> PDEPanelsForType(
+        const std::string& type, PrintHostCallback* hostInfo) override;
 
 private:
-    std::shared_ptr<vorn::Bundle> _plugInBundle;
+    std::shared_ptr<Bundle> m_plugInBundle;
 };
+
+} // namespace vorn

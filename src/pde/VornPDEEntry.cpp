@@ -9,6 +9,6 @@
 VORN_BUNDLE_EXPORT vorn::PrincipalObject* VornBundleCreatePrincipal(const char* principalClass)
 {
     if (principalClass && std::strcmp(principalClass, "VornDtpuPDEPlugIn") == 0)
-        return new VornDtpuPDEPlugIn;
+        return new vorn::VornDtpuPDEPlugIn;
     return nullptr;
 }

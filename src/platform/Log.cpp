@@ -13,13 +13,13 @@ namespace vorn {
 
 namespace {
 
-std::mutex &sinkMutex()
+std::mutex& sinkMutex()
 {
     static std::mutex mutex;
     return mutex;
 }
 
-Log::Sink &installedSink()
+Log::Sink& installedSink()
 {
     static Log::Sink sink;
     return sink;
@@ -28,7 +28,7 @@ Log::Sink &installedSink()
 void defaultSink(std::string_view line)
 {
     static const bool useSyslog = [] {
-        const char *mode = std::getenv("VORN_LOG");
+        const char* mode = std::getenv("VORN_LOG");
         return mode && std::strcmp(mode, "syslog") == 0;
     }();
     if (useSyslog) {
@@ -44,22 +44,27 @@ void defaultSink(std::string_view line)
 
 void Log::write(std::string_view line)
 {
-    std::string text;
-    if (line.substr(0, 3) != "###")
-        text = "###";
-    text += line;
+    if (line.substr(0, 3) == "###") {
+        writeVerbatim(line);
+        return;
+    }
+    writeVerbatim("###" + std::string(line));
+}
+
+void Log::writeVerbatim(std::string_view line)
+{
     Sink sink;
     {
         std::lock_guard lock(sinkMutex());
         sink = installedSink();
     }
     if (sink)
-        sink(text);
+        sink(line);
     else
-        defaultSink(text);
+        defaultSink(line);
 }
 
-void Log::writef(const char *format, ...)
+void Log::writef(const char* format, ...)
 {
     va_list args;
     va_start(args, format);

@@ -1,5 +1,7 @@
-// The one log sink of the system: "###" lines on standard error by default,
-// syslog when VORN_LOG=syslog, or a function installed by a test.
+// The one log sink of the system: "###" lines (and the encryption bridge's
+// "xxx" lines) on standard error by default, syslog when VORN_LOG=syslog, or
+// a function installed by a test. Never standard output, which the tools'
+// readers parse.
 #pragma once
 
 #include "platform/vorn_platform_export.h"
@@ -16,8 +18,10 @@ public:
 
     // Writes one line; a line without the "###" mark gets it.
     static void write(std::string_view line);
+    // Writes one line as it is, for lines with a mark of their own ("xxx").
+    static void writeVerbatim(std::string_view line);
     // printf-style convenience for the system's fixed message formats.
-    static void writef(const char *format, ...) __attribute__((format(printf, 1, 2)));
+    static void writef(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
     // Replaces the sink; an empty function restores the default. Answers the previous sink.
     static Sink setSink(Sink sink);

@@ -191,6 +191,21 @@ std::string PrintServiceError::toString() const
     return "Error Domain=" + domain + " Code=" + std::to_string(code) + " \"" + description + "\"";
 }
 
+bool PrintServiceError::isConnectionFailure() const
+{
+    if (domain != kPrintServiceTransportErrorDomain)
+        return false;
+    switch (static_cast<CURLcode>(code)) {
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_OPERATION_TIMEDOUT:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // ---- binding ---------------------------------------------------------------
 
 PrintServiceSoap::PrintServiceSoap(std::string address)

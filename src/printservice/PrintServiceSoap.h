@@ -46,6 +46,9 @@ struct VORN_PRINTSERVICE_EXPORT PrintServiceError {
     std::string description;
     // NSError-like text: Error Domain=<domain> Code=<code> "<description>"
     std::string toString() const;
+    // No answer from the server at all: not found, refused or timed out. The
+    // next call to the same server would most likely fail the same way.
+    bool isConnectionFailure() const;
 };
 
 // Domain of the errors libcurl reports (the code is the CURLcode).

@@ -1,5 +1,8 @@
 #include "util/EncryptionBridge.h"
 
+#include "platform/Bundle.h"
+#include "platform/Log.h"
+
 #include <array>
 #include <cerrno>
 #include <cstdarg>
@@ -35,15 +38,24 @@ BridgeState& state()
     return bridge;
 }
 
-// The bridge speaks on standard output, prefixed "xxx"; never with a value.
+// The bridge's lines go to the log sink with their own "xxx" mark, never
+// to standard output, which a tool's reader parses; never with a value.
 void say(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void say(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    std::vprintf(format, args);
+    va_list copy;
+    va_copy(copy, args);
+    const int n = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    std::string line(n > 0 ? static_cast<std::size_t>(n) : 0, '\0');
+    if (n > 0)
+        std::vsnprintf(line.data(), line.size() + 1, format, args);
     va_end(args);
-    std::fflush(stdout);
+    while (!line.empty() && line.back() == '\n')
+        line.pop_back();
+    Log::writeVerbatim(line);
 }
 
 int transform(
@@ -130,6 +142,13 @@ int loadEncDec(const char* folder)
     ::dlclose(bridge.handle);
     bridge.forget();
     return -1;
+}
+
+int loadEncDecOnDemand(const Bundle& bundle)
+{
+    if (isEncDecLoaded())
+        return 0;
+    return loadEncDec(bundle.resourcePath().c_str());
 }
 
 void unloadEncDec()

@@ -1,7 +1,7 @@
 // Bridge to the outside encryption library libencryption.so, loaded at run
 // time from the extension's resource folder. The state is process-wide.
-// Diagnostics go to standard output with the prefix "xxx"; no password and
-// no encoded password is ever printed.
+// Diagnostics go to the log sink (Log.h) with the prefix "xxx"; no password
+// and no encoded password is ever written.
 #pragma once
 
 #include "util/vorn_util_export.h"
@@ -11,6 +11,8 @@
 #include <string_view>
 
 namespace vorn {
+
+class Bundle;
 
 // Every encode/decode output buffer holds this many bytes, terminator included.
 inline constexpr std::size_t kEncDecBufferSize = 1024;
@@ -28,6 +30,10 @@ inline constexpr int kEncDecInvalidArgument = -3;
 
 // 0 when the library in folder is loaded with its four functions, -1 otherwise.
 VORN_UTIL_EXPORT int loadEncDec(const char* folder);
+// Loads the library from the bundle's resource folder unless one is loaded
+// already: for callers that convert passwords without the panel, which
+// loads it when it starts. 0 when ready, -1 otherwise.
+VORN_UTIL_EXPORT int loadEncDecOnDemand(const Bundle& bundle);
 VORN_UTIL_EXPORT void unloadEncDec();
 VORN_UTIL_EXPORT bool isEncDecLoaded();
 // out holds kEncDecBufferSize bytes and receives a terminated text.

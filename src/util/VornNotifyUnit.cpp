@@ -2,11 +2,13 @@
 
 #include <utility>
 
+namespace vorn {
+
 namespace {
 
-vorn::NotificationCenter& center()
+NotificationCenter& center()
 {
-    return vorn::NotificationCenter::defaultCenter();
+    return NotificationCenter::defaultCenter();
 }
 
 } // namespace
@@ -43,19 +45,21 @@ void VornNotifyUnit::postNotificationName(const std::string& name, const void* o
     center().post(name, object);
 }
 
-void VornNotifyUnit::postNotificationName(const std::string& name, const vorn::PlistDict& userInfo)
+void VornNotifyUnit::postNotificationName(const std::string& name, const PlistDict& userInfo)
 {
     center().post(name, nullptr, userInfo);
 }
 
 void VornNotifyUnit::postNotificationName(
-    const std::string& name, const void* object, const vorn::PlistDict& userInfo)
+    const std::string& name, const void* object, const PlistDict& userInfo)
 {
     center().post(name, object, userInfo);
 }
 
 void VornNotifyUnit::postNotificationName(
-    const std::string& name, const vorn::PlistDict& userInfo, Options /*options*/)
+    const std::string& name, const PlistDict& userInfo, Options /*options*/)
 {
     center().post(name, nullptr, userInfo);
 }
+
+} // namespace vorn

@@ -9,10 +9,12 @@
 
 #include <string>
 
+namespace vorn {
+
 class VORN_UTIL_EXPORT VornNotifyUnit {
 public:
-    using Handler = vorn::NotificationCenter::Handler;
-    using Token = vorn::NotificationCenter::Token;
+    using Handler = NotificationCenter::Handler;
+    using Token = NotificationCenter::Token;
     // Posting options of the desktop platform; delivery here is always
     // immediate and synchronous, so they change nothing.
     using Options = unsigned int;
@@ -28,9 +30,9 @@ public:
 
     static void postNotificationName(const std::string& name);
     static void postNotificationName(const std::string& name, const void* object);
-    static void postNotificationName(const std::string& name, const vorn::PlistDict& userInfo);
-    static void postNotificationName(
-        const std::string& name, const void* object, const vorn::PlistDict& userInfo);
-    static void postNotificationName(
-        const std::string& name, const vorn::PlistDict& userInfo, Options options);
+    static void postNotificationName(const std::string& name, const PlistDict& userInfo);
+    static void postNotificationName(const std::string& name, const void* object, const PlistDict& userInfo);
+    static void postNotificationName(const std::string& name, const PlistDict& userInfo, Options options);
 };
+
+} // namespace vorn

@@ -62,10 +62,10 @@ class NotificationRecorder {
 public:
     explicit NotificationRecorder(const std::string &name)
     {
-        VornNotifyUnit::addObserver(
+        vorn::VornNotifyUnit::addObserver(
             this, [this](const vorn::Notification &n) { posted.push_back({n.name, n.object, n.userInfo}); }, name);
     }
-    ~NotificationRecorder() { VornNotifyUnit::removeObserver(this); }
+    ~NotificationRecorder() { vorn::VornNotifyUnit::removeObserver(this); }
     std::vector<Posted> posted;
 };
 

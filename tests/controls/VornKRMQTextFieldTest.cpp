@@ -120,14 +120,14 @@ TEST(VornKRMQTextField, ValidateRequestFromInterfaceFile)
     field.setMin(1);
     field.setMax(10);
     field.setText("0");
-    VornNotifyUnit::postNotificationName("VALIDATE");
+    vorn::VornNotifyUnit::postNotificationName("VALIDATE");
     EXPECT_EQ(cancel.posted.size(), 1u);
     EXPECT_EQ(alerts.seam->requests().size(), 1u);
     EXPECT_EQ(field.text(), "1");
     // A disabled field is not checked.
     field.setText("0");
     field.setEnabled(false);
-    VornNotifyUnit::postNotificationName("VALIDATE");
+    vorn::VornNotifyUnit::postNotificationName("VALIDATE");
     EXPECT_EQ(cancel.posted.size(), 1u);
 }
 

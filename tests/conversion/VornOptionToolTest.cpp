@@ -1,25 +1,88 @@
+// vorn-option run as a program: what it prints, where, and its exit status.
+#include "encryption/TestEncryptionKey.h"
 #include "platform/PlistValue.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdio>
-#include <memory>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
 
 namespace {
 
 struct Result {
     int status = -1;
     std::string out;
+    std::string err;
 };
 
-Result run(const std::string& arguments)
+std::string quoted(const std::string& text)
+{
+    std::string out = "'";
+    for (char c : text)
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+std::string fileText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    return buffer.str();
+}
+
+// A scratch folder for one test.
+class Scratch {
+public:
+    Scratch()
+    {
+        char pattern[] = "/tmp/vorn-option-XXXXXX";
+        m_path = ::mkdtemp(pattern) ? fs::path(pattern) : fs::path();
+    }
+    ~Scratch() { fs::remove_all(m_path); }
+    const fs::path& path() const { return m_path; }
+
+    // A copy of the test bundle; its encryption library is the real one, a
+    // file that is no library, or none.
+    fs::path bundle(const std::string& name, const std::string& library) const
+    {
+        const fs::path root = m_path / name;
+        fs::copy(VORN_TEST_DATA_DIR "/conversion/TableBundle.plugin", root, fs::copy_options::recursive);
+        const fs::path target = root / "Contents/Resources/libencryption.so";
+        if (library == "real")
+            fs::copy_file(VORN_ENCRYPTION_LIBRARY_DIR "/libencryption.so", target);
+        else if (library == "broken")
+            std::ofstream(target) << "not a shared library\n";
+        return root;
+    }
+    fs::path file(const std::string& name, const std::string& text) const
+    {
+        std::ofstream(m_path / name, std::ios::binary) << text;
+        return m_path / name;
+    }
+
+private:
+    fs::path m_path;
+};
+
+Result run(const std::vector<std::string>& arguments, const fs::path& scratch)
 {
     Result result;
-    const std::string command = std::string(VORN_OPTION_TOOL) + " " + arguments + " 2>/dev/null";
+    std::string command = VORN_OPTION_TOOL;
+    for (const std::string& argument : arguments)
+        command += " " + quoted(argument);
+    const fs::path errFile = scratch / "stderr.txt";
+    command += " 2>" + quoted(errFile.string()) + " </dev/null";
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe)
         return result;
@@ -29,6 +92,7 @@ Result run(const std::string& arguments)
         result.out.append(buffer.data(), n);
     const int status = ::pclose(pipe);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.err = fileText(errFile);
     return result;
 }
 
@@ -42,41 +106,135 @@ std::string entry(const std::string& plist, const char* key)
     return value->get(key)->stringOr("<non-text>");
 }
 
+std::size_t occurrences(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
+std::string option(const std::string& key, const std::string& value)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>" + key
+        + "</key><string>" + value + "</string><key>Punch_PunchHoles</key><string>LeftHoles2</string>"
+        + "</dict></plist>\n";
+}
+
 } // namespace
 
 TEST(VornOptionTool, FollowsAnOptionToThePrintServerAndBack)
 {
+    Scratch scratch;
     const std::string option = VORN_TEST_DATA_DIR "/conversion/internal-option.plist";
-    const Result canonical = run(
-        "convert --to canonical --bundle " VORN_TEST_DATA_DIR "/conversion/TableBundle.plugin " + option);
-    EXPECT_EQ(canonical.status, 0);
+    const Result canonical = run({ "convert", "--to", "canonical", "--bundle",
+                                     VORN_TEST_DATA_DIR "/conversion/TableBundle.plugin", option },
+        scratch.path());
+    EXPECT_EQ(canonical.status, 0) << canonical.err;
     EXPECT_EQ(entry(canonical.out, "Punch"), "Left");
     EXPECT_EQ(entry(canonical.out, "ChgPrintPaperSizeLength"), "168378");
     EXPECT_EQ(entry(canonical.out, "Magnification"), "995");
     EXPECT_EQ(entry(canonical.out, "FixedForm"), "<none>");
 
-    const Result tags = run(
-        "convert --to inputmgr --table " VORN_SOURCE_DIR "/resources/convert/ConvertTable.plist " + option);
-    EXPECT_EQ(tags.status, 0);
+    const Result tags = run({ "convert", "--to", "inputmgr", "--table",
+                                VORN_SOURCE_DIR "/resources/convert/ConvertTable.plist", option },
+        scratch.path());
+    EXPECT_EQ(tags.status, 0) << tags.err;
     EXPECT_EQ(entry(tags.out, "PR_DUPLEX"), "2");
     EXPECT_EQ(entry(tags.out, "PO_SIZETYPE"), "3");
 
-    const Result small = run(
-        "convert --to inputmgr --bundle " VORN_TEST_DATA_DIR "/conversion/TableBundle.plugin " + option);
-    EXPECT_EQ(small.status, 0);
+    const Result small = run({ "convert", "--to", "inputmgr", "--bundle",
+                                 VORN_TEST_DATA_DIR "/conversion/TableBundle.plugin", option },
+        scratch.path());
+    EXPECT_EQ(small.status, 0) << small.err;
     EXPECT_EQ(entry(small.out, "PR_DUPLEX"), "<none>"); // the tiny table knows no DuplexTumble
 }
 
-TEST(VornOptionTool, ExplainsWhatItCannotDo)
+TEST(VornOptionTool, PasswordsTravelEncodedThroughTheBundlesLibrary)
 {
-    EXPECT_EQ(run("").status, 2);
-    EXPECT_EQ(run("--help").status, 0);
-    EXPECT_EQ(run("convert --to sideways x.plist").status, 2);
-    EXPECT_EQ(run("convert --to internal").status, 2);
-    EXPECT_EQ(run("convert --to internal /nonexistent.plist").status, 1);
-    EXPECT_EQ(run("convert --to ppd " VORN_TEST_DATA_DIR "/conversion/not-a-table.plist").status, 1);
-    EXPECT_EQ(run("convert --to ppd --table /nonexistent.plist " VORN_TEST_DATA_DIR
-                  "/conversion/internal-option.plist")
-                  .status,
-        1);
+    vorn::test::TestEncryptionKey key;
+    Scratch scratch;
+    const fs::path bundle = scratch.bundle("Real.plugin", "real");
+    const Result canonical = run({ "convert", "--to", "canonical", "--bundle", bundle.string(),
+                                     scratch.file("clear.plist", option("SecurityPrintPassword", "s3cret")) },
+        scratch.path());
+    ASSERT_EQ(canonical.status, 0) << canonical.err;
+    const std::string encoded = entry(canonical.out, "SecurityPrintPassword");
+    EXPECT_NE(encoded, "s3cret");
+    EXPECT_NE(encoded, "");
+    EXPECT_EQ(canonical.err, "");
+
+    const Result internal = run({ "convert", "--to", "internal", "--bundle", bundle.string(),
+                                    scratch.file("sealed.plist", option("SecurityPrintPassword", encoded)) },
+        scratch.path());
+    EXPECT_EQ(internal.status, 0) << internal.err;
+    EXPECT_EQ(entry(internal.out, "SecurityPrintPassword"), "s3cret");
+}
+
+TEST(VornOptionTool, ExitStatusAndOneLineReason)
+{
+    vorn::test::TestEncryptionKey key;
+    Scratch scratch;
+    const fs::path real = scratch.bundle("Real.plugin", "real");
+    const fs::path broken = scratch.bundle("Broken.plugin", "broken");
+    const std::string clear = scratch.file("clear.plist", option("RscPassword", "s3cret")).string();
+    const std::string foreign
+        = scratch.file("foreign.plist", option("AuthJobPassword", "bm90LXNlYWxlZA==")).string();
+    const std::string garbage = scratch.file("garbage.plist", "<plist><dict><key>a").string();
+    const std::string list = VORN_TEST_DATA_DIR "/conversion/not-a-table.plist";
+    const std::string option = VORN_TEST_DATA_DIR "/conversion/internal-option.plist";
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string reason; // on the line that begins "vorn-option: "
+    };
+    const std::vector<Case> cases = {
+        { {}, 1, "no command given" },
+        { { "frobnicate" }, 1, "unknown command" },
+        { { "convert", "--to", "sideways", option }, 1, "unknown form \"sideways\"" },
+        { { "convert", "--to", "internal" }, 1, "no input file" },
+        { { "convert", "--to", "internal", "--colour", option }, 1, "unknown option --colour" },
+        { { "convert", "--to", "internal", "/nonexistent.plist" }, 2, "/nonexistent.plist: no such file" },
+        { { "convert", "--to", "internal", garbage }, 2, garbage + ": " },
+        { { "convert", "--to", "internal", list }, 2, list + ": not a property-list dictionary" },
+        { { "convert", "--to", "ppd", "--table", "/nonexistent.plist", option }, 2,
+            "/nonexistent.plist: no such file" },
+        { { "convert", "--to", "ppd", "--table", list, option }, 2, list + ": not a convert table" },
+        { { "convert", "--to", "canonical", "--bundle", broken.string(), clear }, 2,
+            "the password RscPassword could not be encoded: the encryption library in" },
+        { { "convert", "--to", "internal", "--bundle", real.string(), foreign }, 2,
+            "the password AuthJobPassword could not be decoded" },
+        { { "convert", "--to", "canonical", "--bundle", (scratch.path() / "none").string(), clear }, 2,
+            "bundle folder not found: " + (scratch.path() / "none").string() },
+    };
+    for (const Case& c : cases) {
+        const std::string name = c.args.empty() ? "(none)" : c.args.back();
+        const Result result = run(c.args, scratch.path());
+        EXPECT_EQ(result.status, c.status) << name << "\n" << result.err;
+        // Standard output is for the converted option only: no bridge or log line, no partial result.
+        EXPECT_EQ(result.out, "") << name;
+        std::istringstream lines(result.err);
+        std::vector<std::string> own;
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("vorn-option: ", 0) == 0)
+                own.push_back(line);
+        ASSERT_EQ(own.size(), 1u) << name << "\n" << result.err;
+        EXPECT_NE(own[0].find(c.reason), std::string::npos) << own[0];
+        // No file named twice ("x.plist: x.plist: ...").
+        for (const std::string& arg : c.args)
+            if (arg.find('/') != std::string::npos)
+                EXPECT_LE(occurrences(own[0], arg), 1u) << own[0];
+        EXPECT_EQ(result.err.find("s3cret"), std::string::npos) << result.err;
+    }
+
+    // The encryption bridge speaks on the log sink, standard error.
+    const Result bridge
+        = run({ "convert", "--to", "canonical", "--bundle", broken.string(), clear }, scratch.path());
+    EXPECT_NE(bridge.err.find("xxx dlopen("), std::string::npos) << bridge.err;
+    EXPECT_NE(bridge.err.find("###### encode error"), std::string::npos) << bridge.err;
+
+    const Result help = run({ "--help" }, scratch.path());
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("Exit status: 0 converted, 1 usage error, 2 "), std::string::npos) << help.out;
+    EXPECT_EQ(help.err, "");
 }

@@ -45,13 +45,7 @@ using LogCapture = vorn::test::LogCatcher;
 
 class WithEncryption : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        testing::internal::CaptureStdout();
-        const int loaded = vorn::loadEncDec(VORN_ENCRYPTION_LIBRARY_DIR);
-        testing::internal::GetCapturedStdout();
-        ASSERT_EQ(loaded, 0);
-    }
+    void SetUp() override { ASSERT_EQ(vorn::loadEncDec(VORN_ENCRYPTION_LIBRARY_DIR), 0); }
     void TearDown() override { vorn::unloadEncDec(); }
     vorn::test::TestEncryptionKey key;
 };
@@ -353,15 +347,13 @@ TEST(VornPrintOptionConverter, KeepsLengthsAndRatiosWithoutTheCustomFlag)
     EXPECT_EQ(value(plain, "SecurityPrintPassword"), "1234");
 
     PrintOption custom = option(internal);
-    testing::internal::CaptureStdout();
     LogCapture log;
     VornPrintOptionConverter::convertToCanonicalPpdKeyword(custom, true);
-    testing::internal::GetCapturedStdout();
     EXPECT_EQ(value(custom, "ChgPrintPaperSizeLength"), "119055");
     EXPECT_EQ(value(custom, "PrintPositionFrontWidthMag"), "-25");
 }
 
-TEST(VornPrintOptionConverter, NeverLeavesAClearPasswordWhenEncodingFails)
+TEST(VornPrintOptionConverter, LeavesOutAPasswordThatCannotBeEncoded)
 {
     vorn::unloadEncDec();
     PrintOption o = option({ { "SecurityPrintPassword", "s3cret-pass" }, { "RscPassword", "" } });
@@ -370,12 +362,15 @@ TEST(VornPrintOptionConverter, NeverLeavesAClearPasswordWhenEncodingFails)
     const auto refused = VornPrintOptionConverter::convertToCanonicalPpdKeyword(o, true);
     const std::string printed = testing::internal::GetCapturedStdout();
     EXPECT_EQ(refused, std::vector<std::string> { "SecurityPrintPassword" });
-    EXPECT_EQ(value(o, "SecurityPrintPassword"), "");
+    // Neither the clear password nor an empty one the press would take.
+    EXPECT_EQ(value(o, "SecurityPrintPassword"), "<absent>");
     EXPECT_EQ(value(o, "RscPassword"), "");
-    ASSERT_FALSE(log.lines.empty());
-    EXPECT_EQ(log.lines.front(), "###### encode error");
+    // The bridge's line and the converter's reach the log sink, not standard output.
+    EXPECT_EQ(log.lines,
+        (std::vector<std::string> {
+            "xxx encryption_encode() unavailable: encryption library not loaded", "###### encode error" }));
     EXPECT_EQ(log.all().find("s3cret"), std::string::npos);
-    EXPECT_EQ(printed.find("s3cret"), std::string::npos);
+    EXPECT_EQ(printed, "");
 }
 
 TEST_F(WithEncryption, EncodesPasswordsForTheJobAndDecodesThemBack)
@@ -384,20 +379,16 @@ TEST_F(WithEncryption, EncodesPasswordsForTheJobAndDecodesThemBack)
     PrintOption o = option(
         { { "SecurityPrintPassword", password }, { "AuthJobPassword", "p" }, { "RscPassword", "" } });
     LogCapture log;
-    testing::internal::CaptureStdout();
     EXPECT_TRUE(VornPrintOptionConverter::convertToCanonicalPpdKeyword(o, true).empty());
     const std::string encoded = value(o, "SecurityPrintPassword");
     EXPECT_NE(encoded, password);
     EXPECT_EQ(encoded.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/="),
         std::string::npos);
-    VornPrintOptionConverter::convertToInternalPpdKeyword(o);
-    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(VornPrintOptionConverter::convertToInternalPpdKeyword(o).empty());
     EXPECT_EQ(value(o, "SecurityPrintPassword"), password);
     EXPECT_EQ(value(o, "AuthJobPassword"), "p");
     EXPECT_EQ(value(o, "RscPassword"), "");
     EXPECT_TRUE(log.lines.empty()) << log.all();
-    EXPECT_EQ(printed.find("Pässwort"), std::string::npos);
-    EXPECT_EQ(printed.find(encoded), std::string::npos);
 }
 
 TEST_F(WithEncryption, RefusesAPasswordTooLongForTheJobBuffers)
@@ -407,25 +398,22 @@ TEST_F(WithEncryption, RefusesAPasswordTooLongForTheJobBuffers)
     const std::string fitting(700, 'y');
     PrintOption o = option({ { "SecurityPrintPassword", longPassword }, { "RscPassword", fitting } });
     LogCapture log;
-    testing::internal::CaptureStdout();
     const auto refused = VornPrintOptionConverter::convertToCanonicalPpdKeyword(o, true);
-    const std::string printed = testing::internal::GetCapturedStdout();
     EXPECT_EQ(refused, std::vector<std::string> { "SecurityPrintPassword" });
-    EXPECT_EQ(value(o, "SecurityPrintPassword"), "");
+    EXPECT_EQ(value(o, "SecurityPrintPassword"), "<absent>");
     EXPECT_LE(value(o, "RscPassword").size(), 1023u);
     EXPECT_GT(value(o, "RscPassword").size(), 700u);
-    ASSERT_EQ(log.lines.size(), 2u);
-    EXPECT_EQ(log.lines[0], "###### encode error");
-    EXPECT_NE(log.lines[1].find("SecurityPrintPassword refused"), std::string::npos);
+    ASSERT_EQ(log.lines.size(), 3u) << log.all();
+    EXPECT_EQ(log.lines[0].rfind("xxx encryption_encode() result does not fit", 0), 0u);
+    EXPECT_EQ(log.lines[1], "###### encode error");
+    EXPECT_NE(log.lines[2].find("SecurityPrintPassword refused"), std::string::npos);
     EXPECT_EQ(log.all().find("secret"), std::string::npos);
-    EXPECT_EQ(printed.find("secret"), std::string::npos);
-    EXPECT_EQ(printed.find(fitting), std::string::npos);
+    EXPECT_EQ(log.all().find(fitting), std::string::npos);
 
-    // Decoding what was not encoded here, or a tampered value, empties it too.
+    // Decoding what was not encoded here, or a tampered value, empties it.
     PrintOption foreign = option({ { "AuthJobPassword", "not-encoded-at-all" } });
-    testing::internal::CaptureStdout();
-    VornPrintOptionConverter::convertToInternalPpdKeyword(foreign);
-    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(VornPrintOptionConverter::convertToInternalPpdKeyword(foreign),
+        std::vector<std::string> { "AuthJobPassword" });
     EXPECT_EQ(value(foreign, "AuthJobPassword"), "");
     EXPECT_EQ(log.lines.back(), "###### decode error");
 }

@@ -10,8 +10,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+
+#include <functional>
 
 using namespace vorn;
 
@@ -154,6 +159,39 @@ TEST_F(PrintDialogTest, RefusedSettingsOrBadCopiesKeepTheDialogOpen)
     EXPECT_EQ(alerts->requests().size(), 2u);
     EXPECT_EQ(printed, 0);
     EXPECT_NE(dialog.result(), QDialog::Accepted);
+}
+
+// Every way out but Print ends the dialog rejected (vorn-print's "cancelled"),
+// with no panel saved and nothing printed.
+TEST_F(PrintDialogTest, CancelEscapeAndClosingTheWindowRejectWithoutSaving)
+{
+    const std::vector<std::pair<std::string, std::function<void(PrintDialog&)>>> ways = {
+        { "Cancel",
+            [](PrintDialog& dialog) {
+                for (QPushButton* button : dialog.findChildren<QPushButton*>())
+                    if (button->text().remove(QLatin1Char('&')) == "Cancel")
+                        button->click();
+            } },
+        { "Escape",
+            [](PrintDialog& dialog) {
+                QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QApplication::sendEvent(&dialog, &escape);
+            } },
+        { "close", [](PrintDialog& dialog) { dialog.close(); } },
+    };
+    const std::vector<PDEPanel*> recording = makePanels(1);
+    for (const auto& [way, act] : ways) {
+        int printed = 0;
+        PrintDialog dialog(*host, "doc.pdf", recording, [&] {
+            ++printed;
+            return true;
+        });
+        QTimer::singleShot(0, &dialog, [&dialog, act = act] { act(dialog); });
+        QTimer::singleShot(10000, &dialog, [&dialog] { dialog.done(42); }); // never hang
+        EXPECT_EQ(dialog.exec(), QDialog::Rejected) << way;
+        EXPECT_EQ(printed, 0) << way;
+        EXPECT_FALSE(host->settings().value("org.vorn.test.SavedBy")) << way;
+    }
 }
 
 TEST_F(PrintDialogTest, PanelsGetTheirViewsBackWhenTheWindowCloses)

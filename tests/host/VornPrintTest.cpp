@@ -132,6 +132,11 @@ TEST_F(VornPrintTest, InfoNamesThePanel)
 TEST_F(VornPrintTest, ExitStatusesWithReasons)
 {
     std::ofstream(m_dir / "plain") << "not a folder";
+    // libcups' own reason, with its line, as vorn-ppd gives it.
+    const fs::path badPpd = m_dir / "bad.ppd";
+    std::ofstream(badPpd) << "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n"
+                          << "*OpenGroup: General\n*OpenGroup: Finishing\n";
+    const std::string badPpdReason = "OpenGroup without a CloseGroup first on line 4";
     struct Case {
         std::vector<std::string> args;
         int status;
@@ -144,7 +149,8 @@ TEST_F(VornPrintTest, ExitStatusesWithReasons)
         { { "--batch", (m_dir / "missing.pdf").string() }, 1, "no such file" },
         { { "--batch", "--ppd", kMiniPpd, "-o", "Duplex=Sideways" }, 1, "not a choice of Duplex" },
         { { "--batch", "--ppd", (m_dir / "missing.ppd").string() }, 2, "missing.ppd: no such file" },
-        { { "--batch", "--ppd", VORN_TEST_DATA_DIR "/host/not-a-ppd.ppd" }, 2, "not a valid PPD file" },
+        { { "--batch", "--ppd", VORN_TEST_DATA_DIR "/host/not-a-ppd.ppd" }, 2, "not a valid PPD file: " },
+        { { "--batch", "--ppd", badPpd.string() }, 2, "bad.ppd: not a valid PPD file: " + badPpdReason },
         { { "--batch", "-d", "press" }, 2, "cannot reach the CUPS server" },
         { { "--batch", "--ppd", kMiniPpd, "--output", (m_dir / "plain").string() }, 4, "is not a folder" },
     };
@@ -165,9 +171,9 @@ TEST_F(VornPrintTest, HelpNamesEveryOption)
 {
     const auto result = vornPrint({ "--help" });
     ASSERT_EQ(result.status, 0);
-    for (const char* option :
-        { "-d QUEUE", "-P QUEUE", "--ppd", "--output", "--device-uri", "-n COPIES", "--collate",
-            "--no-collate", "-o NAME=VALUE", "--plugins", "--batch", "--answer", "--dry-run", "--info" })
+    for (const char* option : { "-d QUEUE", "-P QUEUE", "--ppd", "--output", "--device-uri", "-n COPIES",
+             "--collate", "--no-collate", "-o NAME=VALUE", "--plugins", "--batch", "--answer", "--dry-run",
+             "--info", "5 cancelled" })
         EXPECT_NE(result.out.find(option), std::string::npos) << option;
 }
 
@@ -213,6 +219,43 @@ TEST_F(VornPrintTest, BatchAnswersAlertsAndShowsThem)
         << result.err;
     args.insert(args.end(), { "--answer", "no" });
     result = vornPrint(args);
-    EXPECT_EQ(result.status, 3) << result.err;
     EXPECT_NE(result.err.find("[answered No]"), std::string::npos) << result.err;
+    // Where a user would go back to the dialog, a batch run has none: cancelled.
+    EXPECT_EQ(result.status, 5) << result.err;
+    EXPECT_TRUE(hasLine(result.err,
+        "vorn-print: cancelled by the answer \"No\" to \"Print on both sides?\", nothing printed"))
+        << result.err;
+    EXPECT_EQ(result.out, "");
+}
+
+TEST_F(VornPrintTest, ACancelledDialogIsToldApartFromAPrint)
+{
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string lastLine; // of standard error
+        bool printed;
+    };
+    const std::vector<Case> cases = {
+        { { "-o", "press=Cancel" }, 5, "vorn-print: cancelled, nothing printed", false },
+        { { "-o", "press=Print" }, 0, "", true },
+        { { "--batch", "-o", "ask=1", "--answer", "no" }, 5, "nothing printed", false },
+        { { "--batch", "-o", "refuse=1" }, 3, "were refused", false },
+        { { "--batch", "-o", "ask=1" }, 0, "", true },
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const fs::path output = m_dir / ("job" + std::to_string(++n));
+        std::vector<std::string> args
+            = { "--plugins", VORN_TEST_PLUGIN_DIR, "--ppd", kMiniPpd, "--output", output.string() };
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const auto result = vornPrint(args);
+        EXPECT_EQ(result.status, c.status) << c.args.back() << "\n" << result.err;
+        EXPECT_EQ(fs::exists(output / "job.options"), c.printed) << c.args.back();
+        if (!c.printed) {
+            const auto errLines = lines(result.err);
+            ASSERT_FALSE(errLines.empty()) << c.args.back();
+            EXPECT_NE(errLines.back().find(c.lastLine), std::string::npos) << errLines.back();
+        }
+    }
 }

@@ -19,7 +19,7 @@ std::shared_ptr<vorn::Bundle> pdeBundle()
 
 TEST(VornDtpuPDEPlugIn, PanelsOnlyForThePrinterModule)
 {
-    VornDtpuPDEPlugIn plugIn;
+    vorn::VornDtpuPDEPlugIn plugIn;
     ASSERT_TRUE(plugIn.initWithBundle(pdeBundle()));
     FakePrintHost host;
     auto panels = plugIn.PDEPanelsForType(vorn::kPrinterModuleDialogType, &host);

@@ -19,9 +19,9 @@ struct Received {
 
 class VornNotifyUnitTest : public ::testing::Test {
 protected:
-    void TearDown() override { VornNotifyUnit::removeObserver(this); }
+    void TearDown() override { vorn::VornNotifyUnit::removeObserver(this); }
 
-    VornNotifyUnit::Handler record()
+    vorn::VornNotifyUnit::Handler record()
     {
         return [this](const Notification& n) {
             const vorn::PlistValue* value = n.userInfo.find("Paramater");
@@ -36,16 +36,16 @@ protected:
 
 TEST_F(VornNotifyUnitTest, EveryPostFormReachesTheDefaultCentre)
 {
-    VornNotifyUnit::addObserver(this, record(), "");
+    vorn::VornNotifyUnit::addObserver(this, record(), "");
     int sender = 0;
     vorn::PlistDict info;
     info.set("Paramater", vorn::PlistValue("Gray"));
 
-    VornNotifyUnit::postNotificationName("VALIDATE");
-    VornNotifyUnit::postNotificationName("ColorMode", &sender);
-    VornNotifyUnit::postNotificationName("ColorMode", info);
-    VornNotifyUnit::postNotificationName("ColorMode", &sender, info);
-    VornNotifyUnit::postNotificationName("ValueChangFinished_ColorMode", info, 0u);
+    vorn::VornNotifyUnit::postNotificationName("VALIDATE");
+    vorn::VornNotifyUnit::postNotificationName("ColorMode", &sender);
+    vorn::VornNotifyUnit::postNotificationName("ColorMode", info);
+    vorn::VornNotifyUnit::postNotificationName("ColorMode", &sender, info);
+    vorn::VornNotifyUnit::postNotificationName("ValueChangFinished_ColorMode", info, 0u);
     vorn::NotificationCenter::defaultCenter().post("Direct");
 
     const std::vector<Received> expected = {
@@ -62,23 +62,23 @@ TEST_F(VornNotifyUnitTest, EveryPostFormReachesTheDefaultCentre)
 TEST_F(VornNotifyUnitTest, ObserveByNameAndSenderAndRemove)
 {
     int sender = 0, other = 0;
-    VornNotifyUnit::addObserver(this, record(), "StapleMode");
-    VornNotifyUnit::addObserver(this, record(), "Fold", &sender);
-    VornNotifyUnit::postNotificationName("Fold", &other);
-    VornNotifyUnit::postNotificationName("Fold", &sender);
-    VornNotifyUnit::postNotificationName("StapleMode");
+    vorn::VornNotifyUnit::addObserver(this, record(), "StapleMode");
+    vorn::VornNotifyUnit::addObserver(this, record(), "Fold", &sender);
+    vorn::VornNotifyUnit::postNotificationName("Fold", &other);
+    vorn::VornNotifyUnit::postNotificationName("Fold", &sender);
+    vorn::VornNotifyUnit::postNotificationName("StapleMode");
     ASSERT_EQ(received.size(), 2u);
     EXPECT_EQ(received[0].name, "Fold");
     EXPECT_EQ(received[1].name, "StapleMode");
 
     received.clear();
-    VornNotifyUnit::removeObserver(this, "StapleMode");
-    VornNotifyUnit::postNotificationName("StapleMode");
-    VornNotifyUnit::postNotificationName("Fold", &sender);
+    vorn::VornNotifyUnit::removeObserver(this, "StapleMode");
+    vorn::VornNotifyUnit::postNotificationName("StapleMode");
+    vorn::VornNotifyUnit::postNotificationName("Fold", &sender);
     ASSERT_EQ(received.size(), 1u);
 
     received.clear();
-    VornNotifyUnit::removeObserver(this);
-    VornNotifyUnit::postNotificationName("Fold", &sender);
+    vorn::VornNotifyUnit::removeObserver(this);
+    vorn::VornNotifyUnit::postNotificationName("Fold", &sender);
     EXPECT_TRUE(received.empty());
 }

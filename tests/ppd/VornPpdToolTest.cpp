@@ -87,9 +87,11 @@ TEST_F(VornPpdTool, UnreadablePpdsAndListsExitWithTwo)
     const std::string ppd = (dir / "press.ppd").string();
     writeBytes(
         dir / "broken.ppd", std::string(minimalPpd()) + "*Broken0000: \"" + base64("no zlib here") + "\"\n");
+    const std::string garbage = (dir / "garbage.plist").string();
+    writeFile(garbage, "<plist><array><string>unterminated");
     struct Case {
         std::vector<std::string> args;
-        const char* reason;
+        std::string reason;
     };
     const Case cases[] = {
         { { "options", (dir / "missing.ppd").string() }, "no PPD file" },
@@ -97,14 +99,23 @@ TEST_F(VornPpdTool, UnreadablePpdsAndListsExitWithTwo)
         { { "lists", dir.path().string() }, "is not a file" },
         { { "dump", ppd, "--name", "FeederInfoList" }, "no list FeederInfoList" },
         { { "dump", (dir / "broken.ppd").string(), "--name", "Broken" }, "does not inflate" },
+        { { "embed", ppd, "--name", "DeviceList", "--from", garbage },
+            garbage + ": not a valid property list" },
+        { { "embed", ppd, "--name", "DeviceList", "--from", (dir / "none.plist").string() },
+            (dir / "none.plist").string() + ": no such file" },
     };
     for (const Case& c : cases) {
         const auto result = run(kTool, c.args);
         EXPECT_EQ(result.status, 2) << testing::PrintToString(c.args);
-        EXPECT_NE(result.err.find(c.reason), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find("vorn-ppd: " + c.reason), std::string::npos) << result.err;
+        // One line with the reason (and inflate's own line); the file named once.
         EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1 + (c.reason[0] == 'd'))
-            << "one line of reason (plus inflate's own line): " << result.err;
+            << result.err;
+        const std::string file = c.args[1] == ppd ? c.args.back() : c.args[1];
+        EXPECT_EQ(result.err.find(file), result.err.rfind(file)) << result.err;
+        EXPECT_EQ(result.out, "");
     }
+    EXPECT_EQ(readFile(ppd), readFile(fixture("utf8.ppd")));
 }
 
 TEST_F(VornPpdTool, OptionsShowsDecodedTextsAfterMarkingDefaults)
@@ -201,7 +212,7 @@ TEST_F(VornPpdTool, EmbedNeverWritesOverABadPpdOrFromABadList)
     result = run(kTool,
         { "embed", good.string(), "--name", "DeviceList", "--from", (dir / "garbage.plist").string() });
     EXPECT_EQ(result.status, 2);
-    EXPECT_NE(result.err.find("cannot read property list"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("garbage.plist: not a valid property list"), std::string::npos) << result.err;
     result = run(
         kTool, { "embed", good.string(), "--name", "DeviceList", "--from", (dir / "none.plist").string() });
     EXPECT_EQ(result.status, 2);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -148,6 +149,33 @@ TEST(VornDevicelistsTool, ExitStatusTellsWhatWentWrong)
         EXPECT_EQ(r.status, c.status);
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     }
+}
+
+TEST(VornDevicelistsTool, AServerThatDoesNotAnswerCostsOneTimeoutNotOnePerList)
+{
+    auto lineCount = [](const std::string& text) { return std::count(text.begin(), text.end(), '\n'); };
+
+    // Takes the call and never answers: one call, one line, the rest not asked for.
+    server().control({ { "silence", "5" } });
+    ToolRun r = run(hostArgs() + std::vector<std::string> { "--all", "--timeout", "0.5" });
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(server().requests().size(), 1u);
+    EXPECT_EQ(lineCount(r.err), 1) << r.err;
+    EXPECT_NE(r.err.find("the other 26 lists were not asked for"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+
+    // Refuses the connection.
+    r = run({ "--host", "127.0.0.1", "--port", std::to_string(vorn::test::closedLoopbackPort()), "--all" });
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(lineCount(r.err), 1) << r.err;
+    EXPECT_NE(r.err.find("CURLError Code=7"), std::string::npos) << r.err;
+
+    // A server that answers with a fault is asked for every list.
+    server().control({ { "answer", "fault-soap11.xml" } });
+    r = run(hostArgs() + std::vector<std::string> { "Font", "JobFolder", "DeviceList" });
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(server().requests().size(), 3u);
+    EXPECT_EQ(lineCount(r.err), 3) << r.err;
 }
 
 TEST(VornDevicelistsTool, EmbedsTheListsIntoAPpdAndLeavesItAloneOnFailure)

@@ -76,8 +76,8 @@ std::shared_ptr<const PlistDict> UIDescriptionFile::load(const fs::path &path, s
     std::string reason;
     auto value = PlistValue::fromFile(path, &reason);
     if (!value) {
-        if (error)
-            *error = "cannot read " + path.string() + ": " + reason;
+        if (error) // the reader's reason names the file
+            *error = reason.empty() ? "cannot read " + path.string() : reason;
         return nullptr;
     }
     if (!value->isDictionary()) {

@@ -7,6 +7,7 @@
 #include "platform/Log.h"
 #include "util/EncryptionBridge.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -135,8 +136,11 @@ bool isValidUtf8(std::string_view text)
     return true;
 }
 
-// Encodes or decodes each password in place. Values that fail become what the
-// library produced, which is empty: a clear password never stays behind.
+// Encodes or decodes each password in place; answers the keywords that
+// failed. A clear password never stays behind: one that cannot be encoded
+// is left out, so that the job carries no password rather than an empty one
+// the press would take; one that cannot be decoded becomes empty, as the
+// controls show it.
 std::vector<std::string> convertPasswords(PrintOption& option, bool encoding)
 {
     std::vector<std::string> failed;
@@ -155,6 +159,10 @@ std::vector<std::string> convertPasswords(PrintOption& option, bool encoding)
                 Log::writef("###### %s refused: its %s form does not fit %zu bytes", std::string(key).c_str(),
                     encoding ? "encoded" : "decoded", kEncDecBufferSize - 1);
             failed.emplace_back(key);
+            if (encoding) {
+                option.remove(key);
+                continue;
+            }
             result.text.clear();
         }
         setText(option, key, std::move(result.text));
@@ -409,12 +417,24 @@ std::string VornPrintOptionConverter::loginUserName()
     return {};
 }
 
-void VornPrintOptionConverter::convertToInternalPpdKeyword(PrintOption& printOption)
+const std::vector<std::string>& VornPrintOptionConverter::passwordKeywords()
+{
+    static const std::vector<std::string> keywords(kPasswords.begin(), kPasswords.end());
+    return keywords;
+}
+
+bool VornPrintOptionConverter::holdsPassword(const PrintOption& printOption)
+{
+    return std::any_of(kPasswords.begin(), kPasswords.end(),
+        [&](auto key) { return nonEmptyText(printOption, key).has_value(); });
+}
+
+std::vector<std::string> VornPrintOptionConverter::convertToInternalPpdKeyword(PrintOption& printOption)
 {
     swapCreaseKeyword(printOption);
     convertRenderingProfileToInternal(printOption);
     convertToInternalPunch(printOption);
-    convertPasswords(printOption, false);
+    std::vector<std::string> undecoded = convertPasswords(printOption, false);
 
     joinKeyword(printOption, has(printOption, "MediaTypeWeightValue") ? kPaperTypeShort : kPaperType);
     joinKeyword(printOption, kPaperTypeBypass);
@@ -440,6 +460,7 @@ void VornPrintOptionConverter::convertToInternalPpdKeyword(PrintOption& printOpt
     convertToInternalGraphicsTreatmentEx(printOption);
     convertToInternalMagnification(printOption);
     convertToInternalSpecifiedObject(printOption);
+    return undecoded;
 }
 
 std::vector<std::string> VornPrintOptionConverter::convertToCanonicalPpdKeyword(

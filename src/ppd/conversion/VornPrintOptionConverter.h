@@ -51,10 +51,17 @@ public:
 
     // --- Canonical and internal forms -----------------------------------
 
-    static void convertToInternalPpdKeyword(PrintOption& printOption);
+    // The keywords whose values are encoded in canonical form.
+    static const std::vector<std::string>& passwordKeywords();
+    // Whether a password keyword has a value: converting it needs the
+    // encryption library.
+    static bool holdsPassword(const PrintOption& printOption);
+    // Answers the password keywords whose value could not be decoded; their
+    // values become empty.
+    static std::vector<std::string> convertToInternalPpdKeyword(PrintOption& printOption);
     // Answers the password keywords whose value could not be encoded (too
-    // long for the job, or no encryption library); their values are emptied
-    // so that no clear password reaches the job.
+    // long for the job, or no encryption library); they are left out, so
+    // that neither a clear nor an empty password reaches the job.
     static std::vector<std::string> convertToCanonicalPpdKeyword(
         PrintOption& printOption, bool convertCustomFlg);
 

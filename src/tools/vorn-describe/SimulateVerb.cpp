@@ -27,14 +27,17 @@ namespace fs = std::filesystem;
 constexpr int kExitUsage = 1;
 constexpr int kExitMissing = 2;
 
-const char *const kSimulateUsage =
-    "usage: vorn-describe simulate FILE.plist [--network] [--answers LIST] [--set KEY=VALUE]... [--bundle DIR]\n"
-    "  Builds every control of FILE, registers them with a rule engine (each\n"
-    "  validated once), then makes each --set as a user change. Alerts are\n"
-    "  answered from LIST (comma-separated yes, no, ok; no when it runs out).\n"
-    "  --network  the print server's device data count as requested\n"
-    "Prints each alert, then KEY=VALUE per main keyword, then the disabled and\n"
-    "hidden main keywords.\n";
+const char* const kSimulateUsage
+    = "usage: vorn-describe simulate FILE.plist [--network] [--answers LIST] [--set KEY=VALUE]... [--bundle "
+      "DIR]\n"
+      "  Builds every control of FILE, registers them with a rule engine (each\n"
+      "  validated once), then makes each --set as a user change. Alerts are\n"
+      "  answered from LIST (comma-separated yes, no, ok; no when it runs out).\n"
+      "  --network  the print server's device data count as requested\n"
+      "Prints each alert, then KEY=VALUE per main keyword, then the disabled and\n"
+      "hidden main keywords.\n"
+      "Exit status: 0 done, 1 usage error, 2 the file cannot be read or no control has\n"
+      "a main keyword given to --set.\n";
 
 struct SimulateOptions {
     fs::path file;
@@ -46,7 +49,10 @@ struct SimulateOptions {
 
 class NetworkFlag : public VornKRMQMgrOwner {
 public:
-    explicit NetworkFlag(bool set) : m_set(set) {}
+    explicit NetworkFlag(bool set)
+        : m_set(set)
+    {
+    }
     bool isInitializedNetworkData() const override { return m_set; }
 
 private:
@@ -56,9 +62,12 @@ private:
 // Answers alerts from the list and prints each one.
 class PrintingAlertSeam : public vorn::AlertSeam {
 public:
-    explicit PrintingAlertSeam(std::deque<std::string> answers) : m_answers(std::move(answers)) {}
+    explicit PrintingAlertSeam(std::deque<std::string> answers)
+        : m_answers(std::move(answers))
+    {
+    }
 
-    int runModal(const vorn::AlertRequest &request) override
+    int runModal(const vorn::AlertRequest& request) override
     {
         std::string answer = "no";
         if (!m_answers.empty()) {
@@ -66,15 +75,15 @@ public:
             m_answers.pop_front();
         }
         std::string buttons;
-        for (const std::string &button : request.buttons)
+        for (const std::string& button : request.buttons)
             buttons += (buttons.empty() ? "" : ",") + visible(button);
-        std::cout << "alert: " << visible(request.title) << " | " << visible(request.message) << " | " << buttons
-                  << " -> " << answer << '\n';
+        std::cout << "alert: " << visible(request.title) << " | " << visible(request.message) << " | "
+                  << buttons << " -> " << answer << '\n';
         return vorn::kAlertFirstButtonReturn + (answer == "no" ? 1 : 0);
     }
 
 private:
-    static std::string visible(const std::string &text)
+    static std::string visible(const std::string& text)
     {
         std::string out;
         for (char c : text) {
@@ -91,13 +100,13 @@ private:
     std::deque<std::string> m_answers;
 };
 
-int usageError(const std::string &message)
+int usageError(const std::string& message)
 {
-    std::cerr << "vorn-describe simulate: " << message << "\n" << kSimulateUsage;
+    std::cerr << "vorn-describe simulate: " << message << " (see vorn-describe simulate --help)\n";
     return kExitUsage;
 }
 
-std::optional<int> parseAnswers(const std::string &list, std::deque<std::string> &answers)
+std::optional<int> parseAnswers(const std::string& list, std::deque<std::string>& answers)
 {
     std::stringstream stream(list);
     std::string word;
@@ -109,7 +118,7 @@ std::optional<int> parseAnswers(const std::string &list, std::deque<std::string>
     return std::nullopt;
 }
 
-std::optional<int> parse(int argc, char **argv, SimulateOptions &options)
+std::optional<int> parse(int argc, char** argv, SimulateOptions& options)
 {
     std::vector<std::string> positional;
     for (int i = 2; i < argc; ++i) {
@@ -151,26 +160,26 @@ std::optional<int> parse(int argc, char **argv, SimulateOptions &options)
 
 // A change as the user makes it: the value shown on the first control of the
 // main keyword and its notification posted with the new value.
-void change(VornKRMQMgr &engine, const std::string &keyword, const std::string &value)
+void change(VornKRMQMgr& engine, const std::string& keyword, const std::string& value)
 {
-    VornKRMQUI *control = engine.controlsFor(keyword)->front();
+    VornKRMQUI* control = engine.controlsFor(keyword)->front();
     control->setStringValue(value);
     vorn::PlistDict info;
     info.set("Paramater", value);
     vorn::NotificationCenter::defaultCenter().post(keyword, control, info);
 }
 
-void printState(VornKRMQMgr &engine)
+void printState(VornKRMQMgr& engine)
 {
-    for (const auto &[keyword, value] : engine.getAllValueDictionary())
+    for (const auto& [keyword, value] : engine.getAllValueDictionary())
         std::cout << keyword << '=' << value.stringOr() << '\n';
     std::string disabled;
     std::string hidden;
-    for (const std::string &keyword : engine.mainKeywords()) {
-        const auto *controls = engine.controlsFor(keyword);
+    for (const std::string& keyword : engine.mainKeywords()) {
+        const auto* controls = engine.controlsFor(keyword);
         if (!controls || controls->empty() || !controls->front())
             continue;
-        const VornKRMQUI &control = *controls->front();
+        const VornKRMQUI& control = *controls->front();
         if (!control.isEnabled())
             disabled += (disabled.empty() ? "" : ",") + keyword;
         if (!control.controlType().empty() && control.isHidden())
@@ -181,7 +190,7 @@ void printState(VornKRMQMgr &engine)
 
 } // namespace
 
-int runSimulate(int argc, char **argv)
+int runSimulate(int argc, char** argv)
 {
     SimulateOptions options;
     if (auto status = parse(argc, argv, options))
@@ -212,8 +221,8 @@ int runSimulate(int argc, char **argv)
     VornControlBoard board(description, bundle);
     board.buildAndRegister(engine);
 
-    for (const auto &[keyword, value] : options.changes) {
-        const auto *controls = engine.controlsFor(keyword);
+    for (const auto& [keyword, value] : options.changes) {
+        const auto* controls = engine.controlsFor(keyword);
         if (!controls || controls->empty()) {
             std::cerr << "vorn-describe simulate: no control has the main keyword " << keyword << "\n";
             vorn::AlertSeam::install(previousSeam);

@@ -32,22 +32,25 @@ constexpr int kExitOutput = 3;
 constexpr double kDefaultWidth = 400;
 constexpr double kMeasureHeight = 4000;
 
-const char *const kUsage =
-    "usage: vorn-describe render FILE.plist KEY [--pane NAME] [--width W] [--height H] [--bundle DIR] --png OUT.png\n"
-    "       vorn-describe frames FILE.plist KEY [--pane NAME] [--width W] [--height H] [--bundle DIR]\n"
-    "       vorn-describe value FILE.plist KEY [--set VALUE] [--pane NAME] [--bundle DIR]\n"
-    "       vorn-describe check FILE.plist\n"
-    "       vorn-describe simulate FILE.plist [--network] [--answers LIST] [--set KEY=VALUE]...\n"
-    "\n"
-    "Builds the control KEY of the UI description FILE offscreen, with its children.\n"
-    "  render  draws it into a PNG file\n"
-    "  frames  prints one line per built part: NAME x y width height, in the\n"
-    "          control's coordinates with the origin at the bottom left\n"
-    "  value   shows VALUE (when given) and prints the value, the unsupported\n"
-    "          value and the enabled and hidden state\n"
-    "Texts and images come from the bundle around FILE (or --bundle DIR).\n"
-    "Exit status: 0 success, 1 usage error, 2 missing or unreadable file or key,\n"
-    "3 the PNG file cannot be written.\n";
+const char* const kUsage
+    = "usage: vorn-describe render FILE.plist KEY [--pane NAME] [--width W] [--height H] [--bundle DIR] "
+      "--png OUT.png\n"
+      "       vorn-describe frames FILE.plist KEY [--pane NAME] [--width W] [--height H] [--bundle DIR]\n"
+      "       vorn-describe value FILE.plist KEY [--set VALUE] [--pane NAME] [--bundle DIR]\n"
+      "       vorn-describe check FILE.plist\n"
+      "       vorn-describe simulate FILE.plist [--network] [--answers LIST] [--set KEY=VALUE]...\n"
+      "\n"
+      "Builds the control KEY of the UI description FILE offscreen, with its children.\n"
+      "  render  draws it into a PNG file\n"
+      "  frames  prints one line per built part: NAME x y width height, in the\n"
+      "          control's coordinates with the origin at the bottom left\n"
+      "  value   shows VALUE (when given) and prints the value, the unsupported\n"
+      "          value and the enabled and hidden state\n"
+      "Texts and images come from the bundle around FILE (or --bundle DIR).\n"
+      "  check     lists the problems of FILE, one \"KEY: problem\" per line\n"
+      "  simulate  runs the rules of FILE (vorn-describe simulate --help)\n"
+      "Exit status: 0 success, 1 usage error (check: also problems found), 2 missing or\n"
+      "unreadable file or key, 3 the PNG file cannot be written.\n";
 
 struct Options {
     std::string verb;
@@ -61,13 +64,13 @@ struct Options {
     fs::path bundle;
 };
 
-int usageError(const std::string &message)
+int usageError(const std::string& message)
 {
-    std::cerr << "vorn-describe: " << message << "\n" << kUsage;
+    std::cerr << "vorn-describe: " << message << " (see vorn-describe --help)\n";
     return kExitUsage;
 }
 
-std::optional<double> positiveNumber(const std::string &text)
+std::optional<double> positiveNumber(const std::string& text)
 {
     double value = vorn::leadingDouble(text);
     if (value <= 0 || value > 100000 || text.find_first_not_of("0123456789.") != std::string::npos)
@@ -76,7 +79,7 @@ std::optional<double> positiveNumber(const std::string &text)
 }
 
 // Parses the command line; answers an exit status when it cannot.
-std::optional<int> parse(int argc, char **argv, Options &options)
+std::optional<int> parse(int argc, char** argv, Options& options)
 {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
@@ -85,8 +88,8 @@ std::optional<int> parse(int argc, char **argv, Options &options)
     }
     std::vector<std::string> positional;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string &arg = args[i];
-        auto next = [&](std::string &out) {
+        const std::string& arg = args[i];
+        auto next = [&](std::string& out) {
             if (i + 1 >= args.size())
                 return false;
             out = args[++i];
@@ -129,13 +132,13 @@ std::optional<int> parse(int argc, char **argv, Options &options)
     return std::nullopt;
 }
 
-std::shared_ptr<vorn::Bundle> bundleFor(const Options &options)
+std::shared_ptr<vorn::Bundle> bundleFor(const Options& options)
 {
     return vorn_describe::bundleAround(options.file, options.bundle);
 }
 
-std::unique_ptr<VornKRMQUI> build(const Options &options, const std::shared_ptr<const vorn::PlistDict> &file,
-                                  const std::shared_ptr<vorn::Bundle> &bundle, double width, double height)
+std::unique_ptr<VornKRMQUI> build(const Options& options, const std::shared_ptr<const vorn::PlistDict>& file,
+    const std::shared_ptr<vorn::Bundle>& bundle, double width, double height)
 {
     auto control = std::make_unique<VornKRMQUI>();
     control->setAttribute(Qt::WA_DontShowOnScreen);
@@ -147,13 +150,14 @@ std::unique_ptr<VornKRMQUI> build(const Options &options, const std::shared_ptr<
 }
 
 // Lowest bottom edge of every part, children included, relative to the top.
-double extentBelowTop(const VornKRMQUI &control, double top)
+double extentBelowTop(const VornKRMQUI& control, double top)
 {
     double lowest = top;
-    for (const auto &part : control.builtParts()) {
+    for (const auto& part : control.builtParts()) {
         lowest = std::min(lowest, part.frame.y);
-        if (auto *child = qobject_cast<VornKRMQUI *>(part.widget))
-            lowest = std::min(lowest, part.frame.y + part.frame.height - extentBelowTop(*child, part.frame.height));
+        if (auto* child = qobject_cast<VornKRMQUI*>(part.widget))
+            lowest = std::min(
+                lowest, part.frame.y + part.frame.height - extentBelowTop(*child, part.frame.height));
     }
     return top - lowest;
 }
@@ -163,25 +167,25 @@ std::string number(double value)
     return vorn::formatShortest(std::round(value * 1000) / 1000);
 }
 
-void printFrames(const VornKRMQUI &control, const std::string &prefix)
+void printFrames(const VornKRMQUI& control, const std::string& prefix)
 {
-    for (const auto &part : control.builtParts()) {
-        const vorn::LayoutRect &f = part.frame;
-        std::cout << prefix << part.name << ' ' << number(f.x) << ' ' << number(f.y) << ' ' << number(f.width) << ' '
-                  << number(f.height) << '\n';
-        if (auto *child = qobject_cast<VornKRMQUI *>(part.widget))
+    for (const auto& part : control.builtParts()) {
+        const vorn::LayoutRect& f = part.frame;
+        std::cout << prefix << part.name << ' ' << number(f.x) << ' ' << number(f.y) << ' ' << number(f.width)
+                  << ' ' << number(f.height) << '\n';
+        if (auto* child = qobject_cast<VornKRMQUI*>(part.widget))
             printFrames(*child, prefix + part.name + ".");
     }
 }
 
-std::string orNone(const std::optional<std::string> &value)
+std::string orNone(const std::optional<std::string>& value)
 {
     return value ? "\"" + *value + "\"" : std::string("(none)");
 }
 
 } // namespace
 
-std::shared_ptr<vorn::Bundle> vorn_describe::bundleAround(const fs::path &file, const fs::path &bundleRoot)
+std::shared_ptr<vorn::Bundle> vorn_describe::bundleAround(const fs::path& file, const fs::path& bundleRoot)
 {
     fs::path root = bundleRoot;
     if (root.empty()) {
@@ -194,11 +198,11 @@ std::shared_ptr<vorn::Bundle> vorn_describe::bundleAround(const fs::path &file, 
     std::string error;
     auto bundle = vorn::Bundle::open(root, &error);
     if (!bundle)
-        std::cerr << "vorn-describe: no bundle at " << root.string() << " (" << error << "); texts show their keys\n";
+        std::cerr << "vorn-describe: " << error << "; texts show their keys\n"; // the reason names the bundle
     return bundle;
 }
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
     if (argc > 1 && std::string_view(argv[1]) == "check")
         return vorn_describe::runCheck(argc - 2, argv + 2);
@@ -219,7 +223,7 @@ int main(int argc, char **argv)
         std::cerr << "vorn-describe: " << error << "\n";
         return kExitMissing;
     }
-    const vorn::PlistValue *entry = file->find(options.key);
+    const vorn::PlistValue* entry = file->find(options.key);
     if (!entry || !entry->isDictionary()) {
         std::cerr << "vorn-describe: no control " << options.key << " in " << options.file.string() << "\n";
         return kExitMissing;

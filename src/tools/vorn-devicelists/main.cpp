@@ -56,7 +56,9 @@ Options:
   --embed-into PPD         write the lists into PPD instead of printing them;
                            the file is replaced only when every list was
                            fetched and the new file reads back
-  --timeout SECONDS        time allowed for each call (30)
+  --timeout SECONDS        time allowed for each call (30); when the server
+                           cannot be reached (not found, refused, timed out)
+                           the other lists are not asked for
   --host-application NAME  the application the lists are fetched for; an
                            application that may not use the network (Adobe
                            Reader, Acrobat) gets nothing
@@ -299,14 +301,24 @@ int main(int argc, char** argv)
 
     std::vector<std::pair<std::string, DeviceList>> fetched;
     bool failed = false;
-    for (const std::string& name : args->lists) {
+    for (std::size_t i = 0; i < args->lists.size(); ++i) {
+        const std::string& name = args->lists[i];
         auto list = client.listNamed(name, *args->host);
         if (!list) {
             std::cerr << "vorn-devicelists: " << *args->host << " is not a host name or address\n";
             return NoHost;
         }
         if (const auto& error = client.lastError()) {
-            std::cerr << "vorn-devicelists: " << name << ": " << error->toString() << '\n';
+            std::cerr << "vorn-devicelists: " << name << ": " << error->toString();
+            // A server that does not answer would cost one timeout per list;
+            // a fault for one list still lets the others be fetched.
+            const std::size_t left = args->lists.size() - i - 1;
+            if (error->isConnectionFailure() && left > 0) {
+                std::cerr << "; the print server does not answer, so the other " << left
+                          << (left == 1 ? " list was" : " lists were") << " not asked for\n";
+                return CallFailed;
+            }
+            std::cerr << '\n';
             failed = true;
             continue;
         }

@@ -8,15 +8,13 @@
 #include "ppd/conversion/VornPrintOptionConverter.h"
 #include "util/EncryptionBridge.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 using vorn::PlistDict;
@@ -25,7 +23,7 @@ using vorn::VornPrintOptionConverter;
 
 namespace {
 
-enum ExitCode { kOk = 0, kFailed = 1, kUsage = 2 };
+enum ExitCode { kOk = 0, kUsage = 1, kFailed = 2 };
 
 const char* kUsageText
     = "usage: vorn-option convert --to internal|canonical|inputmgr|ppd [--bundle DIR | --table FILE] "
@@ -42,14 +40,19 @@ const char* kUsageText
       "              (default: VornPDE.plugin of this installation)\n"
       "--table FILE  a convert table to use instead of the bundle's\n"
       "\n"
-      "Exit status: 0 converted, 1 input, table or password could not be converted, 2 usage.\n";
+      "Exit status: 0 converted, 1 usage error, 2 the input, the table or a password could not\n"
+      "be converted (nothing is printed then).\n";
 
-int usage(const std::string& message = {})
+int usage(const std::string& message)
 {
-    if (!message.empty())
-        std::cerr << "vorn-option: " << message << "\n";
-    std::cerr << kUsageText;
+    std::cerr << "vorn-option: " << message << "\nTry 'vorn-option --help'.\n";
     return kUsage;
+}
+
+int failure(const std::string& reason)
+{
+    std::cerr << "vorn-option: " << reason << "\n";
+    return kFailed;
 }
 
 fs::path defaultBundle()
@@ -61,40 +64,60 @@ fs::path defaultBundle()
     return self.parent_path().parent_path() / "lib" / "vorn" / "VornPDE.plugin";
 }
 
+// The dictionary in file, or nullopt with a one-line reason that names the file once.
 std::optional<PlistDict> readDictionary(const std::string& file, std::string& error)
 {
     std::optional<PlistValue> value;
     if (file == "-") {
         const std::string bytes((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
         value = PlistValue::fromMemory(bytes, &error);
+        if (!value)
+            error = "standard input: " + error;
     } else {
+        std::error_code ec;
+        if (!fs::exists(file, ec)) {
+            error = file + ": no such file";
+            return std::nullopt;
+        }
+        if (fs::is_directory(file, ec)) {
+            error = file + ": is a folder";
+            return std::nullopt;
+        }
+        // The reader's reason names the file already.
         value = PlistValue::fromFile(file, &error);
     }
     if (!value)
         return std::nullopt;
     if (!value->isDictionary()) {
-        error = "not a dictionary";
+        error = (file == "-" ? std::string("standard input") : file) + ": not a property-list dictionary";
         return std::nullopt;
     }
     return std::move(*value->asDictionary());
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+std::string joined(const std::vector<std::string>& words)
 {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.empty() || args[0] == "--help" || args[0] == "-h") {
-        std::cout << kUsageText;
-        return args.empty() ? kUsage : kOk;
-    }
-    if (args[0] != "convert")
-        return usage("unknown command \"" + args[0] + "\"");
+    std::string text;
+    for (const std::string& word : words)
+        text += (text.empty() ? "" : ", ") + word;
+    return text;
+}
 
+struct Arguments {
     std::string target;
     std::string bundlePath;
     std::string tablePath;
     std::string file;
+};
+
+// The arguments after "convert", or nullopt with the exit status in *status.
+std::optional<Arguments> parse(const std::vector<std::string>& args, int* status)
+{
+    Arguments parsed;
+    auto stop = [status](int exitStatus) -> std::optional<Arguments> {
+        *status = exitStatus;
+        return std::nullopt;
+    };
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& arg = args[i];
         auto next = [&](std::string& into) {
@@ -104,93 +127,110 @@ int main(int argc, char** argv)
             return true;
         };
         if (arg == "--to") {
-            if (!next(target))
-                return usage("--to needs a form");
+            if (!next(parsed.target))
+                return stop(usage("--to needs a form"));
         } else if (arg == "--bundle") {
-            if (!next(bundlePath))
-                return usage("--bundle needs a folder");
+            if (!next(parsed.bundlePath))
+                return stop(usage("--bundle needs a folder"));
         } else if (arg == "--table") {
-            if (!next(tablePath))
-                return usage("--table needs a file");
+            if (!next(parsed.tablePath))
+                return stop(usage("--table needs a file"));
         } else if (arg == "--help" || arg == "-h") {
             std::cout << kUsageText;
-            return kOk;
-        } else if (!file.empty()) {
-            return usage("more than one input file");
+            return stop(kOk);
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return stop(usage("unknown option " + arg));
+        } else if (!parsed.file.empty()) {
+            return stop(usage("more than one input file"));
         } else {
-            file = arg;
+            parsed.file = arg;
         }
     }
+    const std::string& target = parsed.target;
     if (target != "internal" && target != "canonical" && target != "inputmgr" && target != "ppd")
-        return usage(target.empty() ? "--to is missing" : "unknown form \"" + target + "\"");
-    if (file.empty())
-        return usage("no input file");
+        return stop(usage(target.empty() ? "--to is missing" : "unknown form \"" + target + "\""));
+    if (parsed.file.empty())
+        return stop(usage("no input file"));
+    return parsed;
+}
+
+// Canonical and internal forms; passwords need the bundle's encryption library.
+int convertForm(const Arguments& args, const std::shared_ptr<vorn::Bundle>& bundle, PlistDict& option)
+{
+    std::string libraryProblem;
+    if (VornPrintOptionConverter::holdsPassword(option)) {
+        if (!bundle)
+            libraryProblem = "no extension bundle found (give --bundle)";
+        else if (vorn::loadEncDecOnDemand(*bundle) != 0)
+            libraryProblem
+                = "the encryption library in " + bundle->resourcePath().string() + " could not be loaded";
+    }
+    const bool toInternal = args.target == "internal";
+    const std::vector<std::string> failed = toInternal
+        ? VornPrintOptionConverter::convertToInternalPpdKeyword(option)
+        : VornPrintOptionConverter::convertToCanonicalPpdKeyword(option, true);
+    if (failed.empty())
+        return kOk;
+    return failure(std::string(failed.size() == 1 ? "the password " : "the passwords ") + joined(failed)
+        + (toInternal ? " could not be decoded: " : " could not be encoded: ")
+        + (libraryProblem.empty() ? (failed.size() == 1 ? "the encryption library refused it"
+                                                        : "the encryption library refused them")
+                                  : libraryProblem));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty())
+        return usage("no command given");
+    if (args[0] == "--help" || args[0] == "-h") {
+        std::cout << kUsageText;
+        return kOk;
+    }
+    if (args[0] != "convert")
+        return usage("unknown command \"" + args[0] + "\"");
+    int status = kOk;
+    const std::optional<Arguments> parsed = parse(args, &status);
+    if (!parsed)
+        return status;
 
     std::string error;
-    auto input = readDictionary(file, error);
-    if (!input) {
-        std::cerr << "vorn-option: cannot read " << file << ": " << error << "\n";
-        return kFailed;
-    }
+    auto input = readDictionary(parsed->file, error);
+    if (!input)
+        return failure(error);
 
     std::shared_ptr<vorn::Bundle> bundle;
-    const fs::path chosenBundle = bundlePath.empty() ? defaultBundle() : fs::path(bundlePath);
-    if (!chosenBundle.empty() && (!bundlePath.empty() || fs::is_directory(chosenBundle))) {
+    const fs::path chosenBundle = parsed->bundlePath.empty() ? defaultBundle() : fs::path(parsed->bundlePath);
+    if (!chosenBundle.empty() && (!parsed->bundlePath.empty() || fs::is_directory(chosenBundle))) {
         bundle = vorn::Bundle::open(chosenBundle, &error);
-        if (!bundle && !bundlePath.empty()) {
-            std::cerr << "vorn-option: cannot open the bundle " << bundlePath << ": " << error << "\n";
-            return kFailed;
-        }
+        if (!bundle && !parsed->bundlePath.empty())
+            return failure(error); // names the bundle
     }
     if (bundle)
         vorn::setPrincipalBundle(bundle);
 
-    int status = kOk;
-    PlistDict output;
-    if (target == "internal" || target == "canonical") {
-        // Passwords travel encoded; the bridge's own lines would mix into the output.
-        if (bundle) {
-            std::fflush(stdout);
-            const int saved = ::dup(STDOUT_FILENO);
-            ::dup2(STDERR_FILENO, STDOUT_FILENO);
-            vorn::loadEncDec(bundle->resourcePath().c_str());
-            output = *input;
-            if (target == "internal") {
-                VornPrintOptionConverter::convertToInternalPpdKeyword(output);
-            } else {
-                for (const auto& keyword :
-                    VornPrintOptionConverter::convertToCanonicalPpdKeyword(output, true)) {
-                    std::cerr << "vorn-option: the password of " << keyword << " could not be encoded\n";
-                    status = kFailed;
-                }
-            }
-            std::fflush(stdout);
-            ::dup2(saved, STDOUT_FILENO);
-            ::close(saved);
-        } else {
-            output = *input;
-            if (target == "internal")
-                VornPrintOptionConverter::convertToInternalPpdKeyword(output);
-            else if (!VornPrintOptionConverter::convertToCanonicalPpdKeyword(output, true).empty()) {
-                std::cerr << "vorn-option: passwords could not be encoded (no extension bundle found)\n";
-                status = kFailed;
-            }
-        }
+    PlistDict output = *input;
+    if (parsed->target == "internal" || parsed->target == "canonical") {
+        if (const int converted = convertForm(*parsed, bundle, output); converted != kOk)
+            return converted;
     } else {
         std::optional<PlistDict> table;
-        if (!tablePath.empty())
-            table = VornPrintOptionConverter::convertTableFromFile(tablePath);
+        if (!parsed->tablePath.empty())
+            table = VornPrintOptionConverter::convertTableFromFile(parsed->tablePath);
         else if (bundle)
             table = VornPrintOptionConverter::convertTable(bundle);
+        if (!table && parsed->tablePath.empty())
+            return failure("no convert table (give --bundle or --table)");
         if (!table) {
-            std::cerr << "vorn-option: no convert table"
-                      << (tablePath.empty() ? std::string(" (give --bundle or --table)") : " in " + tablePath)
-                      << "\n";
-            return kFailed;
+            std::error_code ec;
+            return failure(parsed->tablePath
+                + (fs::exists(parsed->tablePath, ec) ? ": not a convert table" : ": no such file"));
         }
-        output = target == "inputmgr" ? VornPrintOptionConverter::toInputMgrFormat(*input, *table)
-                                      : VornPrintOptionConverter::toPpdKeywordFormat(*input, *table);
+        output = parsed->target == "inputmgr" ? VornPrintOptionConverter::toInputMgrFormat(*input, *table)
+                                              : VornPrintOptionConverter::toPpdKeywordFormat(*input, *table);
     }
     std::cout << PlistValue(std::move(output)).serialize(PlistValue::Format::Xml);
-    return status;
+    return kOk;
 }

@@ -292,10 +292,14 @@ int runEmbed(const Arguments& args)
     const auto bytes = readPpdBytes(args.ppd, &error);
     if (!bytes)
         return failure(error);
+    std::error_code fileError;
+    if (!fs::is_regular_file(from->second, fileError))
+        return failure(
+            from->second + (fs::exists(from->second, fileError) ? ": not a file" : ": no such file"));
     std::string reason;
     const auto list = PlistValue::fromFile(from->second, &reason);
-    if (!list)
-        return failure("cannot read property list " + from->second + (reason.empty() ? "" : ": " + reason));
+    if (!list) // the reason names the file
+        return failure(reason.empty() ? from->second + ": not a property list" : reason);
 
     std::string text;
     try {

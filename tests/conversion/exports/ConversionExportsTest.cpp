@@ -7,16 +7,20 @@
 
 #include <array>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 namespace {
 
+namespace fs = std::filesystem;
+
 struct Exports {
-    Exports()
+    explicit Exports(const fs::path& bundle = VORN_EXPORTS_BUNDLE)
     {
-        handle = ::dlopen(VORN_EXPORTS_BUNDLE "/Contents/Linux/ConversionExports", RTLD_NOW | RTLD_LOCAL);
+        handle = ::dlopen((bundle / "Contents/Linux/ConversionExports").c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!handle)
             return;
         toInputMgr = reinterpret_cast<plist_t (*)(plist_t)>(::dlsym(handle, "ToInputMgrFormat"));
@@ -76,6 +80,26 @@ std::int64_t integerItem(plist_t dict, const char* key)
         plist_get_uint_val(node, &value);
     return static_cast<std::int64_t>(value);
 }
+
+// A copy of the exports bundle with the encryption library in its resources,
+// as the extension ships, in a temporary folder.
+class BundleWithEncryption {
+public:
+    BundleWithEncryption()
+    {
+        m_folder = fs::temp_directory_path() / ("vorn-exports-" + std::to_string(::getpid()));
+        fs::remove_all(m_folder);
+        fs::create_directories(m_folder);
+        fs::copy(VORN_EXPORTS_BUNDLE, path(), fs::copy_options::recursive);
+        fs::copy_file(
+            VORN_ENCRYPTION_LIBRARY_DIR "/libencryption.so", path() / "Contents/Resources/libencryption.so");
+    }
+    ~BundleWithEncryption() { fs::remove_all(m_folder); }
+    fs::path path() const { return m_folder / "ConversionExports.plugin"; }
+
+private:
+    fs::path m_folder;
+};
 
 } // namespace
 
@@ -160,4 +184,58 @@ TEST(ConversionExports, ScrambleAndBridgeForOutsideCallers)
     EXPECT_EQ(e.check("sample", VORN_ENCRYPTION_LIBRARY_DIR, message.data()), 0);
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(std::string(message.data()), VORN_ENCRYPTION_LIBRARY_DIR "/libencryption.so");
+}
+
+TEST(ConversionExports, PasswordsAreEncodedWithTheBundlesOwnLibraryWithoutALoadCall)
+{
+    vorn::test::TestEncryptionKey key;
+    BundleWithEncryption bundle;
+    Exports e(bundle.path());
+    ASSERT_TRUE(e.complete()) << ::dlerror();
+    e.unload();
+
+    plist_t option = plist_new_dict();
+    plist_dict_set_item(option, "SecurityPrintPassword", plist_new_string("s3cret"));
+    plist_dict_set_item(option, "Punch_PunchHoles", plist_new_string("TopHoles4"));
+    testing::internal::CaptureStdout();
+    e.toCanonical(option);
+    const std::string encoded = stringItem(option, "SecurityPrintPassword");
+    EXPECT_NE(encoded, "<none>");
+    EXPECT_NE(encoded, "");
+    EXPECT_NE(encoded, "s3cret");
+    EXPECT_EQ(stringItem(option, "Punch"), "Top");
+
+    e.unload();
+    e.toInternal(option);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(stringItem(option, "SecurityPrintPassword"), "s3cret");
+    plist_free(option);
+    e.unload();
+}
+
+TEST(ConversionExports, APasswordThatCannotBeEncodedIsLeftOut)
+{
+    // This bundle carries no encryption library.
+    Exports e;
+    ASSERT_TRUE(e.complete());
+    e.unload();
+
+    plist_t option = plist_new_dict();
+    plist_dict_set_item(option, "SecurityPrintPassword", plist_new_string("s3cret"));
+    plist_dict_set_item(option, "RscPassword", plist_new_string(""));
+    plist_dict_set_item(option, "Punch_PunchHoles", plist_new_string("TopHoles4"));
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    e.toCanonical(option);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    // Neither the clear password nor an empty one reaches the job; the rest converts.
+    EXPECT_EQ(plist_dict_get_item(option, "SecurityPrintPassword"), nullptr);
+    EXPECT_EQ(stringItem(option, "RscPassword"), "");
+    EXPECT_EQ(stringItem(option, "Punch"), "Top");
+    // The log sink (standard error) says why, without the password.
+    EXPECT_NE(err.find("xxx dlopen("), std::string::npos) << err;
+    EXPECT_NE(err.find("###### SecurityPrintPassword left out"), std::string::npos) << err;
+    EXPECT_EQ(err.find("s3cret"), std::string::npos) << err;
+    plist_free(option);
 }

@@ -1,13 +1,17 @@
 // A print dialog extension for the host tests. Its panel writes a print
 // setting and marks a PPD choice when it saves, and refuses to save when the
 // print settings hold "refuse", or when the user answers No to the
-// question it asks when they hold "ask".
+// question it asks when they hold "ask". When they hold "press", the panel
+// presses the dialog's button of that name once the dialog runs, as a user
+// would.
 #include "platform/AlertSeam.h"
 #include "platform/Bundle.h"
 #include "platform/qt/PDEInterfaces.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QPointer>
+#include <QTimer>
 
 #include <cstring>
 
@@ -30,7 +34,12 @@ public:
     }
     std::string panelName() const override { return "Recording"; }
     std::string panelKind() const override { return "org.vorn.test.recording.main"; }
-    void willShow() override { note("willShow"); }
+    void willShow() override
+    {
+        note("willShow");
+        if (auto button = m_host->printSettings()->value("press"); button && m_view)
+            pressLater(QString::fromStdString(*button));
+    }
     bool shouldHide() override
     {
         note("shouldHide");
@@ -65,6 +74,19 @@ public:
     std::optional<std::string> printServerHostName() const override { return std::nullopt; }
 
 private:
+    void pressLater(const QString& text)
+    {
+        QPointer<QWidget> window = m_view->window();
+        QTimer::singleShot(0, window, [window, text] {
+            for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+                if (button->text().remove(QLatin1Char('&')) == text) {
+                    button->click();
+                    return;
+                }
+            }
+        });
+    }
+
     // The order of the dialog's calls, kept where a test can read it.
     void note(const char* call)
     {
