@@ -45,7 +45,8 @@ std::string PlugInLoader::reasonFor(const fs::path& path) const
     return {};
 }
 
-std::unique_ptr<PrincipalObject> PlugInLoader::makePrincipal(const fs::path& path, std::shared_ptr<Bundle>* bundle)
+std::unique_ptr<PrincipalObject> PlugInLoader::makePrincipal(
+    const fs::path& path, std::shared_ptr<Bundle>* bundle)
 {
     std::string error;
     std::shared_ptr<Bundle> opened = Bundle::open(path, &error);

@@ -18,8 +18,7 @@
 
 namespace vorn {
 
-template <class Protocol>
-struct LoadedPlugIn {
+template <class Protocol> struct LoadedPlugIn {
     std::shared_ptr<Bundle> bundle;
     std::unique_ptr<Protocol> principal;
 };
@@ -39,8 +38,7 @@ public:
     // Loads one bundle whose principal object conforms to Protocol. nullopt
     // when refused; the reason is recorded. A bundle whose identifier this
     // loader has loaded already is refused too, so a copy never runs twice.
-    template <class Protocol>
-    std::optional<LoadedPlugIn<Protocol>> load(const std::filesystem::path& path)
+    template <class Protocol> std::optional<LoadedPlugIn<Protocol>> load(const std::filesystem::path& path)
     {
         std::shared_ptr<Bundle> bundle;
         std::unique_ptr<PrincipalObject> object = makePrincipal(path, &bundle);
@@ -58,7 +56,8 @@ public:
 
     // Every conforming bundle of the folder, in name order.
     template <class Protocol>
-    std::vector<LoadedPlugIn<Protocol>> loadFolder(const std::filesystem::path& folder, std::string_view extension)
+    std::vector<LoadedPlugIn<Protocol>> loadFolder(
+        const std::filesystem::path& folder, std::string_view extension)
     {
         std::vector<LoadedPlugIn<Protocol>> loaded;
         std::string error;
@@ -82,7 +81,8 @@ public:
 private:
     // Opens and loads the bundle and makes its principal object; nullptr
     // with the refusal recorded.
-    std::unique_ptr<PrincipalObject> makePrincipal(const std::filesystem::path& path, std::shared_ptr<Bundle>* bundle);
+    std::unique_ptr<PrincipalObject> makePrincipal(
+        const std::filesystem::path& path, std::shared_ptr<Bundle>* bundle);
     void remember(const Bundle& bundle);
 
     std::vector<Refusal> m_refusals;

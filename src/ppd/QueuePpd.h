@@ -13,6 +13,7 @@ namespace vorn {
 
 // Copies the queue's PPD into a temporary file and answers its path; the
 // caller removes the file. nullopt with libcups' reason when the queue has none.
-VORN_PPD_EXPORT std::optional<std::filesystem::path> fetchQueuePpd(std::string_view queue, std::string* error);
+VORN_PPD_EXPORT std::optional<std::filesystem::path> fetchQueuePpd(
+    std::string_view queue, std::string* error);
 
 } // namespace vorn

@@ -18,8 +18,10 @@ namespace {
 
 struct TwoBundles {
     PlugInLoader loader;
-    std::optional<LoadedPlugIn<ControlMaker>> first = loader.load<ControlMaker>(VORN_CONTROL_BUNDLE_DIR "/ControlsBundleA.bundle");
-    std::optional<LoadedPlugIn<ControlMaker>> second = loader.load<ControlMaker>(VORN_CONTROL_BUNDLE_DIR "/ControlsBundleB.bundle");
+    std::optional<LoadedPlugIn<ControlMaker>> first
+        = loader.load<ControlMaker>(VORN_CONTROL_BUNDLE_DIR "/ControlsBundleA.bundle");
+    std::optional<LoadedPlugIn<ControlMaker>> second
+        = loader.load<ControlMaker>(VORN_CONTROL_BUNDLE_DIR "/ControlsBundleB.bundle");
 };
 
 bool holds(const std::vector<VornKRMQUI*>& controls, const VornKRMQUI* control)
@@ -32,8 +34,10 @@ bool holds(const std::vector<VornKRMQUI*>& controls, const VornKRMQUI* control)
 TEST(VornSharedControls, EachBundleFindsTheOthersControlsByType)
 {
     TwoBundles bundles;
-    ASSERT_TRUE(bundles.first) << (bundles.loader.refusals().empty() ? "" : bundles.loader.refusals()[0].reason);
-    ASSERT_TRUE(bundles.second) << (bundles.loader.refusals().empty() ? "" : bundles.loader.refusals()[0].reason);
+    ASSERT_TRUE(bundles.first) << (bundles.loader.refusals().empty() ? ""
+                                                                     : bundles.loader.refusals()[0].reason);
+    ASSERT_TRUE(bundles.second) << (bundles.loader.refusals().empty() ? ""
+                                                                      : bundles.loader.refusals()[0].reason);
     ControlMaker& first = *bundles.first->principal;
     ControlMaker& second = *bundles.second->principal;
 

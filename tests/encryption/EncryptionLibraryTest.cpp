@@ -128,7 +128,7 @@ TEST(EncryptionLibrary, SealsAsBase64AndOpensOnlyWhatItSealed)
     vorn::test::TestEncryptionKey key('a');
     Library lib(kLibrary);
     ASSERT_TRUE(lib.complete());
-    for (const std::string clear :
+    for (const std::string& clear :
         { std::string(), std::string("p"), std::string("Pässwort ¥ 123"), std::string(700, 'x') }) {
         const std::string sealed = lib.seal(clear);
         ASSERT_NE(sealed.rfind("error", 0), 0u) << sealed;

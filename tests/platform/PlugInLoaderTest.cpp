@@ -75,9 +75,9 @@ TEST(PlugInLoader, LoadsAFolderAndRecordsEveryRefusal)
     }
     // In name order, each once.
     EXPECT_EQ(refused,
-        (std::vector<std::string> { "TestBrokenInfo.bundle", "TestNoExecutable.bundle", "TestNoFactory.bundle",
-            "TestNoPrincipal.bundle", "TestNonConforming.bundle", "TestThrowingPrincipal.bundle",
-            "TestUnknownPrincipal.bundle" }));
+        (std::vector<std::string> { "TestBrokenInfo.bundle", "TestNoExecutable.bundle",
+            "TestNoFactory.bundle", "TestNoPrincipal.bundle", "TestNonConforming.bundle",
+            "TestThrowingPrincipal.bundle", "TestUnknownPrincipal.bundle" }));
 }
 
 TEST(PlugInLoader, AFolderThatCannotBeReadIsARefusalToo)

@@ -234,7 +234,7 @@ TEST(EmbeddedData, WriterRejectsNamesAndSizesTheReaderCannotTake)
     const std::string ppd = minimalPpd();
     const PlistValue list = deviceList(1);
     EXPECT_NO_THROW(embedPropertyList(ppd, std::string(36, 'N'), list));
-    for (const std::string name : { std::string(37, 'N'), std::string(), std::string("Device List"),
+    for (const std::string& name : { std::string(37, 'N'), std::string(), std::string("Device List"),
              std::string("Device:List"), std::string("Device/List"), std::string("Liste\xC3\xA9") })
         EXPECT_THROW(embedPropertyList(ppd, name, list), std::invalid_argument) << name;
     EXPECT_THROW(embedData(ppd, "DeviceList", std::string(kEmbeddedDataLimit + 1, '\0')), std::length_error);

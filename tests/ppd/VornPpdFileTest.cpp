@@ -128,7 +128,7 @@ TEST(VornPpdFile, KeywordsMustBeAsciiOfAtMostFortyBytes)
     EXPECT_TRUE(ppd->isExists(longest));
     EXPECT_TRUE(ppd->isExists(longest, "One"));
     // Cut to 40 bytes these would still not match, but a cut must never happen.
-    for (const std::string keyword : { longest + "hijklmnop", std::string(41, 'A'),
+    for (const std::string& keyword : { longest + "hijklmnop", std::string(41, 'A'),
              std::string("Page\xC3\xA9Size"), std::string("PageSize\0X", 10), std::string() }) {
         EXPECT_FALSE(ppd->isExists(keyword)) << keyword;
         EXPECT_EQ(ppd->uiType(keyword), 0);
@@ -404,10 +404,11 @@ TEST(VornPpdFile, ReadsManufacturerPpds)
             ASSERT_TRUE(choices && aliases) << c.uri << " " << keyword;
             EXPECT_EQ(choices->size(), aliases->size()) << c.uri << " " << keyword;
             const PlistValue marked = ppd->findMarkedChoice(keyword);
-            if (ppd->uiType(keyword) == VornPpdFile::Boolean)
+            if (ppd->uiType(keyword) == VornPpdFile::Boolean) {
                 EXPECT_TRUE(marked.isNone() || marked.isBoolean()) << c.uri << " " << keyword;
-            else if (const auto *choice = marked.asString())
+            } else if (const auto *choice = marked.asString()) {
                 EXPECT_TRUE(ppd->isExists(keyword, *choice)) << c.uri << " " << keyword;
+            }
         }
     }
 }

@@ -14,7 +14,8 @@ std::optional<std::string> valueOf(const char* text)
 
 } // namespace
 
-ScopedLanguage::ScopedLanguage(const char* language, const char* lang, const char* lcAll, const char* lcMessages)
+ScopedLanguage::ScopedLanguage(
+    const char* language, const char* lang, const char* lcAll, const char* lcMessages)
     : m_language("LANGUAGE", valueOf(language))
     , m_lcAll("LC_ALL", valueOf(lcAll))
     , m_lcMessages("LC_MESSAGES", valueOf(lcMessages))

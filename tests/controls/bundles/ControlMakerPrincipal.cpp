@@ -44,7 +44,10 @@ public:
 
     VornKRMQUI* asControl(QObject* object) override { return qobject_cast<VornKRMQUI*>(object); }
 
-    void setPrintOption(const vorn::PlistDict& option) override { VornKRMQUI::setUpdateWithPrintOption(option); }
+    void setPrintOption(const vorn::PlistDict& option) override
+    {
+        VornKRMQUI::setUpdateWithPrintOption(option);
+    }
 
     bool takePrintOption(VornKRMQUI* control) override { return control->updateWithPrintOption(); }
 };
