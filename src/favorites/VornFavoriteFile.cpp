@@ -1,7 +1,7 @@
 #include "favorites/VornFavoriteFile.h"
 
 #include "favorites/FileBytes_p.h"
-#include "favorites/VornTextEncoding.h"
+#include "platform/VornTextEncoding.h"
 #include "platform/Log.h"
 
 #include <fcntl.h>
