@@ -79,8 +79,7 @@ struct Scan {
     bool ascii = true;
 };
 
-// Inlined: a call costs as much as the search on the short tokens of settings.
-[[gnu::always_inline]] inline Scan scanFor(const char* bytes, std::size_t window, char delimiter)
+Scan scanFor(const char* bytes, std::size_t window, char delimiter)
 {
     constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
     constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
@@ -114,7 +113,7 @@ struct Scan {
 // holds the delimiter and whether it is all ASCII: for the writer, which knows
 // each text's length and so moves whole words, the last one overlapping the
 // one before, checking each on the way.
-[[gnu::always_inline]] inline Scan copyChecked(char* destination, std::string_view text, char delimiter)
+Scan copyChecked(char* destination, std::string_view text, char delimiter)
 {
     const std::size_t size = text.size();
     if (size < 8) {
@@ -416,7 +415,7 @@ private:
 
 // Appends the text in the encoding; false when a character has no form in it.
 // Most settings are ASCII, which every encoding here keeps as it is.
-[[gnu::always_inline]] inline bool appendEncoded(
+bool appendEncoded(
     ByteBuffer& out, std::string_view text, bool ascii, const char* encodingName, std::size_t* length)
 {
     if (ascii) {
