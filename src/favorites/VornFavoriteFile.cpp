@@ -630,47 +630,6 @@ bool replaceFile(const std::string& path, std::string_view bytes, std::string* e
     return ok;
 }
 
-// Favourites are read and written through buffers kept per thread between
-// calls. A favourite of thousands of settings is tens of kilobytes; taken
-// afresh each time, such a block goes back to the system when freed and its
-// pages fault in again on the next call, which costs more than the parsing.
-// A buffer grown past this is let go after use.
-constexpr std::size_t kKeptScratch = std::size_t(1) << 20;
-
-// Not inlined: a caller that saw the thread-local itself would reach it
-// through the dynamic TLS lookup at every use, not once.
-[[gnu::noinline]] std::string& readScratch()
-{
-    thread_local std::string bytes;
-    return bytes;
-}
-
-[[gnu::noinline]] ByteBuffer& writeScratch()
-{
-    thread_local ByteBuffer bytes;
-    return bytes;
-}
-
-// Lets go of a scratch buffer that grew past what is kept, on every way out.
-template <class Buffer>
-class ScratchUse {
-public:
-    explicit ScratchUse(Buffer& buffer)
-        : m_buffer(buffer)
-    {
-    }
-    ~ScratchUse()
-    {
-        if (m_buffer.capacity() > kKeptScratch)
-            m_buffer = Buffer();
-    }
-    ScratchUse(const ScratchUse&) = delete;
-    ScratchUse& operator=(const ScratchUse&) = delete;
-
-private:
-    Buffer& m_buffer;
-};
-
 } // namespace
 
 VornFavoriteFile::VornFavoriteFile() = default;
@@ -694,8 +653,7 @@ VornFavoriteFile VornFavoriteFile::favoriteFileWithContentsOfFile(const std::opt
     if (!path || path->empty())
         return {};
     try {
-        std::string& bytes = readScratch();
-        ScratchUse<std::string> use(bytes);
+        std::string bytes;
         if (!readFileBytes(*path, bytes))
             return {};
         return favoriteFileWithBytes(bytes);
@@ -752,8 +710,7 @@ ApplicationTextEncoding VornFavoriteFile::applicationTextEncoding()
 std::optional<std::string> VornFavoriteFile::fileBytes(
     ApplicationTextEncoding applicationEncoding, std::int32_t* languageCode, std::string* error) const
 {
-    ByteBuffer& bytes = writeScratch();
-    ScratchUse<ByteBuffer> use(bytes);
+    ByteBuffer bytes;
     if (!encodeFavorite(bytes, m_comment, m_options, applicationEncoding, languageCode, error))
         return std::nullopt;
     return std::string(bytes.view());
@@ -772,8 +729,7 @@ bool VornFavoriteFile::writeToFile(
             *error = "no path";
         return false;
     }
-    ByteBuffer& bytes = writeScratch();
-    ScratchUse<ByteBuffer> use(bytes);
+    ByteBuffer bytes;
     if (!encodeFavorite(bytes, m_comment, m_options, applicationEncoding, nullptr, error))
         return false;
     return replaceFile(path, bytes.view(), error);
