@@ -199,7 +199,7 @@ std::string CommandLine::usage()
            "  --info                print each panel's name, kind, PPD keys and print server\n"
            "  -h, --help            show this help\n"
            "\n"
-           "Exit status: 0 done, 1 usage error, 2 printer or PPD cannot be opened,\n"
+           "Exit status: 0 done, 1 usage error, 2 printer, PPD or output folder cannot be used,\n"
            "3 the settings were refused, 4 the job could not be submitted.\n";
 }
 

@@ -1,22 +1,55 @@
 #include "host/HostPpd.h"
 
+#include "ppd/PpdFileWriter.h"
 #include "ppd/VornPpdFile.h"
 
-#include <fstream>
-#include <system_error>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace vorn {
 
+namespace {
+
+// Why the path is no PPD for libcups to open, or empty. Looked at through a
+// non-blocking descriptor, so a FIFO is refused instead of waiting for a
+// writer, and a device or a huge file is refused unread.
+std::string refusalOf(const std::filesystem::path& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return errno == ENOENT ? "no such file" : std::strerror(errno);
+    struct stat st { };
+    const bool known = ::fstat(fd, &st) == 0;
+    const int code = errno;
+    ::close(fd);
+    if (!known)
+        return std::strerror(code);
+    if (S_ISDIR(st.st_mode))
+        return "is a folder";
+    if (!S_ISREG(st.st_mode))
+        return "not a regular file";
+    if (static_cast<std::uintmax_t>(st.st_size) > PpdFileWriter::kMaxFileBytes)
+        return "larger than " + std::to_string(PpdFileWriter::kMaxFileBytes) + " bytes";
+    return {};
+}
+
+} // namespace
+
+bool HostPpd::checkFile(const std::filesystem::path& path, std::string* error)
+{
+    const std::string reason = refusalOf(path);
+    if (!reason.empty() && error)
+        *error = path.string() + ": " + reason;
+    return reason.empty();
+}
+
 std::unique_ptr<HostPpd> HostPpd::open(const std::filesystem::path& path, std::string* error)
 {
-    std::error_code ec;
-    std::string reason;
-    if (!std::filesystem::exists(path, ec))
-        reason = "no such file";
-    else if (std::filesystem::is_directory(path, ec))
-        reason = "is a folder";
-    else if (!std::ifstream(path).good())
-        reason = "cannot be read";
+    std::string reason = refusalOf(path);
     std::unique_ptr<VornPpdFile> file;
     if (reason.empty()) {
         file = VornPpdFile::initWithContentsOfFile(path);

@@ -17,6 +17,9 @@ class VornPpdFile;
 
 class HostPpd {
 public:
+    // Refuses at once, before libcups opens anything, a path that is no
+    // regular file (a FIFO would block the open) or too large for a PPD.
+    static bool checkFile(const std::filesystem::path& path, std::string* error);
     // Opens the PPD and marks its defaults; nullptr with a reason on failure.
     static std::unique_ptr<HostPpd> open(const std::filesystem::path& path, std::string* error = nullptr);
     ~HostPpd();

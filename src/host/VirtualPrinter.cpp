@@ -1,8 +1,10 @@
 #include "host/VirtualPrinter.h"
 
 #include "host/JobOptions.h"
+#include "platform/FileIO.h"
 
-#include <fstream>
+#include <sys/stat.h>
+
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -11,47 +13,40 @@ namespace vorn {
 
 namespace {
 
-// Writes through a temporary file and a rename, so a failed write leaves no
-// half-written file behind.
-bool writeFileAtomically(const fs::path& path, const std::string& text, std::string* error)
+constexpr std::string_view kMarkerHeading = "vorn-print job folder\n";
+// A marker names a handful of files; anything much larger is not ours.
+constexpr std::size_t kMaxMarkerBytes = 64 * 1024;
+
+// The files the marker names; nullopt when the folder has no marker of ours.
+std::optional<std::set<std::string>> readMarker(const fs::path& folder)
 {
-    const fs::path temporary = path.string() + ".part";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << text;
-        out.close();
-        if (!out) {
-            *error = "cannot write " + temporary.string();
-            std::error_code ignored;
-            fs::remove(temporary, ignored);
-            return false;
-        }
+    const FileReadResult marker = readFile(folder / VirtualPrinter::kMarkerFileName, kMaxMarkerBytes);
+    if (!marker.bytes || marker.bytes->rfind(kMarkerHeading, 0) != 0)
+        return std::nullopt;
+    std::set<std::string> names;
+    std::size_t start = kMarkerHeading.size();
+    while (start < marker.bytes->size()) {
+        std::size_t end = marker.bytes->find('\n', start);
+        if (end == std::string::npos)
+            end = marker.bytes->size();
+        if (end > start)
+            names.insert(marker.bytes->substr(start, end - start));
+        start = end + 1;
     }
-    std::error_code ec;
-    fs::rename(temporary, path, ec);
-    if (ec) {
-        *error = "cannot write " + path.string() + ": " + ec.message();
-        fs::remove(temporary, ec);
-        return false;
-    }
-    return true;
+    return names;
 }
 
-bool copyFileAtomically(const fs::path& from, const fs::path& to, std::string* error)
+bool writeMarker(const fs::path& folder, const std::set<std::string>& names, std::string* error)
 {
-    std::error_code ec;
-    if (fs::exists(to, ec) && fs::equivalent(from, to, ec))
+    std::string text(kMarkerHeading);
+    for (const std::string& name : names)
+        text += name + '\n';
+    const fs::path path = folder / VirtualPrinter::kMarkerFileName;
+    std::string reason;
+    if (replaceFileAtomically(path, text, {}, &reason))
         return true;
-    const fs::path temporary = to.string() + ".part";
-    fs::copy_file(from, temporary, fs::copy_options::overwrite_existing, ec);
-    if (!ec)
-        fs::rename(temporary, to, ec);
-    if (ec) {
-        *error = "cannot copy " + from.string() + " to " + to.parent_path().string() + ": " + ec.message();
-        fs::remove(temporary, ec);
-        return false;
-    }
-    return true;
+    *error = "cannot write " + path.string() + ": " + reason;
+    return false;
 }
 
 } // namespace
@@ -68,23 +63,72 @@ std::string VirtualPrinter::description() const
     return m_name + " (jobs go to " + m_outputFolder.string() + ")";
 }
 
-bool VirtualPrinter::prepareFolder(std::string* error) const
+bool VirtualPrinter::canWriteJobTo(const fs::path& folder, std::string* error)
 {
     std::error_code ec;
-    if (fs::exists(m_outputFolder, ec)) {
-        if (!fs::is_directory(m_outputFolder, ec)) {
-            *error = m_outputFolder.string() + " is not a folder";
-            return false;
-        }
-        if (!fs::is_empty(m_outputFolder, ec) && !fs::exists(m_outputFolder / kOptionsFileName, ec)) {
-            *error = "output folder " + m_outputFolder.string() + " is not empty and holds no earlier job";
-            return false;
-        }
+    const fs::file_status status = fs::status(folder, ec);
+    if (!fs::exists(status))
         return true;
+    if (!fs::is_directory(status)) {
+        *error = folder.string() + " is not a folder";
+        return false;
     }
-    fs::create_directories(m_outputFolder, ec);
+    if (readMarker(folder))
+        return true;
+    const bool empty = fs::is_empty(folder, ec);
     if (ec) {
-        *error = "cannot create " + m_outputFolder.string() + ": " + ec.message();
+        *error = "cannot look into " + folder.string() + ": " + ec.message();
+        return false;
+    }
+    if (!empty) {
+        *error = "output folder " + folder.string()
+            + " is not empty and holds no job of vorn-print; give a new or empty folder";
+        return false;
+    }
+    return true;
+}
+
+std::optional<std::set<std::string>> VirtualPrinter::prepareFolder(std::string* error) const
+{
+    std::error_code ec;
+    if (!fs::exists(m_outputFolder, ec)) {
+        fs::create_directories(m_outputFolder, ec);
+        if (ec) {
+            *error = "cannot create " + m_outputFolder.string() + ": " + ec.message();
+            return std::nullopt;
+        }
+    }
+    if (!canWriteJobTo(m_outputFolder, error))
+        return std::nullopt;
+    if (auto names = readMarker(m_outputFolder))
+        return names;
+    // An empty folder becomes a job folder.
+    if (!writeMarker(m_outputFolder, {}, error))
+        return std::nullopt;
+    return std::set<std::string>();
+}
+
+bool VirtualPrinter::writeJobFile(
+    const std::string& fileName, std::string_view bytes, std::string* error) const
+{
+    std::optional<std::set<std::string>> names = prepareFolder(error);
+    if (!names)
+        return false;
+    const fs::path path = m_outputFolder / fileName;
+    struct stat st { };
+    const bool exists = ::lstat(path.c_str(), &st) == 0;
+    // A link is no file of ours either: writing through it would change
+    // whatever it points to.
+    if (exists && (!S_ISREG(st.st_mode) || !names->count(fileName))) {
+        *error = path.string() + " is not a file of an earlier job; nothing written";
+        return false;
+    }
+    // Named first, so that the file is known as ours however the write ends.
+    if (names->insert(fileName).second && !writeMarker(m_outputFolder, *names, error))
+        return false;
+    std::string reason;
+    if (!replaceFileAtomically(path, bytes, {}, &reason)) {
+        *error = "cannot write " + path.string() + ": " + reason;
         return false;
     }
     return true;
@@ -93,25 +137,34 @@ bool VirtualPrinter::prepareFolder(std::string* error) const
 int VirtualPrinter::sendCommand(const std::string& command, const std::string&)
 {
     std::string error;
-    if (!prepareFolder(&error))
-        return -1;
-    const fs::path file = m_outputFolder / ("command-" + std::to_string(++m_commandCount) + ".cups-command");
-    return writeFileAtomically(file, "#CUPS-COMMAND\n" + command + "\n", &error) ? 0 : -1;
+    const std::string name = "command-" + std::to_string(++m_commandCount) + ".cups-command";
+    return writeJobFile(name, "#CUPS-COMMAND\n" + command + "\n", &error) ? 0 : -1;
 }
 
 Submission VirtualPrinter::submit(const fs::path& document, const std::string&, const JobOptions& options)
 {
     Submission result;
-    if (document.filename() == kOptionsFileName) {
-        result.error = "a document named " + std::string(kOptionsFileName)
-            + " would be overwritten by the job options";
+    const std::string name = document.filename().string();
+    if (name == kOptionsFileName || name == kMarkerFileName) {
+        result.error = "a document named " + name + " would be overwritten by the job";
         return result;
     }
-    if (!prepareFolder(&result.error))
-        return result;
-    if (!copyFileAtomically(document, m_outputFolder / document.filename(), &result.error))
-        return result;
-    if (!writeFileAtomically(m_outputFolder / kOptionsFileName, options.toText(), &result.error))
+    const fs::path copy = m_outputFolder / name;
+    std::error_code ec;
+    // A document printed again from its job folder is there already.
+    const bool inPlace = fs::exists(copy, ec) && fs::equivalent(document, copy, ec);
+    if (!inPlace) {
+        if (!prepareFolder(&result.error))
+            return result;
+        const FileReadResult bytes = readFile(document, kMaxDocumentBytes);
+        if (!bytes.bytes) {
+            result.error = "cannot read " + document.string() + ": " + bytes.error;
+            return result;
+        }
+        if (!writeJobFile(name, *bytes.bytes, &result.error))
+            return result;
+    }
+    if (!writeJobFile(kOptionsFileName, options.toText(), &result.error))
         return result;
     result.ok = true;
     result.where = m_outputFolder.string();

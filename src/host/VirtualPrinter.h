@@ -4,9 +4,11 @@
 
 #include "host/HostPrinter.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace vorn {
@@ -17,6 +19,16 @@ public:
         std::string name, std::optional<std::string> deviceURI, std::filesystem::path outputFolder);
 
     static constexpr const char* kOptionsFileName = "job.options";
+    // Left in every folder a job is written to, naming the files written
+    // there: only a folder with it is used again, and only those files are
+    // ever replaced.
+    static constexpr const char* kMarkerFileName = ".vorn-print-job";
+    // The document is copied through memory.
+    static constexpr std::size_t kMaxDocumentBytes = std::size_t(1) << 30;
+
+    // Whether a job may be written to folder: a new folder, an empty one or
+    // one holding an earlier job. Changes nothing; the reason is one line.
+    static bool canWriteJobTo(const std::filesystem::path& folder, std::string* error);
 
     std::string name() const override { return m_name; }
     std::optional<std::string> deviceURI() const override { return m_deviceURI; }
@@ -28,8 +40,11 @@ public:
     const std::filesystem::path& outputFolder() const { return m_outputFolder; }
 
 private:
-    // Creates the folder; refuses one that holds other files than an earlier job.
-    bool prepareFolder(std::string* error) const;
+    // Creates the folder or takes an earlier job's; answers the files the
+    // marker names.
+    std::optional<std::set<std::string>> prepareFolder(std::string* error) const;
+    // Replaces one file of the job, never a file the marker does not name.
+    bool writeJobFile(const std::string& fileName, std::string_view bytes, std::string* error) const;
 
     std::string m_name;
     std::optional<std::string> m_deviceURI;

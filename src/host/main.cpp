@@ -5,6 +5,7 @@
 #include "host/CupsPrintHost.h"
 #include "host/CupsQueuePrinter.h"
 #include "host/ExtensionLoader.h"
+#include "host/HostPpd.h"
 #include "host/PrintDialog.h"
 #include "host/VirtualPrinter.h"
 #include "platform/AlertSeam.h"
@@ -218,6 +219,11 @@ int main(int argc, char** argv)
     const fs::path document = line.file ? *line.file : folder / ".." / "share" / "vorn-print" / "sample.pdf";
     if (!line.info && !readableDocument(document, &error))
         return fail(kUsage, error);
+    // Refused before the window and the extensions take their time.
+    if (line.ppd && !HostPpd::checkFile(*line.ppd, &error))
+        return fail(kNoPrinter, error);
+    if (line.output && !VirtualPrinter::canWriteJobTo(*line.output, &error))
+        return fail(kNoPrinter, error);
 
     QApplication app(argc, argv);
     ApplicationActivationRelay::install();

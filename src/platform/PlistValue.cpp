@@ -1,6 +1,7 @@
 #include "PlistValue.h"
 
 #include "BinaryPlistCheck.h"
+#include "FileIO.h"
 
 #include <plist/plist.h>
 
@@ -8,11 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <limits>
-#include <sstream>
 #include <stdexcept>
-#include <system_error>
 
 #include <unistd.h>
 
@@ -479,16 +477,11 @@ std::optional<PlistValue> PlistValue::fromMemory(std::string_view bytes, std::st
 
 std::optional<PlistValue> PlistValue::fromFile(const std::filesystem::path &path, std::string *error)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (error)
-            *error = "cannot open " + path.string();
-        return std::nullopt;
-    }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    std::string reason;
-    auto value = fromMemory(buffer.str(), &reason);
+    FileReadResult file = readFile(path, kMaxFileBytes);
+    std::string reason = std::move(file.error);
+    std::optional<PlistValue> value;
+    if (file.bytes)
+        value = fromMemory(*file.bytes, &reason);
     if (!value && error)
         *error = path.string() + ": " + reason;
     return value;
@@ -521,32 +514,18 @@ bool PlistValue::writeToFile(const std::filesystem::path &path, Format format, s
     const std::string bytes = serialize(format);
     if (bytes.empty()) {
         if (error)
-            *error = "nothing to write";
+            *error = path.string() + ": nothing to write";
         return false;
     }
-    std::filesystem::path temp = path;
-    temp += ".tmp" + std::to_string(::getpid());
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            std::error_code ec;
-            std::filesystem::remove(temp, ec);
-            if (error)
-                *error = "cannot write " + path.string();
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    if (ec) {
-        std::filesystem::remove(temp, ec);
-        if (error)
-            *error = "cannot replace " + path.string();
-        return false;
-    }
-    return true;
+    // Property lists hold the user's settings: on disk before they replace the old ones.
+    ReplaceOptions options;
+    options.durable = true;
+    std::string reason;
+    if (replaceFileAtomically(path, bytes, options, &reason))
+        return true;
+    if (error)
+        *error = path.string() + ": " + reason;
+    return false;
 }
 
 } // namespace vorn

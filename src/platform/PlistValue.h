@@ -2,6 +2,7 @@
 // the enumeration order the rest of the system relies on.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -147,13 +148,16 @@ public:
     plist_t toPlist() const;
     static PlistValue fromPlist(plist_t node);
 
+    // Property list files larger than this are refused unread.
+    static constexpr std::size_t kMaxFileBytes = std::size_t(64) << 20;
+
     // Parsing (XML or binary, detected). nullopt with a reason on failure.
     static std::optional<PlistValue> fromMemory(std::string_view bytes, std::string *error = nullptr);
     static std::optional<PlistValue> fromFile(const std::filesystem::path &path, std::string *error = nullptr);
 
     std::string serialize(Format format = Format::Xml) const;
-    // Writes through a temporary file and a rename, so a failed write never
-    // leaves a half-written file in place of a good one.
+    // Writes through a temporary file, flushed to disk, and a rename, so a
+    // failed write never leaves a half-written file in place of a good one.
     bool writeToFile(const std::filesystem::path &path, Format format = Format::Xml,
                      std::string *error = nullptr) const;
 

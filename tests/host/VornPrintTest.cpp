@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -103,6 +105,12 @@ TEST_F(VornPrintTest, VirtualPrinterWritesTheJobFolder)
     const std::string options = readFile(out / "job.options");
     EXPECT_TRUE(hasLine(options, "copies=2")) << options;
     EXPECT_TRUE(hasLine(options, "collate=true")) << options;
+
+    // The folder holds vorn-print's job now: a second job replaces it.
+    const auto again
+        = vornPrint({ "--batch", "--ppd", kMiniPpd, "--output", out.string(), "-n", "3", kSample });
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_TRUE(hasLine(readFile(out / "job.options"), "copies=3"));
 }
 
 TEST_F(VornPrintTest, DefaultJobGoesToTheUsersDataFolder)
@@ -151,8 +159,17 @@ TEST_F(VornPrintTest, ExitStatusesWithReasons)
         { { "--batch", "--ppd", (m_dir / "missing.ppd").string() }, 2, "missing.ppd: no such file" },
         { { "--batch", "--ppd", VORN_TEST_DATA_DIR "/host/not-a-ppd.ppd" }, 2, "not a valid PPD file" },
         { { "--batch", "-d", "press" }, 2, "cannot reach the CUPS server" },
-        { { "--batch", "--ppd", kMiniPpd, "--output", (m_dir / "plain").string() }, 4, "is not a folder" },
+        { { "--batch", "--ppd", kMiniPpd, "--output", (m_dir / "plain").string() }, 2, "is not a folder" },
+        { { "--batch", "--ppd", (m_dir / "fifo.ppd").string() }, 2, "fifo.ppd: not a regular file" },
+        { { "--batch", "--ppd", "/dev/zero" }, 2, "/dev/zero: not a regular file" },
+        { { "--batch", "--ppd", m_dir.string() }, 2, "is a folder" },
+        { { "--batch", "--ppd", kMiniPpd, "--output", (m_dir / "mine").string(), kSample }, 2,
+            "holds no job of vorn-print" },
     };
+    fs::create_directories(m_dir / "mine");
+    std::ofstream(m_dir / "mine/job.options") << "my own";
+    std::ofstream(m_dir / "mine/sample.pdf") << "my own";
+    ASSERT_EQ(::mkfifo((m_dir / "fifo.ppd").c_str(), 0600), 0);
     for (const Case& c : cases) {
         const auto result = vornPrint(c.args);
         EXPECT_EQ(result.status, c.status) << c.args.back() << "\n" << result.err;
@@ -164,6 +181,9 @@ TEST_F(VornPrintTest, ExitStatusesWithReasons)
         EXPECT_TRUE(result.out.empty()) << result.out;
     }
     EXPECT_EQ(readFile(m_dir / "plain"), "not a folder");
+    EXPECT_EQ(readFile(m_dir / "mine/job.options"), "my own");
+    EXPECT_EQ(readFile(m_dir / "mine/sample.pdf"), "my own");
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir / "mine"), fs::directory_iterator()), 2);
 }
 
 TEST_F(VornPrintTest, HelpNamesEveryOption)

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -23,9 +27,9 @@ PlistValue sample()
     dict.set("StapleMode", PlistValue("1PLU"));
     dict.set("Count", PlistValue(42));
     dict.set("Ratio", PlistValue(0.25));
-    dict.set("When", PlistValue(vorn::PlistDate{1700000000.0}));
-    dict.set("Bytes", PlistValue(vorn::PlistData{0, 1, 2, 255}));
-    dict.set("List", PlistValue(PlistArray{PlistValue("a"), PlistValue("b"), PlistValue(false)}));
+    dict.set("When", PlistValue(vorn::PlistDate { 1700000000.0 }));
+    dict.set("Bytes", PlistValue(vorn::PlistData { 0, 1, 2, 255 }));
+    dict.set("List", PlistValue(PlistArray { PlistValue("a"), PlistValue("b"), PlistValue(false) }));
     dict.set("Inner", PlistValue(std::move(inner)));
     dict.set("Text", PlistValue("日本語 & <xml>"));
     return PlistValue(std::move(dict));
@@ -36,7 +40,7 @@ PlistValue sample()
 TEST(PlistValue, RoundTripsThroughXmlAndBinaryKeepingOrder)
 {
     const PlistValue original = sample();
-    for (auto format : {PlistValue::Format::Xml, PlistValue::Format::Binary}) {
+    for (auto format : { PlistValue::Format::Xml, PlistValue::Format::Binary }) {
         const std::string bytes = original.serialize(format);
         ASSERT_FALSE(bytes.empty());
         std::string error;
@@ -44,13 +48,14 @@ TEST(PlistValue, RoundTripsThroughXmlAndBinaryKeepingOrder)
         ASSERT_TRUE(back) << error;
         EXPECT_EQ(*back, original);
         EXPECT_EQ(back->asDictionary()->keys(), original.asDictionary()->keys());
-        EXPECT_EQ(back->get("Inner")->asDictionary()->keys(), (std::vector<std::string>{"zeta", "alpha"}));
+        EXPECT_EQ(back->get("Inner")->asDictionary()->keys(), (std::vector<std::string> { "zeta", "alpha" }));
     }
 }
 
 TEST(PlistValue, RefusesMalformedInputWithReason)
 {
-    for (std::string_view bad : {"", "<plist><dict><key>a</key>", "bplist00\x01\x02", "not a plist at all"}) {
+    for (std::string_view bad :
+        { "", "<plist><dict><key>a</key>", "bplist00\x01\x02", "not a plist at all" }) {
         std::string error;
         EXPECT_FALSE(PlistValue::fromMemory(bad, &error)) << bad;
         EXPECT_FALSE(error.empty());
@@ -74,6 +79,50 @@ TEST(PlistValue, WriteToFileReplacesAtomicallyAndKeepsOldFileOnFailure)
     std::filesystem::remove_all(dir);
 }
 
+TEST(PlistValue, FromFileRefusesWhatIsNoPropertyListFileUnread)
+{
+    char pattern[] = "/tmp/vorn-plist-refuse-XXXXXX";
+    ASSERT_TRUE(::mkdtemp(pattern));
+    const std::filesystem::path dir = pattern;
+    const auto fifo = dir / "fifo.plist";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const auto huge = dir / "huge.plist";
+    std::ofstream(huge) << "<plist>";
+    std::filesystem::resize_file(huge, PlistValue::kMaxFileBytes + 1); // sparse: no disk used
+    const std::vector<std::pair<std::filesystem::path, std::string>> cases = {
+        { fifo, "not a regular file" },
+        { "/dev/zero", "not a regular file" },
+        { dir, "not a regular file" },
+        { huge, "larger than " + std::to_string(PlistValue::kMaxFileBytes) + " bytes" },
+    };
+    for (const auto& [path, reason] : cases) {
+        const auto start = std::chrono::steady_clock::now();
+        std::string error;
+        EXPECT_FALSE(PlistValue::fromFile(path, &error)) << path;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << path;
+        EXPECT_EQ(error, path.string() + ": " + reason);
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(PlistValue, WriteToFileReplacesTheTargetOfALinkAndKeepsItsMode)
+{
+    char pattern[] = "/tmp/vorn-plist-link-XXXXXX";
+    ASSERT_TRUE(::mkdtemp(pattern));
+    const std::filesystem::path dir = pattern;
+    const auto target = dir / "shared.plist";
+    std::ofstream(target) << "old";
+    std::filesystem::permissions(target, static_cast<std::filesystem::perms>(0640));
+    const auto link = dir / "settings.plist";
+    std::filesystem::create_symlink("shared.plist", link);
+
+    ASSERT_TRUE(sample().writeToFile(link));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(PlistValue::fromFile(target), sample());
+    EXPECT_EQ(std::filesystem::status(target).permissions(), static_cast<std::filesystem::perms>(0640));
+    std::filesystem::remove_all(dir);
+}
+
 TEST(PlistDict, SetReplacesInPlaceAndRemoveKeepsOrder)
 {
     PlistDict dict;
@@ -81,10 +130,10 @@ TEST(PlistDict, SetReplacesInPlaceAndRemoveKeepsOrder)
     dict.set("b", PlistValue(2));
     dict.set("c", PlistValue(3));
     dict.set("a", PlistValue(10));
-    EXPECT_EQ(dict.keys(), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(dict.keys(), (std::vector<std::string> { "a", "b", "c" }));
     EXPECT_TRUE(dict.remove("b"));
     EXPECT_FALSE(dict.remove("b"));
-    EXPECT_EQ(dict.keys(), (std::vector<std::string>{"a", "c"}));
+    EXPECT_EQ(dict.keys(), (std::vector<std::string> { "a", "c" }));
     EXPECT_EQ(*dict.find("c")->asInteger(), 3);
     EXPECT_EQ(*dict.find("a")->asInteger(), 10);
 }
@@ -92,11 +141,11 @@ TEST(PlistDict, SetReplacesInPlaceAndRemoveKeepsOrder)
 TEST(PlistDict, ValueForAppendsANewKeyEmptyAndFindsAnOldOne)
 {
     // Below and above the size at which an index is kept.
-    for (const int before : {0, 3, 40}) {
+    for (const int before : { 0, 3, 40 }) {
         PlistDict dict;
         for (int i = 0; i < before; ++i)
             dict.set("k" + std::to_string(i), PlistValue(i));
-        PlistValue &added = dict.valueFor(std::string_view("new"));
+        PlistValue& added = dict.valueFor(std::string_view("new"));
         EXPECT_TRUE(added.isNone()) << before;
         added = PlistValue("x");
         EXPECT_EQ(dict.keys().back(), "new") << before;
@@ -118,10 +167,10 @@ namespace {
 // the dictionary starts to keep an index.
 class DictModel {
 public:
-    void set(const std::string &key, int value)
+    void set(const std::string& key, int value)
     {
         bool present = false;
-        for (auto &entry : entries)
+        for (auto& entry : entries)
             if (entry.first == key) {
                 entry.second = value;
                 present = true;
@@ -143,7 +192,7 @@ public:
         }
     }
 
-    void remove(const std::string &key)
+    void remove(const std::string& key)
     {
         bool present = false;
         for (auto it = entries.begin(); it != entries.end(); ++it)
@@ -155,13 +204,13 @@ public:
         EXPECT_EQ(dict.remove(key), present) << key;
     }
 
-    void expectSame(const PlistDict &actual, const std::string &step) const
+    void expectSame(const PlistDict& actual, const std::string& step) const
     {
         ASSERT_EQ(actual.size(), entries.size()) << step;
         std::size_t i = 0;
-        for (const auto &[key, value] : actual) {
+        for (const auto& [key, value] : actual) {
             EXPECT_EQ(key, entries[i].first) << step;
-            const PlistValue *found = actual.find(key);
+            const PlistValue* found = actual.find(key);
             ASSERT_NE(found, nullptr) << step << ": " << key;
             EXPECT_EQ(*found->asInteger(), entries[i].second) << step << ": " << key;
             ++i;
@@ -227,8 +276,8 @@ TEST(PlistDict, ReserveClearAndKeysWithTheSameStart)
     EXPECT_TRUE(dict.empty());
     EXPECT_EQ(dict.find(""), nullptr);
     // Keys that differ only at the end, an empty key and one with a NUL byte.
-    const std::vector<std::string> keys = {"", "a", "ab", "abc", std::string("a\0b", 3), "Resolution",
-                                           "Resolution1", "Resolution2", "Resolution10", "Resolution20"};
+    const std::vector<std::string> keys = { "", "a", "ab", "abc", std::string("a\0b", 3), "Resolution",
+        "Resolution1", "Resolution2", "Resolution10", "Resolution20" };
     for (int round = 0; round < 2; ++round) {
         for (std::size_t i = 0; i < keys.size(); ++i)
             dict.set(keys[i], PlistValue(static_cast<int>(i)));

@@ -4,11 +4,9 @@
 #include "platform/PlistValue.h"
 #include "printservice/VornWebServiceClient.h"
 
-#ifdef VORN_HAVE_PPD_EMBED
-#include "PpdFileWriter.h"
 #include "ppd/EmbeddedData.h"
+#include "ppd/PpdFileWriter.h"
 #include "ppd/VornPpdFile.h"
-#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -229,23 +227,19 @@ void print(const std::vector<std::pair<std::string, DeviceList>>& lists, const s
     }
 }
 
-#ifdef VORN_HAVE_PPD_EMBED
 int embed(const std::string& path, const std::vector<std::pair<std::string, DeviceList>>& lists)
 {
     auto fail = [&](const std::string& message) {
         std::cerr << "vorn-devicelists: " << message << '\n';
         return PpdFailed;
     };
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec))
-        return fail("no PPD file " + path);
+    std::string error;
+    const auto bytes = vorn::PpdFileWriter::readBytes(path, &error);
+    if (!bytes)
+        return fail("cannot read PPD " + path + ": " + error);
     // Only a PPD that libcups reads is rewritten.
     if (!vorn::VornPpdFile::initWithContentsOfFile(path))
         return fail("cannot read PPD " + path + ": " + vorn::VornPpdFile::lastOpenError());
-    std::string error;
-    const auto bytes = vorn::readPpdBytes(path, &error);
-    if (!bytes)
-        return fail(error);
     std::string text = bytes->text;
     for (const auto& [name, list] : lists) {
         try {
@@ -254,34 +248,23 @@ int embed(const std::string& path, const std::vector<std::pair<std::string, Devi
             return fail("cannot embed " + name + ": " + e.what());
         }
     }
-    const auto temporary = vorn::writeTemporaryBeside(path, text, bytes->gzipped, path, &error);
-    if (!temporary)
-        return fail(error);
-    // The new file must read back every list before it replaces the old one.
-    auto check = vorn::VornPpdFile::initWithContentsOfFile(*temporary);
-    bool good = check != nullptr;
-    for (const auto& [name, list] : lists) {
-        if (!good)
-            break;
-        const auto back = vorn::readEmbeddedPropertyList(check->ppdFile(), name);
-        good = back && *back == toPlist(list);
-    }
-    check.reset();
-    if (!good) {
-        fs::remove(*temporary, ec);
-        return fail("the rewritten PPD does not read back the lists; " + path + " left as it was");
-    }
-    if (!vorn::replaceWith(*temporary, path, &error))
+    vorn::PpdFileWriter writer(path);
+    writer.setGzipped(bytes->gzipped);
+    // The new bytes must read back every list before they replace the old file.
+    const auto readsBack = [&](const vorn::VornPpdFile& written, std::string* reason) {
+        for (const auto& [name, list] : lists) {
+            const auto back = vorn::readEmbeddedPropertyList(written.ppdFile(), name);
+            if (!back || !(*back == toPlist(list))) {
+                *reason = "the rewritten PPD does not read back the lists; " + path + " left as it was";
+                return false;
+            }
+        }
+        return true;
+    };
+    if (!writer.write(text, readsBack, &error))
         return fail(error);
     return Ok;
 }
-#else
-int embed(const std::string&, const std::vector<std::pair<std::string, DeviceList>>&)
-{
-    std::cerr << "vorn-devicelists: this build cannot write PPD files\n";
-    return PpdFailed;
-}
-#endif
 
 } // namespace
 

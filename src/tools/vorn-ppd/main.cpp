@@ -1,8 +1,10 @@
 // vorn-ppd: shows a PPD's options as the print panel reads them and manages the
 // device lists embedded in it.
-#include "PpdFileWriter.h"
 #include "ppd/EmbeddedData.h"
+#include "ppd/PpdFileWriter.h"
 #include "ppd/VornPpdFile.h"
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -274,24 +276,17 @@ int runEmbed(const Arguments& args)
         return usage(
             "list name '" + name->second + "' must be 1 to 36 printable ASCII characters without ':' or '/'");
     const auto outOption = args.options.find("-o");
-    fs::path target = outOption == args.options.end() ? fs::path(args.ppd) : fs::path(outOption->second);
-    // Replace the file a link points to, not the link.
-    std::error_code linkError;
-    if (fs::is_symlink(target, linkError)) {
-        target = fs::canonical(target, linkError);
-        if (linkError)
-            return failure("cannot follow the link "
-                + (outOption == args.options.end() ? args.ppd : outOption->second) + ": "
-                + linkError.message());
-    }
+    // A link at the target stays a link: the file it points to is replaced.
+    const fs::path target
+        = outOption == args.options.end() ? fs::path(args.ppd) : fs::path(outOption->second);
 
     std::string error;
     // Only a PPD that libcups reads is rewritten.
     if (!openPpd(args.ppd, &error))
         return failure(error);
-    const auto bytes = readPpdBytes(args.ppd, &error);
+    const auto bytes = PpdFileWriter::readBytes(args.ppd, &error);
     if (!bytes)
-        return failure(error);
+        return failure("cannot read PPD " + args.ppd + ": " + error);
     std::string reason;
     const auto list = PlistValue::fromFile(from->second, &reason);
     if (!list)
@@ -303,24 +298,24 @@ int runEmbed(const Arguments& args)
     } catch (const std::exception& e) {
         return failure(std::string("cannot embed ") + name->second + ": " + e.what());
     }
-    const bool gzipped = outOption == args.options.end() ? bytes->gzipped : target.extension() == ".gz";
 
-    // Check the new file before it replaces anything.
-    std::error_code ec;
-    const fs::path modeFrom = fs::exists(target, ec) ? target : fs::path(args.ppd);
-    const auto temporary = writeTemporaryBeside(target, text, gzipped, modeFrom, &error);
-    if (!temporary)
-        return failure(error);
-    auto check = VornPpdFile::initWithContentsOfFile(*temporary);
-    std::string readBack;
-    const auto back = check ? readList(*check, target.string(), name->second, &readBack) : std::nullopt;
-    check.reset();
-    if (!back || !(*back == *list)) {
-        fs::remove(*temporary, ec);
-        return failure("the rewritten PPD does not read back list " + name->second + "; nothing written"
-            + (readBack.empty() ? "" : ": " + readBack));
-    }
-    if (!replaceWith(*temporary, target, &error))
+    PpdFileWriter writer(target);
+    writer.setGzipped(outOption == args.options.end() ? bytes->gzipped : target.extension() == ".gz");
+    // A new output file takes the mode of the PPD it was made from.
+    struct stat source { };
+    if (::stat(args.ppd.c_str(), &source) == 0)
+        writer.setNewFileMode(source.st_mode & 07777);
+    // The new bytes must read back the list before they replace anything.
+    const auto readsBack = [&](const VornPpdFile& written, std::string* why) {
+        std::string readBack;
+        const auto back = readList(written, target.string(), name->second, &readBack);
+        if (back && *back == *list)
+            return true;
+        *why = "the rewritten PPD does not read back list " + name->second + "; nothing written"
+            + (readBack.empty() ? "" : ": " + readBack);
+        return false;
+    };
+    if (!writer.write(text, readsBack, &error))
         return failure(error);
     return Ok;
 }
