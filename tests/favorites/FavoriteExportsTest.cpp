@@ -60,3 +60,16 @@ TEST(FavoriteExports, FileFunctions)
     EXPECT_EQ(commentOf((dir / "missing.pfj").c_str()), nullptr);
     EXPECT_EQ(dictionaryOf(nullptr), nullptr);
 }
+
+TEST(FavoriteExports, FileFunctionsRefuseWhatIsNoRegularFileOrTooLarge)
+{
+    auto commentOf = lookup<char* (*)(const char*)>("FavoriteCommentWithContentsOfFile");
+    auto dictionaryOf = lookup<plist_t (*)(const char*)>("FavoriteDictionaryWithContentsOfFile");
+    ASSERT_TRUE(commentOf && dictionaryOf);
+    favtest::TempDir dir;
+    for (const auto& refused : favtest::refusedFiles(dir.path())) {
+        EXPECT_TRUE(favtest::finishesWithin(5, [&] {
+            return commentOf(refused.path.c_str()) == nullptr && dictionaryOf(refused.path.c_str()) == nullptr;
+        })) << refused.path;
+    }
+}

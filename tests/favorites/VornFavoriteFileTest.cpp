@@ -505,3 +505,44 @@ TEST(VornFavoriteFile, FuzzFindingSoftHyphenRoundTrips)
         EXPECT_EQ(settingsOf(again), settingsOf(file));
     }
 }
+
+TEST(VornFavoriteFile, RefusesWhatIsNoRegularFileOrTooLargeUnread)
+{
+    favtest::TempDir dir;
+    for (const auto& refused : favtest::refusedFiles(dir.path())) {
+        EXPECT_TRUE(favtest::finishesWithin(5, [&] {
+            std::string error;
+            const auto file = VornFavoriteFile::favoriteFileWithContentsOfFile(refused.path.string(), &error);
+            return !file.isValid() && file.version() == kFavoriteFile_UnknownVersion && error == refused.reason;
+        })) << refused.path;
+    }
+}
+
+TEST(VornFavoriteFile, SaysWhyAFileIsNoFavorite)
+{
+    struct Case {
+        std::string bytes;
+        std::string reason;
+    };
+    const Case cases[] = {
+        { "", "not a favourite file: it is empty" },
+        { "Hello\nworld\n", "not a favourite file: no version number on the first line" },
+        { "3\n3\n3\nComment=c\nA=1\t\t", "favourite file version 3 is newer than this program reads" },
+        { "2\n5\n3\nComment=c\nA=1\t\t", "not a favourite of this printer: device type 5, not 3" },
+        { "2\n3", "not a favourite file: no device type on the second line" },
+        { "2\n3\nx\nComment=c\nA=1\t\t", "not a favourite file: no language code on the third line" },
+        { "2\n3\n3\nComment", "not a favourite file: it ends before its settings" },
+        { "2\n3\n3\nComment=c\n", "not a favourite file: it holds no settings" },
+    };
+    favtest::TempDir dir;
+    for (const auto& c : cases) {
+        favtest::writeBytes(dir / "x.pfj", c.bytes);
+        std::string error;
+        EXPECT_FALSE(VornFavoriteFile::favoriteFileWithContentsOfFile((dir / "x.pfj").string(), &error).isValid())
+            << c.bytes;
+        EXPECT_EQ(error, c.reason) << c.bytes;
+    }
+    std::string error;
+    VornFavoriteFile::favoriteFileWithContentsOfFile((dir / "missing.pfj").string(), &error);
+    EXPECT_EQ(error, "No such file or directory");
+}
