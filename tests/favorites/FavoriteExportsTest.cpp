@@ -1,5 +1,6 @@
 // The exported C functions as an outside caller reaches them.
 #include "FavoritesTestSupport.h"
+#include "platform/Log.h"
 
 #include <gtest/gtest.h>
 #include <plist/plist.h>
@@ -69,7 +70,12 @@ TEST(FavoriteExports, FileFunctionsRefuseWhatIsNoRegularFileOrTooLarge)
     favtest::TempDir dir;
     for (const auto& refused : favtest::refusedFiles(dir.path())) {
         EXPECT_TRUE(favtest::finishesWithin(5, [&] {
-            return commentOf(refused.path.c_str()) == nullptr && dictionaryOf(refused.path.c_str()) == nullptr;
+            std::string logged;
+            vorn::Log::setSink([&logged](std::string_view line) { logged += std::string(line) + "\n"; });
+            const bool refusedBoth
+                = commentOf(refused.path.c_str()) == nullptr && dictionaryOf(refused.path.c_str()) == nullptr;
+            // A C caller gets only NULL; the reason is in the log.
+            return refusedBoth && logged.find(refused.reason) != std::string::npos;
         })) << refused.path;
     }
 }
