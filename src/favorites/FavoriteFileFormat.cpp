@@ -1,7 +1,7 @@
 #include "favorites/FavoriteFileFormat_p.h"
 
 #include "favorites/FavoriteTokenScanner_p.h"
-#include "favorites/VornTextEncoding.h"
+#include "platform/VornTextEncoding.h"
 
 #include <algorithm>
 #include <array>

@@ -3,7 +3,7 @@
 // compiler must see it to inline it there.
 #pragma once
 
-#include "favorites/VornTextEncoding.h"
+#include "platform/VornTextEncoding.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,6 +1,6 @@
 #include "favorites/VornFavoriteItem.h"
 
-#include "favorites/VornTextEncoding.h"
+#include "platform/VornTextEncoding.h"
 #include "platform/LocalizedStrings.h"
 
 #include <unicode/uchar.h>

@@ -1,6 +1,6 @@
 #include "formatters/VornStringEscapeConverter.h"
 
-#include "favorites/VornAppPreference.h"
+#include "platform/VornApplicationFolders.h"
 
 #include <string_view>
 
@@ -75,7 +75,7 @@ std::string VornStringEscapeConverter::unEscape(const std::string& text) const
 
 void attachEscapeRule(VornStringEscapeConverter& converter)
 {
-    attachEscapeRule(converter, VornAppPreference::sharedInstance().isJapanesePreferred());
+    attachEscapeRule(converter, VornApplicationFolders::isJapanesePreferred());
 }
 
 void attachEscapeRule(VornStringEscapeConverter& converter, bool japanesePreferred)

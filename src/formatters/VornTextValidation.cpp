@@ -1,6 +1,6 @@
 #include "formatters/VornTextValidation.h"
 
-#include "favorites/VornTextEncoding.h"
+#include "platform/VornTextEncoding.h"
 #include "formatters/VornCharacterSet.h"
 
 #include <unicode/uchar.h>

@@ -20,7 +20,12 @@ constexpr std::size_t kMaxMarkerBytes = 64 * 1024;
 // The files the marker names; nullopt when the folder has no marker of ours.
 std::optional<std::set<std::string>> readMarker(const fs::path& folder)
 {
-    const FileReadResult marker = readFile(folder / VirtualPrinter::kMarkerFileName, kMaxMarkerBytes);
+    const fs::path path = folder / VirtualPrinter::kMarkerFileName;
+    // A link is no marker of ours: writing it would change what it points to.
+    struct stat st { };
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    const FileReadResult marker = readFile(path, kMaxMarkerBytes);
     if (!marker.bytes || marker.bytes->rfind(kMarkerHeading, 0) != 0)
         return std::nullopt;
     std::set<std::string> names;
@@ -147,6 +152,11 @@ Submission VirtualPrinter::submit(const fs::path& document, const std::string&, 
     const std::string name = document.filename().string();
     if (name == kOptionsFileName || name == kMarkerFileName) {
         result.error = "a document named " + name + " would be overwritten by the job";
+        return result;
+    }
+    // The marker names one file a line.
+    if (name.find('\n') != std::string::npos) {
+        result.error = "a document name with a line break cannot be written to a job folder";
         return result;
     }
     const fs::path copy = m_outputFolder / name;

@@ -170,7 +170,9 @@ FileReadResult readFile(const fs::path& path, std::size_t maxBytes)
                 result.error = tooLarge(maxBytes);
                 return result;
             }
-            bytes.resize(std::min(bytes.size() * 2, maxBytes + 1));
+            // One byte past the limit tells a file that grew beyond it.
+            const std::size_t ceiling = maxBytes < SIZE_MAX ? maxBytes + 1 : maxBytes;
+            bytes.resize(std::min(bytes.size() * 2, ceiling));
         }
         const ssize_t got = ::read(fd.get(), bytes.data() + size, bytes.size() - size);
         if (got == 0)

@@ -8,7 +8,11 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace vorn;
@@ -242,7 +246,24 @@ TEST(VornAppPreference, ProfileFileErrors)
         EXPECT_EQ(e.reason(), "/nonexistent/profile.txt not found");
     }
     TempDir dir;
-    LogCapture log;
-    EXPECT_EQ(VornAppPreference::profileDictionaryWithContentsOfFile(dir.path().string()), std::nullopt);
-    EXPECT_TRUE(log.contains("##### fail to read"));
+    const auto fifo = dir.path() / "fifo.txt";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const auto huge = dir.path() / "huge.txt";
+    std::ofstream(huge) << "Name=Huge\n";
+    std::filesystem::resize_file(huge, VornAppPreference::kMaxProfileFileBytes + 1);
+    const std::vector<std::pair<std::filesystem::path, std::string>> refused = {
+        { dir.path(), "not a regular file" },
+        { fifo, "not a regular file" },
+        { "/dev/zero", "not a regular file" },
+        { huge, "larger than " + std::to_string(VornAppPreference::kMaxProfileFileBytes) + " bytes" },
+    };
+    for (const auto& [path, reason] : refused) {
+        LogCapture log;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(VornAppPreference::profileDictionaryWithContentsOfFile(path.string()), std::nullopt)
+            << path;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << path;
+        EXPECT_TRUE(log.contains("##### fail to read")) << path;
+        EXPECT_TRUE(log.contains(reason)) << path;
+    }
 }

@@ -1,7 +1,7 @@
 #include "favorites/VornFavoriteItem.h"
 
 #include "FavoritesTestSupport.h"
-#include "favorites/VornTextEncoding.h"
+#include "platform/VornTextEncoding.h"
 #include "platform/LocalizedStrings.h"
 
 #include <gtest/gtest.h>

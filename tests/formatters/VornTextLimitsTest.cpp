@@ -1,6 +1,6 @@
 #include "formatters/VornTextLimits.h"
 
-#include "favorites/VornTextEncoding.h"
+#include "platform/VornTextEncoding.h"
 #include "formatters/VornFormatString.h"
 
 #include <gtest/gtest.h>

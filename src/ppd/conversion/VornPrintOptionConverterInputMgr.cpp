@@ -4,7 +4,7 @@
 #include "DecimalNumber.h"
 #include "NumberText.h"
 #include "PrintOptionAccess_p.h"
-#include "favorites/VornAppPreference.h"
+#include "platform/VornApplicationFolders.h"
 #include "platform/Bundle.h"
 #include "platform/LocalizedStrings.h"
 
@@ -234,7 +234,7 @@ std::optional<PlistDict> VornPrintOptionConverter::convertTable(const std::share
 {
     if (!bundle)
         return std::nullopt;
-    auto name = VornAppPreference(bundle).convertTableFileNameWithAppName(std::nullopt);
+    auto name = VornApplicationFolders(bundle).convertTableFileNameWithAppName(std::nullopt);
     if (!name || name->empty())
         return std::nullopt;
     return convertTableFromFile(bundle->pathForResource(*name, "plist"));

@@ -1,6 +1,6 @@
 #include "formatters/qt/VornTextFormatter.h"
 
-#include "favorites/VornTextEncoding.h"
+#include "platform/VornTextEncoding.h"
 #include "formatters/qt/VornFormatterAttach.h"
 #include "formatters/qt/VornMailAddressFormatter.h"
 #include "formatters/qt/VornMailAddressTextField.h"

@@ -1,4 +1,4 @@
-#include "favorites/VornTextEncoding.h"
+#include "platform/VornTextEncoding.h"
 
 #include <gtest/gtest.h>
 
