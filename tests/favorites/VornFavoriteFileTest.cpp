@@ -451,10 +451,11 @@ TEST(VornFavoriteFile, ReadsInTurnGiveEachFileItsOwnSettings)
     const auto medium = favoriteWith("medium.pfj", 200, 40);
     const auto small = favoriteWith("small.pfj", 1, 1);
     const std::string missing = (dir / "missing.pfj").string();
-    for (const auto* file : {&medium, &small, &big, &small, &medium, &medium}) {
+    for (const auto* file : { &medium, &small, &big, &small, &medium, &medium }) {
         EXPECT_EQ(settingsOf(VornFavoriteFile::favoriteFileWithContentsOfFile(file->first)), file->second)
             << file->first;
-        expectEmptyState(VornFavoriteFile::favoriteFileWithContentsOfFile(missing), "missing after " + file->first);
+        expectEmptyState(
+            VornFavoriteFile::favoriteFileWithContentsOfFile(missing), "missing after " + file->first);
     }
 }
 
@@ -513,7 +514,8 @@ TEST(VornFavoriteFile, RefusesWhatIsNoRegularFileOrTooLargeUnread)
         EXPECT_TRUE(favtest::finishesWithin(5, [&] {
             std::string error;
             const auto file = VornFavoriteFile::favoriteFileWithContentsOfFile(refused.path.string(), &error);
-            return !file.isValid() && file.version() == kFavoriteFile_UnknownVersion && error == refused.reason;
+            return !file.isValid() && file.version() == kFavoriteFile_UnknownVersion
+                && error == refused.reason;
         })) << refused.path;
     }
 }
@@ -538,7 +540,8 @@ TEST(VornFavoriteFile, SaysWhyAFileIsNoFavorite)
     for (const auto& c : cases) {
         favtest::writeBytes(dir / "x.pfj", c.bytes);
         std::string error;
-        EXPECT_FALSE(VornFavoriteFile::favoriteFileWithContentsOfFile((dir / "x.pfj").string(), &error).isValid())
+        EXPECT_FALSE(
+            VornFavoriteFile::favoriteFileWithContentsOfFile((dir / "x.pfj").string(), &error).isValid())
             << c.bytes;
         EXPECT_EQ(error, c.reason) << c.bytes;
     }
