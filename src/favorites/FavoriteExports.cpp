@@ -1,6 +1,7 @@
 // C functions for outside callers: malloc'd UTF-8 strings and new plist_t
 // dictionaries that the caller frees; NULL where there is no answer.
 #include "favorites/VornFavoriteFile.h"
+#include "platform/Log.h"
 
 #include <plist/plist.h>
 
@@ -19,6 +20,17 @@ char* copyString(const std::string& text)
     if (copy)
         std::memcpy(copy, text.c_str(), text.size() + 1);
     return copy;
+}
+
+// The favourite at path; a refused file is logged with its reason, since a
+// C caller gets only NULL.
+vorn::VornFavoriteFile readFavorite(const char* path)
+{
+    std::string error;
+    auto file = vorn::VornFavoriteFile::favoriteFileWithContentsOfFile(std::string(path), &error);
+    if (!file.isValid())
+        vorn::Log::writef("##### Favourite \"%s\" not read (%s)", path, error.c_str());
+    return file;
 }
 
 } // namespace
@@ -50,7 +62,7 @@ VORN_EXPORT char* FavoriteCommentWithContentsOfFile(const char* path)
     if (!path)
         return nullptr;
     try {
-        const auto file = vorn::VornFavoriteFile::favoriteFileWithContentsOfFile(std::string(path));
+        const auto file = readFavorite(path);
         return file.comment() ? copyString(*file.comment()) : nullptr;
     } catch (const std::exception&) {
         return nullptr;
@@ -62,7 +74,7 @@ VORN_EXPORT plist_t FavoriteDictionaryWithContentsOfFile(const char* path)
     if (!path)
         return nullptr;
     try {
-        const auto file = vorn::VornFavoriteFile::favoriteFileWithContentsOfFile(std::string(path));
+        const auto file = readFavorite(path);
         if (!file.options())
             return nullptr;
         return vorn::PlistValue(*file.options()).toPlist();

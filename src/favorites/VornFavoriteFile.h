@@ -5,6 +5,7 @@
 #include "favorites/vorn_favorites_export.h"
 #include "platform/PlistValue.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -32,13 +33,19 @@ public:
     static constexpr std::int32_t kHighestVersion = 2;
     static constexpr std::int32_t kIotType = 3;
     static constexpr const char* kExtension = "pfj";
+    // Far above any favourite (thousands of settings are tens of kilobytes);
+    // a larger file is refused unread.
+    static constexpr std::size_t kMaxFileBytes = std::size_t(16) << 20;
 
     VornFavoriteFile(); // empty, for writing
 
-    // Reads a file; a missing, unreadable or invalid one gives the empty state (version -1).
-    static VornFavoriteFile favoriteFileWithContentsOfFile(const std::optional<std::string>& path);
-    // Parses the bytes of a file.
-    static VornFavoriteFile favoriteFileWithBytes(std::string_view bytes);
+    // Reads a file; a missing, unreadable or invalid one gives the empty state
+    // (version -1) and a one-line reason in error. Anything but a regular file
+    // and files above kMaxFileBytes are refused before they are read.
+    static VornFavoriteFile favoriteFileWithContentsOfFile(
+        const std::optional<std::string>& path, std::string* error = nullptr);
+    // Parses the bytes of a file; an invalid one gives the empty state and a reason.
+    static VornFavoriteFile favoriteFileWithBytes(std::string_view bytes, std::string* error = nullptr);
 
     const std::optional<std::string>& comment() const { return m_comment; }
     void setComment(std::optional<std::string> comment) { m_comment = std::move(comment); }

@@ -139,11 +139,10 @@ namespace {
 constexpr std::size_t kLinearLimit = 8;
 constexpr std::size_t kNotFound = static_cast<std::size_t>(-1);
 
-} // namespace
-
 // Eight bytes at a time with a multiply, then a final mix: quicker than
 // std::hash on the short keys of settings, and spread well enough for a table.
-[[gnu::always_inline]] inline std::uint32_t PlistDict::hashOf(std::string_view key)
+// Local to this file, so the compiler inlines it where the index needs it.
+std::uint32_t hashOf(std::string_view key)
 {
     constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ULL;
     std::uint64_t hash = key.size() * kMultiplier;
@@ -172,6 +171,8 @@ constexpr std::size_t kNotFound = static_cast<std::size_t>(-1);
     hash ^= hash >> 32;
     return static_cast<std::uint32_t>(hash);
 }
+
+} // namespace
 
 std::size_t PlistDict::positionOf(std::string_view key, std::uint32_t hash) const
 {

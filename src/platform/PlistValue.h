@@ -68,7 +68,6 @@ private:
     };
     static constexpr std::uint32_t kEmptySlot = UINT32_MAX;
 
-    static std::uint32_t hashOf(std::string_view key);
     std::size_t positionOf(std::string_view key, std::uint32_t hash) const;
     std::size_t slotOf(std::size_t position, std::uint32_t hash) const;
     void reserveSlots(std::size_t count);

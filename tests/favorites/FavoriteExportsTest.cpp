@@ -1,5 +1,6 @@
 // The exported C functions as an outside caller reaches them.
 #include "FavoritesTestSupport.h"
+#include "platform/Log.h"
 
 #include <gtest/gtest.h>
 #include <plist/plist.h>
@@ -59,4 +60,22 @@ TEST(FavoriteExports, FileFunctions)
     EXPECT_EQ(dictionaryOf(path.c_str()), nullptr);
     EXPECT_EQ(commentOf((dir / "missing.pfj").c_str()), nullptr);
     EXPECT_EQ(dictionaryOf(nullptr), nullptr);
+}
+
+TEST(FavoriteExports, FileFunctionsRefuseWhatIsNoRegularFileOrTooLarge)
+{
+    auto commentOf = lookup<char* (*)(const char*)>("FavoriteCommentWithContentsOfFile");
+    auto dictionaryOf = lookup<plist_t (*)(const char*)>("FavoriteDictionaryWithContentsOfFile");
+    ASSERT_TRUE(commentOf && dictionaryOf);
+    favtest::TempDir dir;
+    for (const auto& refused : favtest::refusedFiles(dir.path())) {
+        EXPECT_TRUE(favtest::finishesWithin(5, [&] {
+            std::string logged;
+            vorn::Log::setSink([&logged](std::string_view line) { logged += std::string(line) + "\n"; });
+            const bool refusedBoth
+                = commentOf(refused.path.c_str()) == nullptr && dictionaryOf(refused.path.c_str()) == nullptr;
+            // A C caller gets only NULL; the reason is in the log.
+            return refusedBoth && logged.find(refused.reason) != std::string::npos;
+        })) << refused.path;
+    }
 }

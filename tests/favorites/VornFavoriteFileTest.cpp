@@ -451,10 +451,11 @@ TEST(VornFavoriteFile, ReadsInTurnGiveEachFileItsOwnSettings)
     const auto medium = favoriteWith("medium.pfj", 200, 40);
     const auto small = favoriteWith("small.pfj", 1, 1);
     const std::string missing = (dir / "missing.pfj").string();
-    for (const auto* file : {&medium, &small, &big, &small, &medium, &medium}) {
+    for (const auto* file : { &medium, &small, &big, &small, &medium, &medium }) {
         EXPECT_EQ(settingsOf(VornFavoriteFile::favoriteFileWithContentsOfFile(file->first)), file->second)
             << file->first;
-        expectEmptyState(VornFavoriteFile::favoriteFileWithContentsOfFile(missing), "missing after " + file->first);
+        expectEmptyState(
+            VornFavoriteFile::favoriteFileWithContentsOfFile(missing), "missing after " + file->first);
     }
 }
 
@@ -504,4 +505,47 @@ TEST(VornFavoriteFile, FuzzFindingSoftHyphenRoundTrips)
         const auto again = VornFavoriteFile::favoriteFileWithBytes(*bytes);
         EXPECT_EQ(settingsOf(again), settingsOf(file));
     }
+}
+
+TEST(VornFavoriteFile, RefusesWhatIsNoRegularFileOrTooLargeUnread)
+{
+    favtest::TempDir dir;
+    for (const auto& refused : favtest::refusedFiles(dir.path())) {
+        EXPECT_TRUE(favtest::finishesWithin(5, [&] {
+            std::string error;
+            const auto file = VornFavoriteFile::favoriteFileWithContentsOfFile(refused.path.string(), &error);
+            return !file.isValid() && file.version() == kFavoriteFile_UnknownVersion
+                && error == refused.reason;
+        })) << refused.path;
+    }
+}
+
+TEST(VornFavoriteFile, SaysWhyAFileIsNoFavorite)
+{
+    struct Case {
+        std::string bytes;
+        std::string reason;
+    };
+    const Case cases[] = {
+        { "", "not a favourite file: it is empty" },
+        { "Hello\nworld\n", "not a favourite file: no version number on the first line" },
+        { "3\n3\n3\nComment=c\nA=1\t\t", "favourite file version 3 is newer than this program reads" },
+        { "2\n5\n3\nComment=c\nA=1\t\t", "not a favourite of this printer: device type 5, not 3" },
+        { "2\n3", "not a favourite file: no device type on the second line" },
+        { "2\n3\nx\nComment=c\nA=1\t\t", "not a favourite file: no language code on the third line" },
+        { "2\n3\n3\nComment", "not a favourite file: it ends before its settings" },
+        { "2\n3\n3\nComment=c\n", "not a favourite file: it holds no settings" },
+    };
+    favtest::TempDir dir;
+    for (const auto& c : cases) {
+        favtest::writeBytes(dir / "x.pfj", c.bytes);
+        std::string error;
+        EXPECT_FALSE(
+            VornFavoriteFile::favoriteFileWithContentsOfFile((dir / "x.pfj").string(), &error).isValid())
+            << c.bytes;
+        EXPECT_EQ(error, c.reason) << c.bytes;
+    }
+    std::string error;
+    VornFavoriteFile::favoriteFileWithContentsOfFile((dir / "missing.pfj").string(), &error);
+    EXPECT_EQ(error, "No such file or directory");
 }

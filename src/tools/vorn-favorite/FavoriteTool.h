@@ -9,7 +9,7 @@ namespace vorn {
 
 class FavoriteTool {
 public:
-    enum Status { Ok = 0, Usage = 1, BadFile = 2 };
+    enum Status { Ok = 0, Usage = 1, Failure = 2 };
 
     FavoriteTool(std::ostream& out, std::ostream& err)
         : m_out(out)
