@@ -1,7 +1,8 @@
 #include "VornKRMQMgr.h"
 
 #include "controls/VornKRMQUI.h"
-#include "controls/core/NumberText.h"
+#include "controls/core/MessageText.h"
+#include "platform/NumberText.h"
 #include "platform/AlertSeam.h"
 #include "platform/Log.h"
 

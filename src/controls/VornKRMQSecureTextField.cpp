@@ -1,6 +1,6 @@
 #include "VornKRMQSecureTextField.h"
 
-#include "controls/core/NumberText.h"
+#include "platform/NumberText.h"
 
 VornKRMQSecureTextField::VornKRMQSecureTextField(QWidget *parent) : VornKRMQTextField(parent)
 {

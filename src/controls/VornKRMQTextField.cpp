@@ -1,6 +1,7 @@
 #include "VornKRMQTextField.h"
 
-#include "controls/core/NumberText.h"
+#include "controls/core/MessageText.h"
+#include "platform/NumberText.h"
 #include "platform/AlertSeam.h"
 #include "platform/LocalizedStrings.h"
 #include "util/VornNotifyUnit.h"
@@ -57,7 +58,7 @@ void VornKRMQTextField::setKeyword(const std::string &keyword)
 
 double VornKRMQTextField::doubleValue() const
 {
-    return vorn::leadingDouble(text().toStdString());
+    return vorn::textDoubleValue(text().toStdString());
 }
 
 double VornKRMQTextField::doubleValueInRange() const

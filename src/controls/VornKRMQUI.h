@@ -84,7 +84,7 @@ public:
     std::optional<std::string> maxValue() const { return m_desc.max; }
     std::string controlClass() const { return "controlClass"; }
     bool setMainKeyword(const std::string &) { return true; }
-    const std::string &controlType() const { return m_desc.controlType; }
+    vorn::ControlType controlType() const { return m_desc.controlType; }
     const vorn::ControlDescription &description() const { return m_desc; }
 
     // Value.
@@ -239,6 +239,7 @@ private:
     QPointer<QAbstractButton> m_disclosureTriangle;
     int m_maxHeight = 0;
     QLabel *m_iconGroupView = nullptr;
+    QLabel *m_iconValueView = nullptr; // a numeric field's own icon
     QLabel *m_groupTitleText = nullptr;
     QLabel *m_titleText = nullptr;
     QLabel *m_descText = nullptr;

@@ -1,6 +1,6 @@
 #include "DateExpression.h"
 
-#include "controls/core/NumberText.h"
+#include "platform/NumberText.h"
 
 #include <chrono>
 #include <cmath>
@@ -11,9 +11,9 @@ double DateExpression::toSeconds(std::string_view expression, double now)
 {
     if (expression.starts_with("now")) {
         std::string_view shift = expression.substr(3);
-        return shift.empty() ? now : now + leadingDouble(shift);
+        return shift.empty() ? now : now + textDoubleValue(shift);
     }
-    return leadingDouble(expression);
+    return textDoubleValue(expression);
 }
 
 double DateExpression::toSeconds(std::string_view expression)

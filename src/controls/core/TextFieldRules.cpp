@@ -1,6 +1,7 @@
 #include "TextFieldRules.h"
 
-#include "controls/core/NumberText.h"
+#include "controls/core/MessageText.h"
+#include "platform/NumberText.h"
 
 #include <algorithm>
 #include <regex>
@@ -208,7 +209,7 @@ bool TextFieldRules::isTextFormat(std::string_view text) const
 bool TextFieldRules::acceptsPlain(std::string_view candidate) const
 {
     if (isNum)
-        return isNumFormat(candidate) && leadingDouble(candidate) <= mMaxValue;
+        return isNumFormat(candidate) && textDoubleValue(candidate) <= mMaxValue;
     // The description's maximum length holds for every text kind.
     return isTextFormatForPageNum(candidate) && withinLength(candidate);
 }

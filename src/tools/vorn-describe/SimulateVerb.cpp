@@ -173,7 +173,7 @@ void printState(VornKRMQMgr &engine)
         const VornKRMQUI &control = *controls->front();
         if (!control.isEnabled())
             disabled += (disabled.empty() ? "" : ",") + keyword;
-        if (!control.controlType().empty() && control.isHidden())
+        if (control.controlType() != vorn::ControlType::None && control.isHidden())
             hidden += (hidden.empty() ? "" : ",") + keyword;
     }
     std::cout << "disabled: " << disabled << '\n' << "hidden: " << hidden << '\n';

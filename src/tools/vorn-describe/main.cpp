@@ -3,7 +3,7 @@
 // whole file and simulates its rules (Verbs.h).
 #include "Verbs.h"
 #include "controls/VornKRMQUI.h"
-#include "controls/core/NumberText.h"
+#include "platform/NumberText.h"
 #include "controls/core/UIDescriptionFile.h"
 #include "platform/Bundle.h"
 #include "platform/Log.h"
@@ -69,7 +69,7 @@ int usageError(const std::string &message)
 
 std::optional<double> positiveNumber(const std::string &text)
 {
-    double value = vorn::leadingDouble(text);
+    double value = vorn::textDoubleValue(text);
     if (value <= 0 || value > 100000 || text.find_first_not_of("0123456789.") != std::string::npos)
         return std::nullopt;
     return value;
