@@ -7,6 +7,7 @@
 #include "platform/Log.h"
 
 #include <algorithm>
+#include <utility>
 #include <ctime>
 
 using vorn::ConflictInfo;
@@ -208,11 +209,15 @@ void VornKRMQMgr::validateMainKeyword(const vorn::Notification &notification)
 }
 
 // A main keyword that is already being validated further up with the same
-// value would only re-announce the same targets: a cycle in the description.
-// The chain ends there (logged once per main keyword). A new value still
-// passes, so a restore or cooperation that changes a control back is followed;
-// each (main keyword, value) pair appears at most once, so every chain ends.
-bool VornKRMQMgr::enterValidation(const std::string &mainKeyword, const std::optional<std::string> &optionKeyword)
+// value, reached again through conditions and logical sums alone, would only
+// re-announce the same targets: a cycle in the description, which the checker
+// reports. The chain ends there (logged once per main keyword). Reached again
+// through any other rule (a cooperation, a restore, a hide), the control is
+// validated again, conditions included, since the rules in between may have
+// changed what its conditions give. A pair appears at most twice on the chain,
+// so a cycle of changing values ends too.
+bool VornKRMQMgr::enterValidation(const std::string &mainKeyword, const std::optional<std::string> &optionKeyword,
+                                  bool byCondition)
 {
     std::optional<std::string> value = optionKeyword;
     if (!value) {
@@ -220,18 +225,29 @@ bool VornKRMQMgr::enterValidation(const std::string &mainKeyword, const std::opt
             value = control->getStringValue();
     }
     auto &values = m_onChain[mainKeyword];
-    if (std::find(values.begin(), values.end(), value) == values.end()) {
+    const auto occurrences = std::count(values.begin(), values.end(), value);
+    bool enter = occurrences == 0;
+    if (occurrences == 1) {
+        auto latest = std::find_if(m_chain.rbegin(), m_chain.rend(), [&](const ChainEntry &entry) {
+            return entry.mainKeyword == mainKeyword && entry.value == value;
+        });
+        const bool conditionsOnly = byCondition
+            && std::all_of(m_chain.rbegin(), latest, [](const ChainEntry &entry) { return entry.byCondition; });
+        enter = !conditionsOnly;
+    }
+    if (enter) {
         values.push_back(value);
-        m_chain.emplace_back(mainKeyword, std::move(value));
+        m_chain.push_back({mainKeyword, std::move(value), byCondition});
         return true;
     }
     if (std::find(m_reportedCycles.begin(), m_reportedCycles.end(), mainKeyword) == m_reportedCycles.end()) {
         m_reportedCycles.push_back(mainKeyword);
-        auto start = std::find_if(m_chain.begin(), m_chain.end(),
-                                  [&](const auto &entry) { return entry.first == mainKeyword && entry.second == value; });
+        auto start = std::find_if(m_chain.rbegin(), m_chain.rend(), [&](const ChainEntry &entry) {
+            return entry.mainKeyword == mainKeyword && entry.value == value;
+        });
         std::string path;
-        for (auto it = start; it != m_chain.end(); ++it)
-            path += it->first + " -> ";
+        for (auto it = start.base() - 1; it != m_chain.end(); ++it)
+            path += it->mainKeyword + " -> ";
         vorn::Log::write("###Rule cycle: " + path + mainKeyword + "; " + mainKeyword
                          + " is not validated again in this chain");
     }
@@ -240,7 +256,7 @@ bool VornKRMQMgr::enterValidation(const std::string &mainKeyword, const std::opt
 
 void VornKRMQMgr::leaveValidation()
 {
-    auto it = m_onChain.find(m_chain.back().first);
+    auto it = m_onChain.find(m_chain.back().mainKeyword);
     it->second.pop_back();
     if (it->second.empty())
         m_onChain.erase(it);
@@ -249,7 +265,8 @@ void VornKRMQMgr::leaveValidation()
 
 void VornKRMQMgr::_validateMainKeyword(const std::string &mainKeyword, const std::optional<std::string> &optionKeyword)
 {
-    if (!enterValidation(mainKeyword, optionKeyword))
+    const bool byCondition = std::exchange(m_announcingByCondition, false);
+    if (!enterValidation(mainKeyword, optionKeyword, byCondition))
         return;
     struct ChainExit {
         VornKRMQMgr &engine;
@@ -284,16 +301,23 @@ void VornKRMQMgr::_validateMainKeyword(const std::string &mainKeyword, const std
     }
 }
 
-void VornKRMQMgr::addName(NotificationNames &names, const std::string &mainKeyword)
+void VornKRMQMgr::addName(NotificationNames &names, const std::string &mainKeyword, bool byCondition)
 {
-    if (std::find(names.begin(), names.end(), mainKeyword) == names.end())
-        names.push_back(mainKeyword);
+    auto it = std::find_if(names.begin(), names.end(),
+                           [&](const NotificationName &name) { return name.mainKeyword == mainKeyword; });
+    if (it == names.end())
+        names.push_back({mainKeyword, byCondition});
+    else
+        it->byCondition = it->byCondition && byCondition;
 }
 
 void VornKRMQMgr::postNames(const NotificationNames &names)
 {
-    for (const std::string &name : names)
-        vorn::NotificationCenter::defaultCenter().post(name);
+    for (const NotificationName &name : names) {
+        m_announcingByCondition = name.byCondition;
+        vorn::NotificationCenter::defaultCenter().post(name.mainKeyword);
+        m_announcingByCondition = false;
+    }
 }
 
 bool VornKRMQMgr::validateUnrestorableConflict(const std::string &mainKeyword, NotificationNames &)
@@ -399,7 +423,7 @@ void VornKRMQMgr::conditionSetting(const std::string &mainKeyword, NotificationN
             continue;
         const std::string targetKeyword(target.mainKeyword);
         forEachControl(targetKeyword, [&](VornKRMQUI &other) { other.setEnabledPositively(*on, mainKeyword); });
-        addName(names, targetKeyword);
+        addName(names, targetKeyword, true);
     }
 
     const PlistDict *conditions = control->getConditionDictionary();
@@ -431,7 +455,7 @@ void VornKRMQMgr::conditionSetting(const std::string &mainKeyword, NotificationN
     applySpecialTonerGlossRule(mainKeyword, *control);
     if (control->isEnabled()) {
         for (const std::string &target : applied)
-            addName(names, target);
+            addName(names, target, true);
     }
 }
 

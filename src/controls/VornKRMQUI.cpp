@@ -449,7 +449,7 @@ void VornKRMQUI::setCheckBoxState(int state)
 
 QDateTime VornKRMQUI::datePickerDictionaryValueToDate(const std::string &expression)
 {
-    return QDateTime::fromSecsSinceEpoch(qint64(std::floor(vorn::DateExpression::toSeconds(expression))), Qt::UTC);
+    return QDateTime::fromSecsSinceEpoch(vorn::DateExpression::wholeSeconds(vorn::DateExpression::toSeconds(expression)), Qt::UTC);
 }
 
 std::string VornKRMQUI::datePickerDictionaryValueToStringValue(const std::string &expression)
@@ -852,7 +852,7 @@ void VornKRMQUI::applyPickerDate(const QDateTime &dateTime, QWidget *except)
 
 void VornKRMQUI::showDate(double seconds)
 {
-    applyPickerDate(QDateTime::fromSecsSinceEpoch(qint64(std::floor(seconds)), Qt::UTC), nullptr);
+    applyPickerDate(QDateTime::fromSecsSinceEpoch(vorn::DateExpression::wholeSeconds(seconds), Qt::UTC), nullptr);
 }
 
 void VornKRMQUI::datePickerAction(QWidget *sender)

@@ -371,7 +371,7 @@ void VornKRMQUI::buildDatePicker(const vorn::ControlLayout &layout)
 {
     const auto def = m_desc.buildDefault();
     const double seconds = def ? vorn::DateExpression::toSeconds(*def) : vorn::DateExpression::currentTime();
-    m_pickerDate = QDateTime::fromSecsSinceEpoch(qint64(std::floor(seconds)), Qt::UTC);
+    m_pickerDate = QDateTime::fromSecsSinceEpoch(vorn::DateExpression::wholeSeconds(seconds), Qt::UTC);
     std::optional<QDateTime> earliest;
     std::optional<QDateTime> latest;
     if (m_desc.min && !m_desc.min->empty())

@@ -384,3 +384,89 @@ TEST_F(RuleEngine, ALongChainCompletes)
     EXPECT_EQ(chainEngine.getStringValue("Chain999"), "on");
     EXPECT_EQ(chainEngine.validationCount() - before, 1000u);
 }
+
+namespace {
+
+vorn::PlistDict popup(const std::string &key, std::initializer_list<std::pair<const char *, vorn::PlistDict>> rules)
+{
+    vorn::PlistDict control;
+    control.set("mainKeyword", key);
+    control.set("control_type", "PopupButton");
+    vorn::PlistArray choices;
+    for (const char *choice : {"off", "on"}) {
+        vorn::PlistDict entry;
+        entry.set("choice", choice);
+        entry.set("text", choice);
+        choices.emplace_back(std::move(entry));
+    }
+    control.set("choices", std::move(choices));
+    control.set("default", "off");
+    for (const auto &[name, rule] : rules)
+        control.set(name, rule);
+    return control;
+}
+
+// value -> (other main keyword -> setting)
+vorn::PlistDict rule(std::initializer_list<std::pair<const char *, std::pair<const char *, vorn::PlistValue>>> entries)
+{
+    vorn::PlistDict out;
+    for (const auto &[value, target] : entries) {
+        vorn::PlistDict settings = out.find(value) && out.find(value)->asDictionary() ? *out.find(value)->asDictionary()
+                                                                                       : vorn::PlistDict();
+        settings.set(target.first, target.second);
+        out.set(value, std::move(settings));
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_F(RuleEngine, AControlReachedAgainThroughACooperationIsValidatedAgain)
+{
+    // A's cooperation sets B, B's condition disables A, and X follows A: no
+    // cycle of conditions, so A's conditions run again once A is disabled.
+    auto description = std::make_shared<vorn::PlistDict>();
+    description->set("A", popup("A", {{"cooperation", rule({{"on", {"B", vorn::PlistValue("on")}}})},
+                                      {"condition", rule({{"on", {"X", vorn::PlistValue(true)}},
+                                                          {"off", {"X", vorn::PlistValue(true)}}})}}));
+    description->set("B", popup("B", {{"condition", rule({{"on", {"A", vorn::PlistValue(false)}},
+                                                          {"off", {"A", vorn::PlistValue(true)}}})}}));
+    description->set("X", popup("X", {}));
+    VornKRMQMgr cycleEngine;
+    VornControlBoard cycleBoard(description, nullptr);
+    cycleBoard.buildAndRegister(cycleEngine);
+    log.lines.clear();
+
+    VornKRMQUI *a = cycleEngine.controlsFor("A")->front();
+    a->setStringValue("on");
+    vorn::PlistDict info;
+    info.set("Paramater", "on");
+    vorn::NotificationCenter::defaultCenter().post("A", a, info);
+
+    EXPECT_EQ(cycleEngine.getStringValue("B"), "on");
+    EXPECT_FALSE(a->isEnabled());
+    EXPECT_FALSE(cycleEngine.controlsFor("X")->front()->isEnabled());
+    for (const std::string &line : log.lines)
+        EXPECT_FALSE(line.starts_with("###Rule cycle: ")) << line;
+}
+
+TEST_F(RuleEngine, CyclicDescriptionsEndWhateverIsChanged)
+{
+    for (const char *name : {"CycleA.plist", "CycleB.plist"}) {
+        auto description = vorn::UIDescriptionFile::load(std::string(VORN_SOURCE_DIR) + "/fuzz/controls/corpus/" + name);
+        ASSERT_TRUE(description) << name;
+        VornKRMQMgr cycleEngine;
+        VornControlBoard cycleBoard(description, nullptr);
+        cycleBoard.buildAndRegister(cycleEngine);
+        for (const std::string &keyword : cycleEngine.mainKeywords()) {
+            VornKRMQUI *control = cycleEngine.controlsFor(keyword)->front();
+            for (const vorn::ControlChoice &choice : control->description().choices) {
+                control->setStringValue(choice.choice);
+                vorn::PlistDict info;
+                info.set("Paramater", choice.choice);
+                vorn::NotificationCenter::defaultCenter().post(keyword, control, info);
+            }
+        }
+        EXPECT_LT(cycleEngine.validationCount(), 10000u) << name;
+    }
+}

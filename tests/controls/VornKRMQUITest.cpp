@@ -212,6 +212,12 @@ TEST(VornKRMQUI, NumberFieldDecimals)
     EXPECT_EQ(control->getStringValue(), "2.50");
     EXPECT_DOUBLE_EQ(control->stepperWidget()->doubleValue(), 2.5);
     EXPECT_DOUBLE_EQ(control->stepperWidget()->increment(), 0.01);
+    // A field with no text yet shows the value with its decimals too.
+    field->setText(QString());
+    control->setStringValue(std::string("2.5"));
+    EXPECT_EQ(field->text(), "2.50");
+    control->setStringValue(std::string("1e1"));
+    EXPECT_EQ(field->text(), "10.00");
 }
 
 TEST(VornKRMQUI, NumberStepperAndRangeUpdate)
@@ -278,6 +284,12 @@ TEST(VornKRMQUI, DatePickerAtZero)
     control->setStringValue(std::string("86400"));
     EXPECT_EQ(control->calendarWidget()->selectedDate(), QDate(1970, 1, 2));
     EXPECT_EQ(posted.posted.size(), 1u); // shown by program: nothing posted
+    // Beyond what a date-time holds: the last second the picker shows.
+    control->setStringValue(std::string("1e300"));
+    EXPECT_EQ(control->getStringValue(), "253402300799");
+    EXPECT_EQ(control->calendarWidget()->selectedDate(), QDate(9999, 12, 31));
+    control->setStringValue(std::string("-1e300"));
+    EXPECT_EQ(control->getStringValue(), "-59011459200");
 }
 
 TEST(VornKRMQUI, RadioButtonsAndDeferredReselection)
@@ -465,7 +477,7 @@ TEST(VornKRMQUI, BadDescriptionsBuildAndLogOnce)
     const Case cases[] = {
         {"wrong types", dict({{"mainKeyword", "K"}, {"control_type", "PopupButton"}, {"text", 5}, {"choices", notDicts},
                               {"isHidden", PlistArray{}}}),
-         "\"text\" is not a string"},
+         "\"text\" is a number, not a string"},
         {"unknown type", dict({{"mainKeyword", "K"}, {"control_type", "Dial"}}), "unknown \"control_type\" Dial"},
         {"min above max", dict({{"mainKeyword", "K"}, {"control_type", "TextField_number"}, {"min", "9"}, {"max", "1"}}),
          "\"min\" 9 is greater than \"max\" 1"},
