@@ -196,6 +196,11 @@ std::optional<std::string> VornKRMQMgr::oldOrDefault(VornKRMQUI &control) const
     return control.getDefault();
 }
 
+bool VornKRMQMgr::updateWithPrintOption(VornKRMQUI &control) const
+{
+    return m_printOption && control.updateWithPrintOption(*m_printOption);
+}
+
 // ---- Validation ---------------------------------------------------------------
 
 void VornKRMQMgr::validateMainKeyword(const vorn::Notification &notification)
@@ -549,7 +554,7 @@ bool VornKRMQMgr::validateBeforeChange(const std::string &mainKeyword, const std
     return true;
 }
 
-std::optional<VornKRMQMgr::NotificationNames>
+std::optional<std::vector<std::string>>
 VornKRMQMgr::setStringValueWithRestoreConfliction(const std::string &mainKeyword, const std::string &optionKeyword)
 {
     if (!firstControl(mainKeyword))
@@ -561,7 +566,10 @@ VornKRMQMgr::setStringValueWithRestoreConfliction(const std::string &mainKeyword
     showOnAll(mainKeyword, optionKeyword);
     if (!info)
         return std::nullopt;
-    return names;
+    std::vector<std::string> keywords;
+    for (const NotificationName &name : names)
+        keywords.push_back(name.mainKeyword);
+    return keywords;
 }
 
 int VornKRMQMgr::_alertDialogMessage(const std::string &message, const std::optional<std::string> &button1,

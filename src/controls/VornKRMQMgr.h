@@ -73,7 +73,8 @@ public:
     void _validateMainKeyword(const std::string &mainKeyword, const std::optional<std::string> &optionKeyword);
     bool validateBeforeChange(const std::string &mainKeyword, const std::string &optionKeyword,
                               const std::optional<std::string> &name);
-    std::optional<NotificationNames> setStringValueWithRestoreConfliction(const std::string &mainKeyword,
+    // The main keywords the resolution changed, for the caller to post.
+    std::optional<std::vector<std::string>> setStringValueWithRestoreConfliction(const std::string &mainKeyword,
                                                                          const std::string &optionKeyword);
     bool validateUnrestorableConflict(const std::string &mainKeyword, NotificationNames &names);
     bool validateAfterChange(const std::string &mainKeyword, NotificationNames &names);
@@ -97,6 +98,15 @@ public:
     void setDefaults();
     bool isCollectiveChange() const { return m_collectiveDepth > 0; }
     bool hasBackup(const std::string &backupKey) const { return m_backups.count(backupKey) != 0; }
+
+    // A print option whose entries controls take over on request (while a
+    // favourite or preset is being applied); nothing to drop it.
+    void setUpdateWithPrintOption(std::optional<vorn::PlistDict> printOption)
+    {
+        m_printOption = std::move(printOption);
+    }
+    // Shows the control's entry of that print option; false without one.
+    bool updateWithPrintOption(VornKRMQUI &control) const;
 
     // Number of pipelines run since the engine was made (for measuring).
     std::uint64_t validationCount() const { return m_validationCount; }
@@ -148,4 +158,5 @@ private:
     // Set while a condition's or logical sum's target is being announced.
     bool m_announcingByCondition = false;
     std::vector<std::string> m_reportedCycles;
+    std::optional<vorn::PlistDict> m_printOption;
 };

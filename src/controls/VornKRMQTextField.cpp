@@ -46,7 +46,7 @@ void VornKRMQTextField::awakeFromInterfaceFile()
 
 void VornKRMQTextField::setUnit(int unit)
 {
-    m_rules.mUnit = unit;
+    m_rules.m_unit = unit;
     if (unit >= 0 && unit <= 6)
         setText(QString::fromStdString(m_rules.formatDisplay(doubleValue())));
 }
@@ -159,7 +159,7 @@ void VornKRMQTextField::textDidEndEditing(bool withNotification)
     const std::string current = text().toStdString();
     if (m_sValue && *m_sValue == current)
         return;
-    if (m_rules.isNum) {
+    if (m_rules.m_isNum) {
         if (m_rules.isOutOfRange(doubleValue()))
             errorMsg();
         validateTextField();
@@ -173,7 +173,7 @@ void VornKRMQTextField::textDidEndEditing(bool withNotification)
 
 void VornKRMQTextField::validate()
 {
-    if (!isEnabled() || !m_rules.isNum)
+    if (!isEnabled() || !m_rules.m_isNum)
         return;
     if (m_rules.isOutOfRange(doubleValue())) {
         VornNotifyUnit::postNotificationName(kValidateCancel);
@@ -189,8 +189,8 @@ void VornKRMQTextField::errorMsg()
         return;
     const std::string format = bundle->localizedString(kRangeMessageKey, {}, "UI");
     vorn::AlertRequest request;
-    request.message = vorn::formatObjects(format, {m_rules.formatMessage(m_rules.mMinValue),
-                                                   m_rules.formatMessage(m_rules.mMaxValue)});
+    request.message = vorn::formatObjects(format, {m_rules.formatMessage(m_rules.m_minValue),
+                                                   m_rules.formatMessage(m_rules.m_maxValue)});
     request.style = vorn::AlertStyle::Warning;
     vorn::AlertSeam::current().runModal(request);
 }

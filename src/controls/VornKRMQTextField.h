@@ -22,9 +22,9 @@ public:
     // characters, the widest range, and listening to "VALIDATE".
     void awakeFromInterfaceFile();
 
-    void setNum(bool on) { m_rules.isNum = on; }
-    void setDigit(int digits) { m_rules.mMaxDigit = digits; }
-    void setMin(double value) { m_rules.mMinValue = value; }
+    void setNum(bool on) { m_rules.m_isNum = on; }
+    void setDigit(int digits) { m_rules.m_maxDigit = digits; }
+    void setMin(double value) { m_rules.m_minValue = value; }
     void setMax(double value) { m_rules.setMax(value); }
     void setUnit(int unit);
     virtual void setKeyword(const std::string &keyword);

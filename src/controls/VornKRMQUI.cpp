@@ -32,12 +32,6 @@ using vorn::ControlType;
 
 namespace {
 
-std::optional<vorn::PlistDict> &temporaryPrintOption()
-{
-    static auto *option = new std::optional<vorn::PlistDict>;
-    return *option;
-}
-
 std::optional<std::string> printOptionText(const vorn::PlistValue &value)
 {
     if (const auto *text = value.asString())
@@ -457,17 +451,11 @@ std::string VornKRMQUI::datePickerDictionaryValueToStringValue(const std::string
     return vorn::DateExpression::toStringValue(expression);
 }
 
-void VornKRMQUI::setUpdateWithPrintOption(std::optional<vorn::PlistDict> printOption)
+bool VornKRMQUI::updateWithPrintOption(const vorn::PlistDict &printOption)
 {
-    temporaryPrintOption() = std::move(printOption);
-}
-
-bool VornKRMQUI::updateWithPrintOption()
-{
-    const auto &option = temporaryPrintOption();
-    if (!option || !m_desc.mainKeyword)
+    if (!m_desc.mainKeyword)
         return false;
-    const vorn::PlistValue *entry = option->find(*m_desc.mainKeyword);
+    const vorn::PlistValue *entry = printOption.find(*m_desc.mainKeyword);
     if (!entry)
         return false;
     auto text = printOptionText(*entry);

@@ -82,8 +82,6 @@ public:
     int getChoicesCount() const;
     std::optional<std::string> minValue() const { return m_desc.min; }
     std::optional<std::string> maxValue() const { return m_desc.max; }
-    std::string controlClass() const { return "controlClass"; }
-    bool setMainKeyword(const std::string &) { return true; }
     vorn::ControlType controlType() const { return m_desc.controlType; }
     const vorn::ControlDescription &description() const { return m_desc; }
 
@@ -108,8 +106,9 @@ public:
     void setCheckBoxState(int state);
     static QDateTime datePickerDictionaryValueToDate(const std::string &expression);
     static std::string datePickerDictionaryValueToStringValue(const std::string &expression);
-    static void setUpdateWithPrintOption(std::optional<vorn::PlistDict> printOption);
-    bool updateWithPrintOption();
+    // Shows this control's entry of a print option and takes it as the old
+    // value; false when the option has none (the engine holds the option).
+    bool updateWithPrintOption(const vorn::PlistDict &printOption);
     bool isEmptycheck() const;
 
     // Pop-up item lists.

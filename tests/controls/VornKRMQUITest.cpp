@@ -1,4 +1,5 @@
 #include "controls/VornClockView.h"
+#include "controls/VornKRMQMgr.h"
 #include "controls/VornKRMQTextField.h"
 #include "controls/VornStepper.h"
 
@@ -401,9 +402,9 @@ TEST(VornKRMQUI, TextFieldButtonAndDefaults)
 {
     auto control = build("Text");
     EXPECT_EQ(control->getStringValue(), "1-3");
-    EXPECT_EQ(control->textWidget()->rules().mUnit, 9);
-    EXPECT_EQ(control->textWidget()->rules().mMaxDigit, 8);
-    EXPECT_FALSE(control->textWidget()->rules().isNum);
+    EXPECT_EQ(control->textWidget()->rules().m_unit, 9);
+    EXPECT_EQ(control->textWidget()->rules().m_maxDigit, 8);
+    EXPECT_FALSE(control->textWidget()->rules().m_isNum);
     NotificationRecorder button("Text_Button");
     QTest::mouseClick(control->buttonWidget(), Qt::LeftButton);
     EXPECT_EQ(button.posted.size(), 1u);
@@ -428,14 +429,19 @@ TEST(VornKRMQUI, TemporaryPrintOption)
     auto control = build("Check");
     PlistDict option;
     option.set("Check", false);
-    VornKRMQUI::setUpdateWithPrintOption(option);
-    EXPECT_TRUE(control->updateWithPrintOption());
+    VornKRMQMgr engine;
+    EXPECT_FALSE(engine.updateWithPrintOption(*control));
+    engine.setUpdateWithPrintOption(option);
+    EXPECT_TRUE(engine.updateWithPrintOption(*control));
     EXPECT_EQ(control->getStringValue(), "False");
     EXPECT_EQ(control->getOldValue(), "False");
     auto other = build("Pick");
-    EXPECT_FALSE(other->updateWithPrintOption());
-    VornKRMQUI::setUpdateWithPrintOption(std::nullopt);
-    EXPECT_FALSE(control->updateWithPrintOption());
+    EXPECT_FALSE(engine.updateWithPrintOption(*other));
+    // Each engine holds its own print option.
+    VornKRMQMgr second;
+    EXPECT_FALSE(second.updateWithPrintOption(*control));
+    engine.setUpdateWithPrintOption(std::nullopt);
+    EXPECT_FALSE(engine.updateWithPrintOption(*control));
 }
 
 TEST(VornKRMQUI, PaneTitleGroupAndLocalisedTexts)
@@ -543,5 +549,4 @@ TEST(VornKRMQUI, NoDescriptionKeepsGivenValue)
     EXPECT_EQ(control->getStringValue(), "x");
     EXPECT_TRUE(control->isEnabled());
     EXPECT_EQ(control->getChoicesCount(), -1);
-    EXPECT_EQ(control->controlClass(), "controlClass");
 }

@@ -63,5 +63,5 @@ TEST(VornUiLoader, CreatesControlsWithTheirKeys)
 
     auto *field = pane->findChild<VornKRMQTextField *>("field");
     ASSERT_TRUE(field);
-    EXPECT_TRUE(field->rules().isNum); // loaded fields start in number mode
+    EXPECT_TRUE(field->rules().m_isNum); // loaded fields start in number mode
 }

@@ -17,29 +17,14 @@ struct ReadCase {
 
 // Texts as descriptions, controls and print options hold them.
 const ReadCase kReadCases[] = {
-    { "", 0, 0 },
-    { "abc", 0, 0 },
-    { "12", 12, 12 },
-    { "  -12.50xyz", -12.5, -12 },
-    { "+7", 7, 7 },
-    { "1e2", 100, 100 },
-    { "1E2", 100, 100 },
-    { "2.5e-1", 0.25, 0 },
-    { "-1.5e2px", -150, -150 },
-    { "1e", 1, 1 },
-    { "1e+", 1, 1 },
-    { ".5", 0.5, 0 },
-    { "5.", 5, 5 },
-    { "-", 0, 0 },
-    { ".", 0, 0 },
+    { "", 0, 0 }, { "abc", 0, 0 }, { "12", 12, 12 }, { "  -12.50xyz", -12.5, -12 }, { "+7", 7, 7 },
+    { "1e2", 100, 100 }, { "1E2", 100, 100 }, { "2.5e-1", 0.25, 0 }, { "-1.5e2px", -150, -150 },
+    { "1e", 1, 1 }, { "1e+", 1, 1 }, { ".5", 0.5, 0 }, { "5.", 5, 5 }, { "-", 0, 0 }, { ".", 0, 0 },
     { "1,5", 1, 1 }, // a decimal comma is no decimal point
-    { "0x10", 0, 0 },
-    { "inf", 0, 0 },
-    { "nan", 0, 0 },
+    { "0x10", 0, 0 }, { "inf", 0, 0 }, { "nan", 0, 0 },
     { "1e999", std::numeric_limits<double>::max(), std::numeric_limits<std::int64_t>::max() },
     { "-1e999", -std::numeric_limits<double>::max(), std::numeric_limits<std::int64_t>::min() },
-    { "1e-999", 0, 0 },
-    { "0.0000e999", 0, 0 },
+    { "1e-999", 0, 0 }, { "0.0000e999", 0, 0 },
     { "99999999999999999999", 1e20, std::numeric_limits<std::int64_t>::max() },
     { "-99999999999999999999", -1e20, std::numeric_limits<std::int64_t>::min() },
     { "9007199254740993", 9007199254740992.0, 9007199254740993 }, // whole digits stay exact
@@ -112,8 +97,17 @@ TEST(NumberText, HoldsSmallerTypesAtTheirLimits)
 TEST(NumberText, ReadsBooleansAsThePlatformDoes)
 {
     const std::pair<const char*, bool> cases[] = {
-        { "Yes", true }, { "true", true }, { " T", true }, { "-007", true }, { "1e2", true },
-        { "No", false }, { "False", false }, { "0", false }, { "000", false }, { "", false }, { "+", false },
+        { "Yes", true },
+        { "true", true },
+        { " T", true },
+        { "-007", true },
+        { "1e2", true },
+        { "No", false },
+        { "False", false },
+        { "0", false },
+        { "000", false },
+        { "", false },
+        { "+", false },
     };
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(vorn::textBoolValue(text), expected) << text;

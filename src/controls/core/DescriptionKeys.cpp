@@ -83,7 +83,8 @@ bool isNumericText(std::string_view text)
     return digits > 0 && i == text.size();
 }
 
-void elementProblems(std::string_view key, KeyKind kind, const PlistArray& list, std::vector<std::string>& out)
+void elementProblems(
+    std::string_view key, KeyKind kind, const PlistArray& list, std::vector<std::string>& out)
 {
     for (std::size_t i = 0; i < list.size(); ++i) {
         const PlistValue& item = list[i];
@@ -100,7 +101,8 @@ void elementProblems(std::string_view key, KeyKind kind, const PlistArray& list,
         }
         for (std::string_view field : { "choice", "text" }) {
             if (const PlistValue* text = choice->find(field); text && !text->isString())
-                out.push_back(where + ": " + inQuotes(field) + " is " + valueTypeName(*text) + ", not a string");
+                out.push_back(
+                    where + ": " + inQuotes(field) + " is " + valueTypeName(*text) + ", not a string");
         }
     }
 }
