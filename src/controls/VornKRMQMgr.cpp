@@ -436,7 +436,7 @@ void VornKRMQMgr::conditionSetting(const std::string &mainKeyword, NotificationN
         return;
     const RuleSearch::RuleName conditionName{"condition", mainKeyword};
     const auto targets = RuleSearch::targets(conditions, value, conditionName);
-    const bool enabled = control->isEnabled();
+    const bool enabled = control->isControlEnabled();
     const bool spread = control->getSpreadValue();
     std::vector<std::string> applied;
     for (const auto &target : targets) {
@@ -458,7 +458,7 @@ void VornKRMQMgr::conditionSetting(const std::string &mainKeyword, NotificationN
         applied.push_back(std::move(targetKeyword));
     }
     applySpecialTonerGlossRule(mainKeyword, *control);
-    if (control->isEnabled()) {
+    if (control->isControlEnabled()) {
         for (const std::string &target : applied)
             addName(names, target, true);
     }
@@ -466,12 +466,12 @@ void VornKRMQMgr::conditionSetting(const std::string &mainKeyword, NotificationN
 
 void VornKRMQMgr::applySpecialTonerGlossRule(const std::string &mainKeyword, VornKRMQUI &control)
 {
-    if (mainKeyword != kGlossEmphasis || control.isEnabled())
+    if (mainKeyword != kGlossEmphasis || control.isControlEnabled())
         return;
     const auto mode = getStringValue(kSpTonerUseMode);
     if (getStringValue(kUseSpToner) == "True" && (mode == "All" || mode == "SpFront")) {
         if (VornKRMQUI *front = firstControl(kFrontColour))
-            front->setEnabled(true);
+            front->setControlEnabled(true);
     }
 }
 
@@ -487,7 +487,7 @@ void VornKRMQMgr::hide(const std::string &mainKeyword, NotificationNames &names)
         if (!hidden)
             continue;
         const std::string targetKeyword(target.mainKeyword);
-        forEachControl(targetKeyword, [&](VornKRMQUI &other) { other.setHidden(*hidden); });
+        forEachControl(targetKeyword, [&](VornKRMQUI &other) { other.setControlHidden(*hidden); });
         addName(names, targetKeyword);
     }
 }

@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -601,10 +602,18 @@ std::vector<QLabel *> VornKRMQUI::labels() const
     return list;
 }
 
-void VornKRMQUI::setEnabled(bool enabled)
+void VornKRMQUI::setControlEnabled(bool enabled)
 {
     for (QWidget *element : inputElements())
         element->setEnabled(enabled);
+    styleLabels();
+}
+
+// Labels are no input elements: they take the disabled colour whenever the
+// control counts as disabled, whichever way it was disabled.
+void VornKRMQUI::styleLabels()
+{
+    const bool enabled = isControlEnabled();
     if (m_shownEnabled == enabled)
         return;
     m_shownEnabled = enabled;
@@ -616,21 +625,28 @@ void VornKRMQUI::setEnabled(bool enabled)
     }
 }
 
+void VornKRMQUI::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange)
+        styleLabels();
+}
+
 void VornKRMQUI::setEnabled(bool enabled, const std::string &source)
 {
     if (!enabled) {
         if (!contains(m_disabledBy, source))
             m_disabledBy.push_back(source);
-        setEnabled(false);
+        setControlEnabled(false);
         return;
     }
     if (m_disabledBy.empty()) {
-        setEnabled(true);
+        setControlEnabled(true);
         return;
     }
     eraseFirst(m_disabledBy, source);
     if (m_disabledBy.empty())
-        setEnabled(true);
+        setControlEnabled(true);
 }
 
 void VornKRMQUI::setEnabledPositively(bool enabled, const std::string &source)
@@ -682,7 +698,7 @@ void VornKRMQUI::setEnabledByDictionary(const vorn::PlistDict &enabledByOptionKe
 void VornKRMQUI::setEnabledChildControl(bool enabled)
 {
     for (VornKRMQUI *child : m_children)
-        child->setEnabled(enabled);
+        child->setControlEnabled(enabled);
 }
 
 void VornKRMQUI::disableForPDE()
@@ -693,23 +709,30 @@ void VornKRMQUI::disableForPDE()
     }
 }
 
-bool VornKRMQUI::isEnabled() const
+bool VornKRMQUI::isControlEnabled() const
 {
+    // The view's own state, not its ancestors': a disabled pane does not
+    // change what the rules give.
+    if (testAttribute(Qt::WA_ForceDisabled))
+        return false;
     std::vector<QWidget *> elements = inputElements();
     if (m_dateEdit)
         elements.push_back(m_dateEdit);
     return elements.empty() ? true : elements.front()->isEnabledTo(this);
 }
 
-bool VornKRMQUI::isHidden() const
+bool VornKRMQUI::isControlHidden() const
 {
+    // Hidden on purpose, not merely not shown yet.
+    if (testAttribute(Qt::WA_WState_ExplicitShowHide) && testAttribute(Qt::WA_WState_Hidden))
+        return true;
     std::vector<QWidget *> elements = inputElements();
     if (m_dateEdit)
         elements.push_back(m_dateEdit);
     return elements.empty() ? true : elements.front()->isHidden();
 }
 
-void VornKRMQUI::setHidden(bool hidden)
+void VornKRMQUI::setControlHidden(bool hidden)
 {
     for (const BuiltPart &part : m_parts) {
         if (part.name.starts_with("child["))

@@ -116,16 +116,20 @@ public:
     void addPopupButtonArray(const PopupList &list);
     void removePopupButtonArray(const std::vector<std::string> &optionKeywords);
 
-    // Enabling and visibility (of the parts; the view itself stays).
-    void setEnabled(bool enabled);
+    // Enabling and visibility as the rules see them: of the parts (the view
+    // itself stays, so child controls keep their own state), combined with
+    // the view's own state, which a caller holding a QWidget* or an interface
+    // file's property sets. Both paths end in the same answer.
+    using QWidget::setEnabled;
+    void setControlEnabled(bool enabled);
     void setEnabled(bool enabled, const std::string &source);
     void setEnabledPositively(bool enabled, const std::string &source);
     void setEnabledByDictionary(const vorn::PlistDict &enabledByOptionKeyword);
     void setEnabledChildControl(bool enabled);
     void disableForPDE();
-    bool isEnabled() const;
-    bool isHidden() const;
-    void setHidden(bool hidden);
+    bool isControlEnabled() const;
+    bool isControlHidden() const;
+    void setControlHidden(bool hidden);
     const std::vector<std::string> &disablingSources() const { return m_disabledBy; }
     const std::vector<std::string> &enablingSources() const { return m_enabledBy; }
 
@@ -174,6 +178,9 @@ public:
     QCalendarWidget *calendarWidget() const { return m_calendar; }
     VornClockView *clockWidget() const { return m_clock; }
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     struct PopupItem {
         std::string title;
@@ -214,6 +221,7 @@ private:
     void postMainKeyword(const vorn::PlistDict &userInfo);
     std::vector<QWidget *> inputElements() const;
     std::vector<QLabel *> labels() const;
+    void styleLabels();
 
     // Description and rules.
     vorn::PlistDict m_dictionary;

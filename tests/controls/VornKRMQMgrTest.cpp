@@ -126,13 +126,13 @@ TEST_F(RuleEngine, AllConflictedControlsAreListedAndEveryResolutionApplied)
 TEST_F(RuleEngine, AllPatternAsksOnEveryUserChangeButNotWhileApplyingSettings)
 {
     change("Mode", "Simple");
-    EXPECT_TRUE(control("Advanced").isHidden());
+    EXPECT_TRUE(control("Advanced").isControlHidden());
     alerts.seam->enqueue(kYes);
     change("OutputTray", "Top");
     EXPECT_EQ(alertTexts(), std::vector<std::string>{"Do you want to change the settings to the following in order "
                                                      "to change [Output Tray]?\r[Mode]:[Full]\r"});
     EXPECT_EQ(value("Mode"), "Full");
-    EXPECT_FALSE(control("Advanced").isHidden()) << "the restored control passed through its own rules";
+    EXPECT_FALSE(control("Advanced").isControlHidden()) << "the restored control passed through its own rules";
 
     alerts.seam->clear();
     NotificationRecorder finished("ValueChangFinished_OutputTray");
@@ -208,26 +208,26 @@ TEST_F(RuleEngine, AnUnchangedValueRaisesNothing)
 
 TEST_F(RuleEngine, LogicalSumTargetStaysEnabledWhileAnySourceAsks)
 {
-    EXPECT_FALSE(control("SumTarget").isEnabled());
+    EXPECT_FALSE(control("SumTarget").isControlEnabled());
     change("SourceA", "True");
-    EXPECT_TRUE(control("SumTarget").isEnabled());
+    EXPECT_TRUE(control("SumTarget").isControlEnabled());
     change("SourceB", "True");
     change("SourceA", "False");
-    EXPECT_TRUE(control("SumTarget").isEnabled()) << "one source still enables it";
+    EXPECT_TRUE(control("SumTarget").isControlEnabled()) << "one source still enables it";
     change("SourceB", "False");
-    EXPECT_FALSE(control("SumTarget").isEnabled());
+    EXPECT_FALSE(control("SumTarget").isControlEnabled());
 }
 
 TEST_F(RuleEngine, ConditionsEnableControlsAndPopupItems)
 {
-    EXPECT_FALSE(control("StapleCount").isEnabled());
+    EXPECT_FALSE(control("StapleCount").isControlEnabled());
     change("StapleMode", "Dual");
-    EXPECT_TRUE(control("StapleCount").isEnabled());
+    EXPECT_TRUE(control("StapleCount").isControlEnabled());
     EXPECT_EQ(value("StapleCount"), "2") << "the disabled selection moves to the first enabled item";
     auto *model = control("StapleCount").popupButtonWidget()->model();
     EXPECT_FALSE(model->flags(model->index(0, 0)) & Qt::ItemIsEnabled);
     change("StapleMode", "None");
-    EXPECT_FALSE(control("StapleCount").isEnabled());
+    EXPECT_FALSE(control("StapleCount").isControlEnabled());
 }
 
 TEST_F(RuleEngine, CooperationAndRestoreCascadesSettle)
@@ -297,7 +297,7 @@ TEST_F(RuleEngine, BackupRestoreDefaultsAndUnsupportedValues)
     engine.setDefaults();
     EXPECT_EQ(value("PaperType"), "Plain");
     EXPECT_EQ(value("Mode"), "Full");
-    EXPECT_FALSE(control("Advanced").isHidden());
+    EXPECT_FALSE(control("Advanced").isControlHidden());
     EXPECT_FALSE(engine.isCollectiveChange());
 }
 
@@ -312,9 +312,9 @@ TEST_F(RuleEngine, GlossEmphasisKeepsTheFrontColourWhileSpecialTonerIsUsedOnTheF
         change("UseSpToner", "True");
         change("SpTonerUseMode", c.useMode);
         change("GlossLock", "True");
-        EXPECT_FALSE(control("SpTonerGlossEmphasis").isEnabled());
+        EXPECT_FALSE(control("SpTonerGlossEmphasis").isControlEnabled());
         change("SpTonerGlossEmphasis", "True");
-        EXPECT_EQ(control("SpTonerSpecifyColorFront_SpTonerColorFront").isEnabled(), c.frontEnabled);
+        EXPECT_EQ(control("SpTonerSpecifyColorFront_SpTonerColorFront").isControlEnabled(), c.frontEnabled);
         change("SpTonerGlossEmphasis", "False");
         change("GlossLock", "False");
     }
@@ -444,8 +444,8 @@ TEST_F(RuleEngine, AControlReachedAgainThroughACooperationIsValidatedAgain)
     vorn::NotificationCenter::defaultCenter().post("A", a, info);
 
     EXPECT_EQ(cycleEngine.getStringValue("B"), "on");
-    EXPECT_FALSE(a->isEnabled());
-    EXPECT_FALSE(cycleEngine.controlsFor("X")->front()->isEnabled());
+    EXPECT_FALSE(a->isControlEnabled());
+    EXPECT_FALSE(cycleEngine.controlsFor("X")->front()->isControlEnabled());
     for (const std::string &line : log.lines)
         EXPECT_FALSE(line.starts_with("###Rule cycle: ")) << line;
 }

@@ -109,7 +109,7 @@ TEST(VornKRMQUI, CheckBoxIconsFollowStateAndEnableChildren)
     QTest::mouseClick(control->checkboxWidget(), Qt::LeftButton, {}, QPoint(8, 12));
     EXPECT_TRUE(trueView->isHidden());
     EXPECT_FALSE(falseView->isHidden());
-    EXPECT_FALSE(control->childControls()[0]->isEnabled());
+    EXPECT_FALSE(control->childControls()[0]->isControlEnabled());
 }
 
 TEST(VornKRMQUI, PopupItemsSeparatorsAndUnsupportedValues)
@@ -352,9 +352,9 @@ TEST(VornKRMQUI, ChildrenEnabledByChoice)
 {
     auto control = build("Enabler", 300, 200);
     ASSERT_EQ(control->childControls().size(), 1u);
-    EXPECT_FALSE(control->childControls()[0]->isEnabled()); // default "off"
+    EXPECT_FALSE(control->childControls()[0]->isControlEnabled()); // default "off"
     control->setStringValue(std::string("on"));
-    EXPECT_TRUE(control->childControls()[0]->isEnabled());
+    EXPECT_TRUE(control->childControls()[0]->isControlEnabled());
 }
 
 TEST(VornKRMQUI, EnablingBySourcesAndLogicalSums)
@@ -363,38 +363,65 @@ TEST(VornKRMQUI, EnablingBySourcesAndLogicalSums)
     control->setEnabled(false, "A");
     control->setEnabled(false, "B");
     control->setEnabled(true, "A");
-    EXPECT_FALSE(control->isEnabled());
+    EXPECT_FALSE(control->isControlEnabled());
     control->setEnabled(true, "B");
-    EXPECT_TRUE(control->isEnabled());
+    EXPECT_TRUE(control->isControlEnabled());
 
     control->setEnabledPositively(true, "S1");
     control->setEnabledPositively(true, "S2");
     control->setEnabledPositively(false, "S1");
-    EXPECT_TRUE(control->isEnabled());
+    EXPECT_TRUE(control->isControlEnabled());
     EXPECT_EQ(control->enablingSources(), (std::vector<std::string>{"S2"}));
     control->setEnabledPositively(false, "S2");
-    EXPECT_FALSE(control->isEnabled());
+    EXPECT_FALSE(control->isControlEnabled());
     control->setEnabledPositively(false, "S9"); // not a source of a non-empty list: nothing
-    EXPECT_FALSE(control->isEnabled());
+    EXPECT_FALSE(control->isControlEnabled());
     // Labels take the disabled colour with their elements.
     EXPECT_EQ(control->titleLabel()->palette().color(QPalette::WindowText),
               control->palette().color(QPalette::Disabled, QPalette::WindowText));
 }
 
+TEST(VornKRMQUI, StateIsTheSameWhicheverWayItIsSet)
+{
+    // Through a QWidget pointer (as an interface file's property does) the
+    // rules see the same state as through the control's own calls.
+    auto control = build("Pick");
+    QWidget *widget = control.get();
+    widget->setEnabled(false);
+    EXPECT_FALSE(control->isControlEnabled());
+    EXPECT_EQ(control->titleLabel()->palette().color(QPalette::WindowText),
+              control->palette().color(QPalette::Disabled, QPalette::WindowText));
+    widget->setEnabled(true);
+    EXPECT_TRUE(control->isControlEnabled());
+    EXPECT_EQ(control->titleLabel()->palette().color(QPalette::WindowText),
+              control->palette().color(QPalette::Active, QPalette::WindowText));
+    control->setEnabled(false); // QWidget's own, not hidden by the control
+    EXPECT_FALSE(widget->isEnabled());
+    EXPECT_FALSE(control->isControlEnabled());
+    control->setEnabled(true);
+
+    widget->setHidden(true);
+    EXPECT_TRUE(control->isControlHidden());
+    widget->setHidden(false);
+    EXPECT_FALSE(control->isControlHidden());
+    // A control that was merely never shown is not hidden.
+    EXPECT_FALSE(build("Pick")->isControlHidden());
+}
+
 TEST(VornKRMQUI, HidingAndEmptyCheck)
 {
     auto control = build("Text");
-    EXPECT_FALSE(control->isHidden());
-    control->setHidden(true);
-    EXPECT_TRUE(control->isHidden());
+    EXPECT_FALSE(control->isControlHidden());
+    control->setControlHidden(true);
+    EXPECT_TRUE(control->isControlHidden());
     EXPECT_TRUE(control->titleLabel()->isHidden());
     EXPECT_TRUE(control->buttonWidget()->isHidden());
-    control->setHidden(false);
-    EXPECT_FALSE(control->isHidden());
+    control->setControlHidden(false);
+    EXPECT_FALSE(control->isControlHidden());
     EXPECT_TRUE(control->isEmptycheck());
     control->setStringValue(std::string(""));
     EXPECT_FALSE(control->isEmptycheck());
-    control->setEnabled(false);
+    control->setControlEnabled(false);
     EXPECT_TRUE(control->isEmptycheck());
 }
 
@@ -547,6 +574,6 @@ TEST(VornKRMQUI, NoDescriptionKeepsGivenValue)
     EXPECT_FALSE(control->getStringValue());
     control->setStringValue(std::string("x"));
     EXPECT_EQ(control->getStringValue(), "x");
-    EXPECT_TRUE(control->isEnabled());
+    EXPECT_TRUE(control->isControlEnabled());
     EXPECT_EQ(control->getChoicesCount(), -1);
 }

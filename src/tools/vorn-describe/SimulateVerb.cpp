@@ -171,9 +171,9 @@ void printState(VornKRMQMgr &engine)
         if (!controls || controls->empty() || !controls->front())
             continue;
         const VornKRMQUI &control = *controls->front();
-        if (!control.isEnabled())
+        if (!control.isControlEnabled())
             disabled += (disabled.empty() ? "" : ",") + keyword;
-        if (control.controlType() != vorn::ControlType::None && control.isHidden())
+        if (control.controlType() != vorn::ControlType::None && control.isControlHidden())
             hidden += (hidden.empty() ? "" : ",") + keyword;
     }
     std::cout << "disabled: " << disabled << '\n' << "hidden: " << hidden << '\n';

@@ -251,8 +251,8 @@ int main(int argc, char **argv)
             control->setStringValue(*options.setValue);
         std::cout << "value: " << orNone(control->getStringValue()) << '\n'
                   << "unsupported: " << orNone(control->getUnsportValue()) << '\n'
-                  << "enabled: " << (control->isEnabled() ? "yes" : "no") << '\n'
-                  << "hidden: " << (control->isHidden() ? "yes" : "no") << '\n';
+                  << "enabled: " << (control->isControlEnabled() ? "yes" : "no") << '\n'
+                  << "hidden: " << (control->isControlHidden() ? "yes" : "no") << '\n';
         return 0;
     }
     control->show();
