@@ -27,6 +27,8 @@
 #include <string>
 #include <vector>
 
+using vorn::VornKRMQUI;
+
 namespace {
 
 using vorn::PlistArray;

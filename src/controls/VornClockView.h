@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QWidget>
 
+namespace vorn {
+
 class VornClockView : public QWidget {
     Q_OBJECT
 public:
@@ -33,3 +35,5 @@ private:
     QDateTime m_min;
     QDateTime m_max;
 };
+
+} // namespace vorn

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace vorn {
+
 class VornKRMQMgr;
 class VornKRMQUI;
 
@@ -39,3 +41,5 @@ private:
     std::unique_ptr<QWidget> m_host;
     std::vector<VornKRMQUI *> m_controls;
 };
+
+} // namespace vorn

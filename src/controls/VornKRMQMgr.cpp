@@ -10,11 +10,7 @@
 #include <utility>
 #include <ctime>
 
-using vorn::ConflictInfo;
-using vorn::MatchKind;
-using vorn::PlistDict;
-using vorn::PlistValue;
-using vorn::RuleSearch;
+namespace vorn {
 
 namespace {
 
@@ -690,3 +686,5 @@ std::string VornKRMQMgr::restoreLines(const ConflictInfo &info) const
     }
     return lines;
 }
+
+} // namespace vorn

@@ -21,6 +21,8 @@
 #include <unordered_map>
 #include <vector>
 
+namespace vorn {
+
 class VornKRMQUI;
 
 // What the engine asks of the object that owns it.
@@ -160,3 +162,5 @@ private:
     std::vector<std::string> m_reportedCycles;
     std::optional<vorn::PlistDict> m_printOption;
 };
+
+} // namespace vorn

@@ -2,6 +2,8 @@
 
 #include "platform/NumberText.h"
 
+namespace vorn {
+
 VornKRMQSecureTextField::VornKRMQSecureTextField(QWidget *parent) : VornKRMQTextField(parent)
 {
     setEchoMode(QLineEdit::Password);
@@ -23,3 +25,5 @@ bool VornKRMQSecureTextField::shouldChangeText(const QString &candidate) const
 {
     return m_rules.acceptsSecure(candidate.toStdString());
 }
+
+} // namespace vorn

@@ -6,6 +6,8 @@
 
 #include "controls/VornKRMQTextField.h"
 
+namespace vorn {
+
 class VornKRMQSecureTextField : public VornKRMQTextField {
     Q_OBJECT
 public:
@@ -15,3 +17,5 @@ public:
     void setDoubleValue(double value) override;
     bool shouldChangeText(const QString &candidate) const override;
 };
+
+} // namespace vorn

@@ -10,6 +10,8 @@
 
 #include <cmath>
 
+namespace vorn {
+
 namespace {
 
 // The alert's text lives in the "UI" table of the extension's bundle.
@@ -194,3 +196,5 @@ void VornKRMQTextField::errorMsg()
     request.style = vorn::AlertStyle::Warning;
     vorn::AlertSeam::current().runModal(request);
 }
+
+} // namespace vorn

@@ -12,6 +12,8 @@
 #include <optional>
 #include <string>
 
+namespace vorn {
+
 class VornKRMQTextField : public QLineEdit {
     Q_OBJECT
 public:
@@ -74,3 +76,5 @@ private:
     bool m_reverting = false;
     bool m_observesValidate = false;
 };
+
+} // namespace vorn

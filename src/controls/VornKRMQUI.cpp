@@ -29,7 +29,7 @@
 #include <algorithm>
 #include <cmath>
 
-using vorn::ControlType;
+namespace vorn {
 
 namespace {
 
@@ -965,3 +965,5 @@ vorn::LayoutRect VornKRMQUI::bottomLeftFrame(const QWidget *part) const
     const QRect g = part->geometry();
     return {double(g.x()), double(height() - (g.y() + g.height())), double(g.width()), double(g.height())};
 }
+
+} // namespace vorn

@@ -29,6 +29,8 @@ class QPushButton;
 class QRadioButton;
 class QSlider;
 class QTimeEdit;
+namespace vorn {
+
 class VornClockView;
 class VornKRMQTextField;
 class VornStepper;
@@ -284,3 +286,5 @@ private:
     std::vector<VornKRMQUI *> m_children;
     std::vector<BuiltPart> m_parts;
 };
+
+} // namespace vorn

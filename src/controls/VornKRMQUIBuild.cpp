@@ -26,7 +26,7 @@
 
 #include <cmath>
 
-using vorn::ControlType;
+namespace vorn {
 
 namespace {
 
@@ -502,3 +502,5 @@ void VornKRMQUI::reportProblems()
         line += (i ? "; " : " ") + m_problems[i];
     vorn::Log::write(line);
 }
+
+} // namespace vorn

@@ -6,6 +6,8 @@
 
 class QToolButton;
 
+namespace vorn {
+
 class VornStepper : public QWidget {
     Q_OBJECT
 public:
@@ -41,3 +43,5 @@ private:
     double m_increment = 1;
     bool m_wraps = false;
 };
+
+} // namespace vorn

@@ -7,6 +7,8 @@
 
 #include <vector>
 
+namespace vorn {
+
 class VornKRMQUI;
 
 class VornUiLoader : public QUiLoader {
@@ -20,3 +22,5 @@ public:
     // order of the interface file.
     static std::vector<VornKRMQUI *> keyedControls(QWidget *root);
 };
+
+} // namespace vorn

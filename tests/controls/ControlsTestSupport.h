@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+using vorn::VornKRMQUI;
+
 namespace controls_test {
 
 inline std::shared_ptr<vorn::Bundle> testBundle()

@@ -8,6 +8,11 @@
 
 #include <gtest/gtest.h>
 
+using vorn::VornControlBoard;
+using vorn::VornKRMQMgr;
+using vorn::VornKRMQMgrOwner;
+using vorn::VornKRMQUI;
+
 using namespace controls_test;
 
 namespace {

@@ -7,6 +7,9 @@
 
 #include <QTest>
 
+using vorn::VornKRMQSecureTextField;
+using vorn::VornKRMQTextField;
+
 using namespace controls_test;
 
 namespace {

@@ -19,6 +19,10 @@
 #include <QTest>
 #include <QTimeEdit>
 
+using vorn::VornKRMQMgr;
+using vorn::VornKRMQTextField;
+using vorn::VornKRMQUI;
+
 using namespace controls_test;
 using vorn::PlistArray;
 using vorn::PlistDict;

@@ -18,6 +18,11 @@
 #include <string>
 #include <vector>
 
+using vorn::VornControlBoard;
+using vorn::VornKRMQMgr;
+using vorn::VornKRMQMgrOwner;
+using vorn::VornKRMQUI;
+
 namespace vorn_describe {
 
 namespace {
