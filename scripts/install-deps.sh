@@ -11,6 +11,7 @@ packages=(
   python3 clang clang-format libclang-rt-14-dev
   openprinting-ppds
   fonts-ipafont-gothic
+  locales
 )
 
 missing=()
@@ -23,4 +24,11 @@ if [ ${#missing[@]} -gt 0 ]; then
   [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
   $sudo_cmd apt-get update -qq
   $sudo_cmd apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+# The number tests also run under a locale with a decimal comma.
+if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+  sudo_cmd=""
+  [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
+  $sudo_cmd localedef -i de_DE -f UTF-8 de_DE.UTF-8
 fi

@@ -27,6 +27,8 @@
 #include <string>
 #include <vector>
 
+using vorn::VornKRMQUI;
+
 namespace {
 
 using vorn::PlistArray;
@@ -123,10 +125,10 @@ void buildPlain(const std::vector<Description> &descriptions, QWidget *parent)
         const vorn::ControlDescription desc = vorn::ControlDescription::read(d.dict);
         auto *box = new QWidget(parent);
         box->resize(kWidth, kHeight);
-        const std::string &type = desc.controlType;
-        if (!desc.title.empty() && type != "CheckBox")
+        const vorn::ControlType type = desc.controlType;
+        if (!desc.title.empty() && type != vorn::ControlType::CheckBox)
             (new QLabel(QString::fromStdString(desc.title), box))->setGeometry(24, 0, kWidth - 24, 20);
-        if (type == "PopupButton") {
+        if (type == vorn::ControlType::PopupButton) {
             auto *combo = new QComboBox(box);
             for (const auto &choice : desc.choices) {
                 if (choice.text.empty())
@@ -135,15 +137,15 @@ void buildPlain(const std::vector<Description> &descriptions, QWidget *parent)
                     combo->addItem(QString::fromStdString(choice.text), QString::fromStdString(choice.choice));
             }
             combo->setGeometry(24, 24, kWidth - 24, 24);
-        } else if (type == "CheckBox") {
+        } else if (type == vorn::ControlType::CheckBox) {
             (new QCheckBox(QString::fromStdString(desc.title), box))->setGeometry(24, 0, kWidth - 24, 24);
-        } else if (type == "RadioButton" || type == "HRadioButton") {
+        } else if (type == vorn::ControlType::RadioButton || type == vorn::ControlType::HRadioButton) {
             auto *matrix = new QWidget(box);
             for (std::size_t k = 0; k < desc.choices.size(); ++k)
                 (new QRadioButton(QString::fromStdString(desc.choices[k].text), matrix))
                     ->setGeometry(0, int(k) * 24, kWidth - 24, 24);
             matrix->setGeometry(24, 24, kWidth - 24, 72);
-        } else if (type == "Slider") {
+        } else if (type == vorn::ControlType::Slider) {
             auto *slider = new QSlider(Qt::Horizontal, box);
             slider->setRange(0, int(desc.choices.size()) - 1);
             slider->setTickPosition(QSlider::TicksBelow);
@@ -152,18 +154,18 @@ void buildPlain(const std::vector<Description> &descriptions, QWidget *parent)
                 (new QLabel(QString::fromStdString(desc.choices[k].text), box))->setGeometry(48 + int(k) * 60, 60, 40, 20);
             new QLabel(box);
             new QLabel(box);
-        } else if (desc.isTextFieldType()) {
+        } else if (vorn::isTextFieldControl(type)) {
             auto *field = new QLineEdit(box);
             field->setText(QString::fromStdString(desc.defaultValue.value_or(std::string())));
             field->setGeometry(24, 24, 120, 24);
-            if (type == "TextField_number") {
+            if (type == vorn::ControlType::TextFieldNumber) {
                 auto *stepper = new QWidget(box);
                 new QToolButton(stepper);
                 new QToolButton(stepper);
                 stepper->setGeometry(144, 24, 24, 24);
                 (new QLabel(QString::fromStdString(desc.descText), box))->setGeometry(168, 24, 200, 24);
             }
-        } else if (type == "DatePicker") {
+        } else if (type == vorn::ControlType::DatePicker) {
             new QDateEdit(box);
             new QTimeEdit(box);
             new QCalendarWidget(box);

@@ -27,6 +27,10 @@
 #include <string>
 #include <vector>
 
+using vorn::VornControlBoard;
+using vorn::VornKRMQMgr;
+using vorn::VornKRMQUI;
+
 namespace {
 
 const char *const kPerControl = "ns_per_control";

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <numbers>
 
+namespace vorn {
+
 VornClockView::VornClockView(QWidget *parent)
     : QWidget(parent), m_dateTime(QDateTime::fromSecsSinceEpoch(0, Qt::UTC))
 {
@@ -102,3 +104,5 @@ void VornClockView::wheelEvent(QWheelEvent *event)
     if (steps != 0)
         edit(m_dateTime.addSecs(3600LL * steps));
 }
+
+} // namespace vorn

@@ -8,6 +8,8 @@
 #include <QDateTime>
 #include <QWidget>
 
+namespace vorn {
+
 class VORN_CONTROLS_EXPORT VornClockView : public QWidget {
     Q_OBJECT
 public:
@@ -35,3 +37,5 @@ private:
     QDateTime m_min;
     QDateTime m_max;
 };
+
+} // namespace vorn

@@ -6,6 +6,8 @@
 
 #include <set>
 
+namespace vorn {
+
 namespace {
 
 constexpr int kWidth = 400;
@@ -62,3 +64,5 @@ void VornControlBoard::buildAndRegister(VornKRMQMgr &engine)
     for (const std::string &keyword : keywords)
         vorn::NotificationCenter::defaultCenter().post(keyword);
 }
+
+} // namespace vorn

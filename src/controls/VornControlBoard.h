@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace vorn {
+
 class VornKRMQMgr;
 class VornKRMQUI;
 
@@ -40,3 +42,5 @@ private:
     std::unique_ptr<QWidget> m_host;
     std::vector<VornKRMQUI *> m_controls;
 };
+
+} // namespace vorn

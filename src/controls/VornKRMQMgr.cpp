@@ -1,18 +1,16 @@
 #include "VornKRMQMgr.h"
 
 #include "controls/VornKRMQUI.h"
-#include "controls/core/NumberText.h"
+#include "controls/core/MessageText.h"
+#include "platform/NumberText.h"
 #include "platform/AlertSeam.h"
 #include "platform/Log.h"
 
 #include <algorithm>
+#include <utility>
 #include <ctime>
 
-using vorn::ConflictInfo;
-using vorn::MatchKind;
-using vorn::PlistDict;
-using vorn::PlistValue;
-using vorn::RuleSearch;
+namespace vorn {
 
 namespace {
 
@@ -194,6 +192,11 @@ std::optional<std::string> VornKRMQMgr::oldOrDefault(VornKRMQUI &control) const
     return control.getDefault();
 }
 
+bool VornKRMQMgr::updateWithPrintOption(VornKRMQUI &control) const
+{
+    return m_printOption && control.updateWithPrintOption(*m_printOption);
+}
+
 // ---- Validation ---------------------------------------------------------------
 
 void VornKRMQMgr::validateMainKeyword(const vorn::Notification &notification)
@@ -207,11 +210,15 @@ void VornKRMQMgr::validateMainKeyword(const vorn::Notification &notification)
 }
 
 // A main keyword that is already being validated further up with the same
-// value would only re-announce the same targets: a cycle in the description.
-// The chain ends there (logged once per main keyword). A new value still
-// passes, so a restore or cooperation that changes a control back is followed;
-// each (main keyword, value) pair appears at most once, so every chain ends.
-bool VornKRMQMgr::enterValidation(const std::string &mainKeyword, const std::optional<std::string> &optionKeyword)
+// value, reached again through conditions and logical sums alone, would only
+// re-announce the same targets: a cycle in the description, which the checker
+// reports. The chain ends there (logged once per main keyword). Reached again
+// through any other rule (a cooperation, a restore, a hide), the control is
+// validated again, conditions included, since the rules in between may have
+// changed what its conditions give. A pair appears at most twice on the chain,
+// so a cycle of changing values ends too.
+bool VornKRMQMgr::enterValidation(const std::string &mainKeyword, const std::optional<std::string> &optionKeyword,
+                                  bool byCondition)
 {
     std::optional<std::string> value = optionKeyword;
     if (!value) {
@@ -219,18 +226,29 @@ bool VornKRMQMgr::enterValidation(const std::string &mainKeyword, const std::opt
             value = control->getStringValue();
     }
     auto &values = m_onChain[mainKeyword];
-    if (std::find(values.begin(), values.end(), value) == values.end()) {
+    const auto occurrences = std::count(values.begin(), values.end(), value);
+    bool enter = occurrences == 0;
+    if (occurrences == 1) {
+        auto latest = std::find_if(m_chain.rbegin(), m_chain.rend(), [&](const ChainEntry &entry) {
+            return entry.mainKeyword == mainKeyword && entry.value == value;
+        });
+        const bool conditionsOnly = byCondition
+            && std::all_of(m_chain.rbegin(), latest, [](const ChainEntry &entry) { return entry.byCondition; });
+        enter = !conditionsOnly;
+    }
+    if (enter) {
         values.push_back(value);
-        m_chain.emplace_back(mainKeyword, std::move(value));
+        m_chain.push_back({mainKeyword, std::move(value), byCondition});
         return true;
     }
     if (std::find(m_reportedCycles.begin(), m_reportedCycles.end(), mainKeyword) == m_reportedCycles.end()) {
         m_reportedCycles.push_back(mainKeyword);
-        auto start = std::find_if(m_chain.begin(), m_chain.end(),
-                                  [&](const auto &entry) { return entry.first == mainKeyword && entry.second == value; });
+        auto start = std::find_if(m_chain.rbegin(), m_chain.rend(), [&](const ChainEntry &entry) {
+            return entry.mainKeyword == mainKeyword && entry.value == value;
+        });
         std::string path;
-        for (auto it = start; it != m_chain.end(); ++it)
-            path += it->first + " -> ";
+        for (auto it = start.base() - 1; it != m_chain.end(); ++it)
+            path += it->mainKeyword + " -> ";
         vorn::Log::write("###Rule cycle: " + path + mainKeyword + "; " + mainKeyword
                          + " is not validated again in this chain");
     }
@@ -239,7 +257,7 @@ bool VornKRMQMgr::enterValidation(const std::string &mainKeyword, const std::opt
 
 void VornKRMQMgr::leaveValidation()
 {
-    auto it = m_onChain.find(m_chain.back().first);
+    auto it = m_onChain.find(m_chain.back().mainKeyword);
     it->second.pop_back();
     if (it->second.empty())
         m_onChain.erase(it);
@@ -248,7 +266,8 @@ void VornKRMQMgr::leaveValidation()
 
 void VornKRMQMgr::_validateMainKeyword(const std::string &mainKeyword, const std::optional<std::string> &optionKeyword)
 {
-    if (!enterValidation(mainKeyword, optionKeyword))
+    const bool byCondition = std::exchange(m_announcingByCondition, false);
+    if (!enterValidation(mainKeyword, optionKeyword, byCondition))
         return;
     struct ChainExit {
         VornKRMQMgr &engine;
@@ -283,16 +302,23 @@ void VornKRMQMgr::_validateMainKeyword(const std::string &mainKeyword, const std
     }
 }
 
-void VornKRMQMgr::addName(NotificationNames &names, const std::string &mainKeyword)
+void VornKRMQMgr::addName(NotificationNames &names, const std::string &mainKeyword, bool byCondition)
 {
-    if (std::find(names.begin(), names.end(), mainKeyword) == names.end())
-        names.push_back(mainKeyword);
+    auto it = std::find_if(names.begin(), names.end(),
+                           [&](const NotificationName &name) { return name.mainKeyword == mainKeyword; });
+    if (it == names.end())
+        names.push_back({mainKeyword, byCondition});
+    else
+        it->byCondition = it->byCondition && byCondition;
 }
 
 void VornKRMQMgr::postNames(const NotificationNames &names)
 {
-    for (const std::string &name : names)
-        vorn::NotificationCenter::defaultCenter().post(name);
+    for (const NotificationName &name : names) {
+        m_announcingByCondition = name.byCondition;
+        vorn::NotificationCenter::defaultCenter().post(name.mainKeyword);
+        m_announcingByCondition = false;
+    }
 }
 
 bool VornKRMQMgr::validateUnrestorableConflict(const std::string &mainKeyword, NotificationNames &)
@@ -398,7 +424,7 @@ void VornKRMQMgr::conditionSetting(const std::string &mainKeyword, NotificationN
             continue;
         const std::string targetKeyword(target.mainKeyword);
         forEachControl(targetKeyword, [&](VornKRMQUI &other) { other.setEnabledPositively(*on, mainKeyword); });
-        addName(names, targetKeyword);
+        addName(names, targetKeyword, true);
     }
 
     const PlistDict *conditions = control->getConditionDictionary();
@@ -406,7 +432,7 @@ void VornKRMQMgr::conditionSetting(const std::string &mainKeyword, NotificationN
         return;
     const RuleSearch::RuleName conditionName{"condition", mainKeyword};
     const auto targets = RuleSearch::targets(conditions, value, conditionName);
-    const bool enabled = control->isEnabled();
+    const bool enabled = control->isControlEnabled();
     const bool spread = control->getSpreadValue();
     std::vector<std::string> applied;
     for (const auto &target : targets) {
@@ -428,20 +454,20 @@ void VornKRMQMgr::conditionSetting(const std::string &mainKeyword, NotificationN
         applied.push_back(std::move(targetKeyword));
     }
     applySpecialTonerGlossRule(mainKeyword, *control);
-    if (control->isEnabled()) {
+    if (control->isControlEnabled()) {
         for (const std::string &target : applied)
-            addName(names, target);
+            addName(names, target, true);
     }
 }
 
 void VornKRMQMgr::applySpecialTonerGlossRule(const std::string &mainKeyword, VornKRMQUI &control)
 {
-    if (mainKeyword != kGlossEmphasis || control.isEnabled())
+    if (mainKeyword != kGlossEmphasis || control.isControlEnabled())
         return;
     const auto mode = getStringValue(kSpTonerUseMode);
     if (getStringValue(kUseSpToner) == "True" && (mode == "All" || mode == "SpFront")) {
         if (VornKRMQUI *front = firstControl(kFrontColour))
-            front->setEnabled(true);
+            front->setControlEnabled(true);
     }
 }
 
@@ -457,7 +483,7 @@ void VornKRMQMgr::hide(const std::string &mainKeyword, NotificationNames &names)
         if (!hidden)
             continue;
         const std::string targetKeyword(target.mainKeyword);
-        forEachControl(targetKeyword, [&](VornKRMQUI &other) { other.setHidden(*hidden); });
+        forEachControl(targetKeyword, [&](VornKRMQUI &other) { other.setControlHidden(*hidden); });
         addName(names, targetKeyword);
     }
 }
@@ -524,7 +550,7 @@ bool VornKRMQMgr::validateBeforeChange(const std::string &mainKeyword, const std
     return true;
 }
 
-std::optional<VornKRMQMgr::NotificationNames>
+std::optional<std::vector<std::string>>
 VornKRMQMgr::setStringValueWithRestoreConfliction(const std::string &mainKeyword, const std::string &optionKeyword)
 {
     if (!firstControl(mainKeyword))
@@ -536,7 +562,10 @@ VornKRMQMgr::setStringValueWithRestoreConfliction(const std::string &mainKeyword
     showOnAll(mainKeyword, optionKeyword);
     if (!info)
         return std::nullopt;
-    return names;
+    std::vector<std::string> keywords;
+    for (const NotificationName &name : names)
+        keywords.push_back(name.mainKeyword);
+    return keywords;
 }
 
 int VornKRMQMgr::_alertDialogMessage(const std::string &message, const std::optional<std::string> &button1,
@@ -655,3 +684,5 @@ std::string VornKRMQMgr::restoreLines(const ConflictInfo &info) const
     }
     return lines;
 }
+
+} // namespace vorn

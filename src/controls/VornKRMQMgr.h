@@ -22,6 +22,8 @@
 #include <unordered_map>
 #include <vector>
 
+namespace vorn {
+
 class VornKRMQUI;
 
 // What the engine asks of the object that owns it.
@@ -36,8 +38,15 @@ public:
 class VORN_CONTROLS_EXPORT VornKRMQMgr {
 public:
     using Controls = std::vector<QPointer<VornKRMQUI>>;
-    // Main keywords collected during one validation, posted when it ends.
-    using NotificationNames = std::vector<std::string>;
+    // A main keyword collected during one validation, posted when it ends;
+    // byCondition when only conditions or logical sums named it (the kind of
+    // rule whose cycles the description checker reports).
+    struct NotificationName {
+        std::string mainKeyword;
+        bool byCondition = false;
+        bool operator==(const NotificationName &) const = default;
+    };
+    using NotificationNames = std::vector<NotificationName>;
 
     VornKRMQMgr();
     ~VornKRMQMgr();
@@ -67,7 +76,8 @@ public:
     void _validateMainKeyword(const std::string &mainKeyword, const std::optional<std::string> &optionKeyword);
     bool validateBeforeChange(const std::string &mainKeyword, const std::string &optionKeyword,
                               const std::optional<std::string> &name);
-    std::optional<NotificationNames> setStringValueWithRestoreConfliction(const std::string &mainKeyword,
+    // The main keywords the resolution changed, for the caller to post.
+    std::optional<std::vector<std::string>> setStringValueWithRestoreConfliction(const std::string &mainKeyword,
                                                                          const std::string &optionKeyword);
     bool validateUnrestorableConflict(const std::string &mainKeyword, NotificationNames &names);
     bool validateAfterChange(const std::string &mainKeyword, NotificationNames &names);
@@ -92,6 +102,15 @@ public:
     bool isCollectiveChange() const { return m_collectiveDepth > 0; }
     bool hasBackup(const std::string &backupKey) const { return m_backups.count(backupKey) != 0; }
 
+    // A print option whose entries controls take over on request (while a
+    // favourite or preset is being applied); nothing to drop it.
+    void setUpdateWithPrintOption(std::optional<vorn::PlistDict> printOption)
+    {
+        m_printOption = std::move(printOption);
+    }
+    // Shows the control's entry of that print option; false without one.
+    bool updateWithPrintOption(VornKRMQUI &control) const;
+
     // Number of pipelines run since the engine was made (for measuring).
     std::uint64_t validationCount() const { return m_validationCount; }
 
@@ -103,13 +122,14 @@ private:
     void forEachControl(const std::string &mainKeyword, F &&f) const;
     vorn::RuleValueLookup valueLookup() const;
     bool isNetworkDataInitialized() const;
-    static void addName(NotificationNames &names, const std::string &mainKeyword);
+    static void addName(NotificationNames &names, const std::string &mainKeyword, bool byCondition = false);
     void postNames(const NotificationNames &names);
     void applyResolution(const vorn::ConflictInfo &info, NotificationNames &names);
     void showOnAll(const std::string &mainKeyword, const std::optional<std::string> &value);
     std::optional<std::string> oldOrDefault(VornKRMQUI &control) const;
     void applySpecialTonerGlossRule(const std::string &mainKeyword, VornKRMQUI &control);
-    bool enterValidation(const std::string &mainKeyword, const std::optional<std::string> &optionKeyword);
+    bool enterValidation(const std::string &mainKeyword, const std::optional<std::string> &optionKeyword,
+                         bool byCondition);
     void leaveValidation();
 
     // Message texts.
@@ -129,8 +149,19 @@ private:
     int m_collectiveDepth = 0;
     std::uint64_t m_validationCount = 0;
     // Validations in progress, outermost first, with the value each began
-    // with; and the same by main keyword for constant-time look-up.
-    std::vector<std::pair<std::string, std::optional<std::string>>> m_chain;
+    // with and whether a condition or logical sum announced it; and the values
+    // by main keyword for constant-time look-up.
+    struct ChainEntry {
+        std::string mainKeyword;
+        std::optional<std::string> value;
+        bool byCondition = false;
+    };
+    std::vector<ChainEntry> m_chain;
     std::unordered_map<std::string, std::vector<std::optional<std::string>>> m_onChain;
+    // Set while a condition's or logical sum's target is being announced.
+    bool m_announcingByCondition = false;
     std::vector<std::string> m_reportedCycles;
+    std::optional<vorn::PlistDict> m_printOption;
 };
+
+} // namespace vorn

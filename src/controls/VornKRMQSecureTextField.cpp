@@ -1,6 +1,8 @@
 #include "VornKRMQSecureTextField.h"
 
-#include "controls/core/NumberText.h"
+#include "platform/NumberText.h"
+
+namespace vorn {
 
 VornKRMQSecureTextField::VornKRMQSecureTextField(QWidget *parent) : VornKRMQTextField(parent)
 {
@@ -23,3 +25,5 @@ bool VornKRMQSecureTextField::shouldChangeText(const QString &candidate) const
 {
     return m_rules.acceptsSecure(candidate.toStdString());
 }
+
+} // namespace vorn

@@ -7,6 +7,8 @@
 #include "controls/vorn_controls_export.h"
 #include "controls/VornKRMQTextField.h"
 
+namespace vorn {
+
 class VORN_CONTROLS_EXPORT VornKRMQSecureTextField : public VornKRMQTextField {
     Q_OBJECT
 public:
@@ -16,3 +18,5 @@ public:
     void setDoubleValue(double value) override;
     bool shouldChangeText(const QString &candidate) const override;
 };
+
+} // namespace vorn

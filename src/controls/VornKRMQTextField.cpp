@@ -1,6 +1,7 @@
 #include "VornKRMQTextField.h"
 
-#include "controls/core/NumberText.h"
+#include "controls/core/MessageText.h"
+#include "platform/NumberText.h"
 #include "platform/AlertSeam.h"
 #include "platform/LocalizedStrings.h"
 #include "util/VornNotifyUnit.h"
@@ -8,6 +9,8 @@
 #include <QVariant>
 
 #include <cmath>
+
+namespace vorn {
 
 namespace {
 
@@ -45,7 +48,7 @@ void VornKRMQTextField::awakeFromInterfaceFile()
 
 void VornKRMQTextField::setUnit(int unit)
 {
-    m_rules.mUnit = unit;
+    m_rules.m_unit = unit;
     if (unit >= 0 && unit <= 6)
         setText(QString::fromStdString(m_rules.formatDisplay(doubleValue())));
 }
@@ -57,7 +60,7 @@ void VornKRMQTextField::setKeyword(const std::string &keyword)
 
 double VornKRMQTextField::doubleValue() const
 {
-    return vorn::leadingDouble(text().toStdString());
+    return vorn::textDoubleValue(text().toStdString());
 }
 
 double VornKRMQTextField::doubleValueInRange() const
@@ -158,7 +161,7 @@ void VornKRMQTextField::textDidEndEditing(bool withNotification)
     const std::string current = text().toStdString();
     if (m_sValue && *m_sValue == current)
         return;
-    if (m_rules.isNum) {
+    if (m_rules.m_isNum) {
         if (m_rules.isOutOfRange(doubleValue()))
             errorMsg();
         validateTextField();
@@ -172,7 +175,7 @@ void VornKRMQTextField::textDidEndEditing(bool withNotification)
 
 void VornKRMQTextField::validate()
 {
-    if (!isEnabled() || !m_rules.isNum)
+    if (!isEnabled() || !m_rules.m_isNum)
         return;
     if (m_rules.isOutOfRange(doubleValue())) {
         vorn::VornNotifyUnit::postNotificationName(kValidateCancel);
@@ -188,8 +191,10 @@ void VornKRMQTextField::errorMsg()
         return;
     const std::string format = bundle->localizedString(kRangeMessageKey, {}, "UI");
     vorn::AlertRequest request;
-    request.message = vorn::formatObjects(format, {m_rules.formatMessage(m_rules.mMinValue),
-                                                   m_rules.formatMessage(m_rules.mMaxValue)});
+    request.message = vorn::formatObjects(format, {m_rules.formatMessage(m_rules.m_minValue),
+                                                   m_rules.formatMessage(m_rules.m_maxValue)});
     request.style = vorn::AlertStyle::Warning;
     vorn::AlertSeam::current().runModal(request);
 }
+
+} // namespace vorn

@@ -13,6 +13,8 @@
 #include <optional>
 #include <string>
 
+namespace vorn {
+
 class VORN_CONTROLS_EXPORT VornKRMQTextField : public QLineEdit {
     Q_OBJECT
 public:
@@ -23,9 +25,9 @@ public:
     // characters, the widest range, and listening to "VALIDATE".
     void awakeFromInterfaceFile();
 
-    void setNum(bool on) { m_rules.isNum = on; }
-    void setDigit(int digits) { m_rules.mMaxDigit = digits; }
-    void setMin(double value) { m_rules.mMinValue = value; }
+    void setNum(bool on) { m_rules.m_isNum = on; }
+    void setDigit(int digits) { m_rules.m_maxDigit = digits; }
+    void setMin(double value) { m_rules.m_minValue = value; }
     void setMax(double value) { m_rules.setMax(value); }
     void setUnit(int unit);
     virtual void setKeyword(const std::string &keyword);
@@ -75,3 +77,5 @@ private:
     bool m_reverting = false;
     bool m_observesValidate = false;
 };
+
+} // namespace vorn

@@ -4,7 +4,8 @@
 #include "controls/VornKRMQTextField.h"
 #include "controls/VornStepper.h"
 #include "controls/core/DateExpression.h"
-#include "controls/core/NumberText.h"
+#include "controls/core/MessageText.h"
+#include "platform/NumberText.h"
 #include "controls/core/UIDescriptionFile.h"
 #include "platform/Log.h"
 #include "util/VornNotifyUnit.h"
@@ -15,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -27,13 +29,9 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
+namespace vorn {
 
-std::optional<vorn::PlistDict> &temporaryPrintOption()
-{
-    static auto *option = new std::optional<vorn::PlistDict>;
-    return *option;
-}
+namespace {
 
 std::optional<std::string> printOptionText(const vorn::PlistValue &value)
 {
@@ -92,7 +90,7 @@ void VornKRMQUI::controlRemoveAll()
     }
     m_parts.clear();
     m_children.clear();
-    m_iconGroupView = m_groupTitleText = m_titleText = m_descText = m_headText = m_headTitleText = nullptr;
+    m_iconGroupView = m_iconValueView = m_groupTitleText = m_titleText = m_descText = m_headText = m_headTitleText = nullptr;
     m_sliderStartLabel = m_sliderEndLabel = nullptr;
     m_sliderTickLabels.clear();
     m_checkbox = nullptr;
@@ -199,22 +197,22 @@ int VornKRMQUI::getChoicesCount() const
 
 std::optional<std::string> VornKRMQUI::getStringValue()
 {
-    const std::string &type = m_desc.controlType;
-    if (m_desc.isTextFieldType()) {
+    const ControlType type = m_desc.controlType;
+    if (vorn::isTextFieldControl(type)) {
         if (m_text)
             m_value = m_text->text().toStdString();
-    } else if (type == "CheckBox") {
+    } else if (type == ControlType::CheckBox) {
         if (m_checkbox && m_desc.choices.size() >= 2)
             m_value = m_desc.choices[checkBoxState() ? 0 : 1].choice;
-    } else if (type == "PopupButton") {
+    } else if (type == ControlType::PopupButton) {
         if (auto keyword = selectedPopupKeyword())
             m_value = keyword;
-    } else if (type == "RadioButton") {
+    } else if (type == ControlType::RadioButton) {
         for (std::size_t k = 0; k < m_radioButtons.size(); ++k) {
             if (m_radioButtons[k]->isChecked())
                 m_value = m_desc.choices[k].choice;
         }
-    } else if (type == "Slider") {
+    } else if (type == ControlType::Slider) {
         if (m_slider) {
             const int position = m_slider->value();
             if (!m_optionsKey.empty()) {
@@ -224,7 +222,7 @@ std::optional<std::string> VornKRMQUI::getStringValue()
                 m_value = vorn::formatShortest(m_sliderMin + (m_sliderMax - m_sliderMin) * position / 9.0);
             }
         }
-    } else if (type == "DatePicker") {
+    } else if (type == ControlType::DatePicker) {
         if (m_dateEdit)
             m_value = std::to_string(m_pickerDate.toSecsSinceEpoch());
     }
@@ -238,18 +236,18 @@ void VornKRMQUI::setStringValue(const std::optional<std::string> &v)
     if (m_desc.otherControlsEnableChoice && v)
         setEnabledChildControl(*v == *m_desc.otherControlsEnableChoice);
 
-    const std::string &type = m_desc.controlType;
-    if (type == "TextField_number") {
+    const ControlType type = m_desc.controlType;
+    if (type == ControlType::TextFieldNumber) {
         showNumberValue();
-    } else if (m_desc.isTextFieldType()) {
+    } else if (vorn::isTextFieldControl(type)) {
         if (m_text)
             m_text->setText(QString::fromStdString(m_value.value_or(std::string())));
-    } else if (type == "CheckBox") {
+    } else if (type == ControlType::CheckBox) {
         if (v && m_desc.choices.size() >= 1 && *v == m_desc.choices[0].choice)
             setCheckBoxState(1);
         else if (v && m_desc.choices.size() >= 2 && *v == m_desc.choices[1].choice)
             setCheckBoxState(0);
-    } else if (type == "PopupButton") {
+    } else if (type == ControlType::PopupButton) {
         if (!m_popupButton)
             return;
         int match = -1;
@@ -265,7 +263,7 @@ void VornKRMQUI::setStringValue(const std::optional<std::string> &v)
         } else {
             m_unsportValue = m_value;
         }
-    } else if (type == "RadioButton") {
+    } else if (type == ControlType::RadioButton) {
         bool matched = false;
         for (std::size_t k = 0; k < m_radioButtons.size(); ++k) {
             if (m_value && m_desc.choices[k].choice == *m_value)
@@ -278,13 +276,13 @@ void VornKRMQUI::setStringValue(const std::optional<std::string> &v)
         } else {
             m_unsportValue = m_value;
         }
-    } else if (type == "Slider") {
+    } else if (type == ControlType::Slider) {
         if (!v || !m_slider)
             return;
         m_settingByProgram = true;
         if (m_optionsKey.empty()) {
             const double span = m_sliderMax - m_sliderMin;
-            const double value = vorn::leadingDouble(*v);
+            const double value = vorn::textDoubleValue(*v);
             m_slider->setValue(span == 0 ? 0 : int(std::lround((value - m_sliderMin) / span * 9)));
         } else {
             auto it = std::find(m_optionsKey.begin(), m_optionsKey.end(), *v);
@@ -292,9 +290,9 @@ void VornKRMQUI::setStringValue(const std::optional<std::string> &v)
                 m_slider->setValue(int(it - m_optionsKey.begin()));
         }
         m_settingByProgram = false;
-    } else if (type == "DatePicker") {
+    } else if (type == ControlType::DatePicker) {
         if (v && m_dateEdit)
-            showDate(vorn::leadingDouble(*v));
+            showDate(vorn::textDoubleValue(*v));
     }
 }
 
@@ -302,23 +300,11 @@ void VornKRMQUI::showNumberValue()
 {
     if (!m_text)
         return;
-    const std::string shown = m_text->text().toStdString();
-    if (m_value && !shown.empty()) {
-        auto decimals = [](const std::string &text) -> std::optional<std::size_t> {
-            auto point = text.find('.');
-            if (point == std::string::npos)
-                return std::nullopt;
-            return text.size() - point;
-        };
-        const auto a = decimals(shown);
-        const auto b = decimals(*m_value);
-        if ((!a && !b) || (a && b && *a == *b))
-            m_text->setText(QString::fromStdString(*m_value));
-        else
-            m_text->setText(QString::fromStdString(m_text->rules().formatDisplay(vorn::leadingDouble(*m_value))));
-    } else {
+    // The value is shown with the field's decimals, whatever the text held before.
+    if (m_value && !m_value->empty())
+        m_text->setText(QString::fromStdString(m_text->rules().formatDisplay(vorn::textDoubleValue(*m_value))));
+    else
         m_text->setText(QString::fromStdString(m_value.value_or(std::string())));
-    }
     if (m_stepper)
         m_stepper->setDoubleValue(m_text->doubleValue());
 }
@@ -357,7 +343,7 @@ void VornKRMQUI::updateValueFont(const std::string &value)
 std::optional<std::string> VornKRMQUI::getDefault() const
 {
     auto def = m_desc.resetDefault();
-    if (def && m_desc.controlType == "DatePicker")
+    if (def && m_desc.controlType == ControlType::DatePicker)
         return datePickerDictionaryValueToStringValue(*def);
     return def;
 }
@@ -371,14 +357,14 @@ void VornKRMQUI::setDefault()
 
 std::optional<std::string> VornKRMQUI::getOptionText(const std::string &optionKeyword) const
 {
-    const std::string &type = m_desc.controlType;
-    if (type == "CheckBox") {
+    const ControlType type = m_desc.controlType;
+    if (type == ControlType::CheckBox) {
         std::size_t index = optionKeyword == "True" ? 0 : 1;
         if (index < m_desc.choices.size())
             return m_desc.choices[index].text;
         return std::nullopt;
     }
-    if (type == "PopupButton" || type == "RadioButton") {
+    if (type == ControlType::PopupButton || type == ControlType::RadioButton) {
         for (const vorn::ControlChoice &choice : m_desc.choices) {
             if (choice.choice == optionKeyword)
                 return choice.text;
@@ -389,21 +375,21 @@ std::optional<std::string> VornKRMQUI::getOptionText(const std::string &optionKe
 
 std::optional<std::string> VornKRMQUI::getSelectedOptionText() const
 {
-    const std::string &type = m_desc.controlType;
-    if (m_desc.isTextFieldType())
+    const ControlType type = m_desc.controlType;
+    if (vorn::isTextFieldControl(type))
         return m_text ? std::optional(m_text->text().toStdString()) : std::nullopt;
-    if (type == "CheckBox") {
+    if (type == ControlType::CheckBox) {
         std::size_t index = checkBoxState() ? 0 : 1;
         if (m_checkbox && index < m_desc.choices.size())
             return m_desc.choices[index].text;
         return std::nullopt;
     }
-    if (type == "PopupButton") {
+    if (type == ControlType::PopupButton) {
         if (m_popupButton && m_popupButton->currentIndex() >= 0)
             return m_popupButton->currentText().toStdString();
         return std::nullopt;
     }
-    if (type == "RadioButton") {
+    if (type == ControlType::RadioButton) {
         for (std::size_t k = 0; k < m_radioButtons.size(); ++k) {
             if (m_radioButtons[k]->isChecked())
                 return m_desc.choices[k].text;
@@ -420,12 +406,12 @@ void VornKRMQUI::setDoubleValue(double value)
 
 void VornKRMQUI::updateMin(double min, double max)
 {
-    if (m_desc.controlType != "TextField_number" || !m_text)
+    if (m_desc.controlType != ControlType::TextFieldNumber || !m_text)
         return;
     const std::string minText = m_text->rules().formatDisplay(min);
     const std::string maxText = m_text->rules().formatDisplay(max);
-    const double lo = vorn::leadingDouble(minText);
-    const double hi = vorn::leadingDouble(maxText);
+    const double lo = vorn::textDoubleValue(minText);
+    const double hi = vorn::textDoubleValue(maxText);
     m_text->setMin(lo);
     m_text->setMax(hi);
     if (m_stepper) {
@@ -458,7 +444,7 @@ void VornKRMQUI::setCheckBoxState(int state)
 
 QDateTime VornKRMQUI::datePickerDictionaryValueToDate(const std::string &expression)
 {
-    return QDateTime::fromSecsSinceEpoch(qint64(std::floor(vorn::DateExpression::toSeconds(expression))), Qt::UTC);
+    return QDateTime::fromSecsSinceEpoch(vorn::DateExpression::wholeSeconds(vorn::DateExpression::toSeconds(expression)), Qt::UTC);
 }
 
 std::string VornKRMQUI::datePickerDictionaryValueToStringValue(const std::string &expression)
@@ -466,17 +452,11 @@ std::string VornKRMQUI::datePickerDictionaryValueToStringValue(const std::string
     return vorn::DateExpression::toStringValue(expression);
 }
 
-void VornKRMQUI::setUpdateWithPrintOption(std::optional<vorn::PlistDict> printOption)
+bool VornKRMQUI::updateWithPrintOption(const vorn::PlistDict &printOption)
 {
-    temporaryPrintOption() = std::move(printOption);
-}
-
-bool VornKRMQUI::updateWithPrintOption()
-{
-    const auto &option = temporaryPrintOption();
-    if (!option || !m_desc.mainKeyword)
+    if (!m_desc.mainKeyword)
         return false;
-    const vorn::PlistValue *entry = option->find(*m_desc.mainKeyword);
+    const vorn::PlistValue *entry = printOption.find(*m_desc.mainKeyword);
     if (!entry)
         return false;
     auto text = printOptionText(*entry);
@@ -556,7 +536,7 @@ std::optional<std::string> VornKRMQUI::selectedPopupKeyword() const
 
 void VornKRMQUI::setPopupButtonArray(const PopupList &list)
 {
-    if (m_desc.controlType != "PopupButton" || list.empty())
+    if (m_desc.controlType != ControlType::PopupButton || list.empty())
         return;
     m_popupButtonArray = list;
     rebuildPopupMenu();
@@ -564,7 +544,7 @@ void VornKRMQUI::setPopupButtonArray(const PopupList &list)
 
 void VornKRMQUI::addPopupButtonArray(const PopupList &list)
 {
-    if (m_desc.controlType != "PopupButton")
+    if (m_desc.controlType != ControlType::PopupButton)
         return;
     if (list.empty()) {
         vorn::Log::write("##### Invalid list!");
@@ -584,7 +564,7 @@ void VornKRMQUI::addPopupButtonArray(const PopupList &list)
 
 void VornKRMQUI::removePopupButtonArray(const std::vector<std::string> &optionKeywords)
 {
-    if (m_desc.controlType != "PopupButton")
+    if (m_desc.controlType != ControlType::PopupButton)
         return;
     if (optionKeywords.empty()) {
         vorn::Log::write("##### Invalid list!");
@@ -622,10 +602,18 @@ std::vector<QLabel *> VornKRMQUI::labels() const
     return list;
 }
 
-void VornKRMQUI::setEnabled(bool enabled)
+void VornKRMQUI::setControlEnabled(bool enabled)
 {
     for (QWidget *element : inputElements())
         element->setEnabled(enabled);
+    styleLabels();
+}
+
+// Labels are no input elements: they take the disabled colour whenever the
+// control counts as disabled, whichever way it was disabled.
+void VornKRMQUI::styleLabels()
+{
+    const bool enabled = isControlEnabled();
     if (m_shownEnabled == enabled)
         return;
     m_shownEnabled = enabled;
@@ -637,21 +625,28 @@ void VornKRMQUI::setEnabled(bool enabled)
     }
 }
 
+void VornKRMQUI::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange)
+        styleLabels();
+}
+
 void VornKRMQUI::setEnabled(bool enabled, const std::string &source)
 {
     if (!enabled) {
         if (!contains(m_disabledBy, source))
             m_disabledBy.push_back(source);
-        setEnabled(false);
+        setControlEnabled(false);
         return;
     }
     if (m_disabledBy.empty()) {
-        setEnabled(true);
+        setControlEnabled(true);
         return;
     }
     eraseFirst(m_disabledBy, source);
     if (m_disabledBy.empty())
-        setEnabled(true);
+        setControlEnabled(true);
 }
 
 void VornKRMQUI::setEnabledPositively(bool enabled, const std::string &source)
@@ -703,7 +698,7 @@ void VornKRMQUI::setEnabledByDictionary(const vorn::PlistDict &enabledByOptionKe
 void VornKRMQUI::setEnabledChildControl(bool enabled)
 {
     for (VornKRMQUI *child : m_children)
-        child->setEnabled(enabled);
+        child->setControlEnabled(enabled);
 }
 
 void VornKRMQUI::disableForPDE()
@@ -714,23 +709,30 @@ void VornKRMQUI::disableForPDE()
     }
 }
 
-bool VornKRMQUI::isEnabled() const
+bool VornKRMQUI::isControlEnabled() const
 {
+    // The view's own state, not its ancestors': a disabled pane does not
+    // change what the rules give.
+    if (testAttribute(Qt::WA_ForceDisabled))
+        return false;
     std::vector<QWidget *> elements = inputElements();
     if (m_dateEdit)
         elements.push_back(m_dateEdit);
     return elements.empty() ? true : elements.front()->isEnabledTo(this);
 }
 
-bool VornKRMQUI::isHidden() const
+bool VornKRMQUI::isControlHidden() const
 {
+    // Hidden on purpose, not merely not shown yet.
+    if (testAttribute(Qt::WA_WState_ExplicitShowHide) && testAttribute(Qt::WA_WState_Hidden))
+        return true;
     std::vector<QWidget *> elements = inputElements();
     if (m_dateEdit)
         elements.push_back(m_dateEdit);
     return elements.empty() ? true : elements.front()->isHidden();
 }
 
-void VornKRMQUI::setHidden(bool hidden)
+void VornKRMQUI::setControlHidden(bool hidden)
 {
     for (const BuiltPart &part : m_parts) {
         if (part.name.starts_with("child["))
@@ -861,7 +863,7 @@ void VornKRMQUI::applyPickerDate(const QDateTime &dateTime, QWidget *except)
 
 void VornKRMQUI::showDate(double seconds)
 {
-    applyPickerDate(QDateTime::fromSecsSinceEpoch(qint64(std::floor(seconds)), Qt::UTC), nullptr);
+    applyPickerDate(QDateTime::fromSecsSinceEpoch(vorn::DateExpression::wholeSeconds(seconds), Qt::UTC), nullptr);
 }
 
 void VornKRMQUI::datePickerAction(QWidget *sender)
@@ -963,3 +965,5 @@ vorn::LayoutRect VornKRMQUI::bottomLeftFrame(const QWidget *part) const
     const QRect g = part->geometry();
     return {double(g.x()), double(height() - (g.y() + g.height())), double(g.width()), double(g.height())};
 }
+
+} // namespace vorn

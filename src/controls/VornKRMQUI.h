@@ -30,6 +30,8 @@ class QPushButton;
 class QRadioButton;
 class QSlider;
 class QTimeEdit;
+namespace vorn {
+
 class VornClockView;
 class VornKRMQTextField;
 class VornStepper;
@@ -83,9 +85,7 @@ public:
     int getChoicesCount() const;
     std::optional<std::string> minValue() const { return m_desc.min; }
     std::optional<std::string> maxValue() const { return m_desc.max; }
-    std::string controlClass() const { return "controlClass"; }
-    bool setMainKeyword(const std::string &) { return true; }
-    const std::string &controlType() const { return m_desc.controlType; }
+    vorn::ControlType controlType() const { return m_desc.controlType; }
     const vorn::ControlDescription &description() const { return m_desc; }
 
     // Value.
@@ -109,8 +109,9 @@ public:
     void setCheckBoxState(int state);
     static QDateTime datePickerDictionaryValueToDate(const std::string &expression);
     static std::string datePickerDictionaryValueToStringValue(const std::string &expression);
-    static void setUpdateWithPrintOption(std::optional<vorn::PlistDict> printOption);
-    bool updateWithPrintOption();
+    // Shows this control's entry of a print option and takes it as the old
+    // value; false when the option has none (the engine holds the option).
+    bool updateWithPrintOption(const vorn::PlistDict &printOption);
     bool isEmptycheck() const;
 
     // Pop-up item lists.
@@ -118,16 +119,20 @@ public:
     void addPopupButtonArray(const PopupList &list);
     void removePopupButtonArray(const std::vector<std::string> &optionKeywords);
 
-    // Enabling and visibility (of the parts; the view itself stays).
-    void setEnabled(bool enabled);
+    // Enabling and visibility as the rules see them: of the parts (the view
+    // itself stays, so child controls keep their own state), combined with
+    // the view's own state, which a caller holding a QWidget* or an interface
+    // file's property sets. Both paths end in the same answer.
+    using QWidget::setEnabled;
+    void setControlEnabled(bool enabled);
     void setEnabled(bool enabled, const std::string &source);
     void setEnabledPositively(bool enabled, const std::string &source);
     void setEnabledByDictionary(const vorn::PlistDict &enabledByOptionKeyword);
     void setEnabledChildControl(bool enabled);
     void disableForPDE();
-    bool isEnabled() const;
-    bool isHidden() const;
-    void setHidden(bool hidden);
+    bool isControlEnabled() const;
+    bool isControlHidden() const;
+    void setControlHidden(bool hidden);
     const std::vector<std::string> &disablingSources() const { return m_disabledBy; }
     const std::vector<std::string> &enablingSources() const { return m_enabledBy; }
 
@@ -176,6 +181,9 @@ public:
     QCalendarWidget *calendarWidget() const { return m_calendar; }
     VornClockView *clockWidget() const { return m_clock; }
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     struct PopupItem {
         std::string title;
@@ -216,6 +224,7 @@ private:
     void postMainKeyword(const vorn::PlistDict &userInfo);
     std::vector<QWidget *> inputElements() const;
     std::vector<QLabel *> labels() const;
+    void styleLabels();
 
     // Description and rules.
     vorn::PlistDict m_dictionary;
@@ -240,6 +249,7 @@ private:
     QPointer<QAbstractButton> m_disclosureTriangle;
     int m_maxHeight = 0;
     QLabel *m_iconGroupView = nullptr;
+    QLabel *m_iconValueView = nullptr; // a numeric field's own icon
     QLabel *m_groupTitleText = nullptr;
     QLabel *m_titleText = nullptr;
     QLabel *m_descText = nullptr;
@@ -277,3 +287,5 @@ private:
     std::vector<VornKRMQUI *> m_children;
     std::vector<BuiltPart> m_parts;
 };
+
+} // namespace vorn

@@ -7,7 +7,8 @@
 #include "controls/VornKRMQTextField.h"
 #include "controls/VornStepper.h"
 #include "controls/core/DateExpression.h"
-#include "controls/core/NumberText.h"
+#include "controls/core/MessageText.h"
+#include "platform/NumberText.h"
 #include "controls/core/UIDescriptionFile.h"
 #include "platform/Log.h"
 
@@ -25,22 +26,11 @@
 
 #include <cmath>
 
+namespace vorn {
+
 namespace {
 
 constexpr int kMaxChildDepth = 16;
-
-const char *const kKnownTypes[] = {"TextField_text", "SecureTextField_text", "TextField_number", "CheckBox",
-                                   "PopupButton",    "RadioButton",          "HRadioButton",     "Slider",
-                                   "DatePicker"};
-
-bool isKnownType(const std::string &type)
-{
-    for (const char *known : kKnownTypes) {
-        if (type == known)
-            return true;
-    }
-    return false;
-}
 
 QFont sliderEndFont()
 {
@@ -114,8 +104,9 @@ void VornKRMQUI::createControls(const vorn::PlistDict &description, const std::s
     m_built = true;
     m_desc = vorn::ControlDescription::read(description, paneName, m_bundle.get());
     m_problems = m_desc.problems;
-    if (!m_desc.controlType.empty() && !isKnownType(m_desc.controlType))
-        m_problems.push_back("unknown \"control_type\" " + m_desc.controlType + "; only labels and children are built");
+    if (m_desc.controlType == ControlType::Other)
+        m_problems.push_back("unknown \"control_type\" " + m_desc.controlTypeText
+                             + "; only labels and children are built");
     if (m_bundle && m_bundle->pathForResource("UI", "strings").empty()
         && (!m_desc.rawTitle.empty() || !m_desc.choices.empty()))
         m_problems.push_back("the bundle has no \"UI\" strings table; texts show their keys");
@@ -132,11 +123,9 @@ void VornKRMQUI::createControls(const vorn::PlistDict &description, const std::s
 
 void VornKRMQUI::buildParts(const vorn::ControlLayout &layout)
 {
-    // Value icons of radio buttons and numeric fields use the same view; they
-    // are built with their input elements.
-    const bool valueIcon = m_desc.isEnabledIcon
-        && (m_desc.controlType == "TextField_number" || m_desc.controlType == "RadioButton"
-            || m_desc.controlType == "HRadioButton");
+    // A radio button's value icon uses the group icon's view; it is built
+    // with the buttons.
+    const bool valueIcon = m_desc.isEnabledIcon && vorn::isRadioControl(m_desc.controlType);
     if (layout.find("icon_imageview_group") && !valueIcon) {
         m_iconGroupView = new QLabel(this);
         m_iconGroupView->setPixmap(loadImage(m_desc.groupIcon, false));
@@ -146,7 +135,7 @@ void VornKRMQUI::buildParts(const vorn::ControlLayout &layout)
         m_groupTitleText = makeLabel(*m_desc.groupTitle);
         placeNamed(layout, "groupTitleText", m_groupTitleText);
     }
-    if (m_desc.controlType != "CheckBox") {
+    if (m_desc.controlType != ControlType::CheckBox) {
         if (layout.find("headTitleText"))
             m_headTitleText = static_cast<QLabel *>(placeNamed(layout, "headTitleText", makeLabel(m_desc.headTitleText)));
         if (layout.find("titleText"))
@@ -154,26 +143,39 @@ void VornKRMQUI::buildParts(const vorn::ControlLayout &layout)
         if (layout.find("headText"))
             m_headText = static_cast<QLabel *>(placeNamed(layout, "headText", makeLabel(m_desc.headText)));
     }
-    const std::string &type = m_desc.controlType;
-    if (type == "TextField_text" || type == "SecureTextField_text")
+    switch (m_desc.controlType) {
+    case ControlType::TextFieldText:
+    case ControlType::SecureTextFieldText:
         buildTextField(layout);
-    else if (type == "TextField_number")
+        break;
+    case ControlType::TextFieldNumber:
         buildNumberField(layout);
-    else if (type == "Slider")
+        break;
+    case ControlType::Slider:
         buildSlider(layout);
-    else if (type == "RadioButton" || type == "HRadioButton")
+        break;
+    case ControlType::RadioButton:
+    case ControlType::HRadioButton:
         buildRadio(layout);
-    else if (type == "CheckBox")
+        break;
+    case ControlType::CheckBox:
         buildCheckBox(layout);
-    else if (type == "PopupButton")
+        break;
+    case ControlType::PopupButton:
         buildPopup(layout);
-    else if (type == "DatePicker")
+        break;
+    case ControlType::DatePicker:
         buildDatePicker(layout);
+        break;
+    case ControlType::None:
+    case ControlType::Other:
+        break;
+    }
 }
 
 void VornKRMQUI::buildTextField(const vorn::ControlLayout &layout)
 {
-    if (m_desc.controlType == "SecureTextField_text")
+    if (m_desc.controlType == ControlType::SecureTextFieldText)
         m_text = new VornKRMQSecureTextField(this);
     else
         m_text = new VornKRMQTextField(this);
@@ -195,10 +197,10 @@ void VornKRMQUI::buildTextField(const vorn::ControlLayout &layout)
 
 void VornKRMQUI::buildNumberField(const vorn::ControlLayout &layout)
 {
-    if (layout.find("icon_imageview_group")) {
-        m_iconGroupView = new QLabel(this);
-        m_iconGroupView->setPixmap(loadImage(mainKeyword(), false));
-        placeNamed(layout, "icon_imageview_group", m_iconGroupView);
+    if (layout.find("icon_imageview_value")) {
+        m_iconValueView = new QLabel(this);
+        m_iconValueView->setPixmap(loadImage(mainKeyword(), false));
+        placeNamed(layout, "icon_imageview_value", m_iconValueView);
     } else if (m_desc.isEnabledIcon) {
         m_problems.push_back("image " + mainKeyword() + " not found");
     }
@@ -212,15 +214,15 @@ void VornKRMQUI::buildNumberField(const vorn::ControlLayout &layout)
     m_text->setNum(true);
     if (int unit = vorn::TextFieldRules::unitForDecimals(precision.decimals); unit >= 0)
         m_text->setUnit(unit);
-    m_text->setMax(vorn::leadingDouble(max));
-    m_text->setMin(vorn::leadingDouble(min));
+    m_text->setMax(vorn::textDoubleValue(max));
+    m_text->setMin(vorn::textDoubleValue(min));
     connect(m_text, &VornKRMQTextField::actionTriggered, this, &VornKRMQUI::textAction);
     connect(m_text, &QLineEdit::textEdited, this, &VornKRMQUI::controlTextDidChange);
     placeNamed(layout, "text", m_text);
 
     m_stepper = new VornStepper(this);
-    m_stepper->setMinValue(vorn::leadingDouble(min));
-    m_stepper->setMaxValue(vorn::leadingDouble(max));
+    m_stepper->setMinValue(vorn::textDoubleValue(min));
+    m_stepper->setMaxValue(vorn::textDoubleValue(max));
     m_stepper->setIncrement(precision.increment);
     m_stepper->setAutorepeat(true);
     m_stepper->setValueWraps(false);
@@ -259,12 +261,12 @@ void VornKRMQUI::buildSlider(const vorn::ControlLayout &layout)
     m_slider->setPageStep(1);
     const std::size_t n = m_desc.choices.size();
     if (n == 0) {
-        m_sliderMin = m_desc.min ? double(vorn::leadingInteger(*m_desc.min)) : 0;
-        m_sliderMax = m_desc.max ? double(vorn::leadingInteger(*m_desc.max)) : 100;
+        m_sliderMin = m_desc.min ? double(vorn::textIntegerValue(*m_desc.min)) : 0;
+        m_sliderMax = m_desc.max ? double(vorn::textIntegerValue(*m_desc.max)) : 100;
         // Ten tick marks; the slider takes only their values.
         m_slider->setRange(0, 9);
         const auto def = m_desc.buildDefault();
-        const double start = def ? double(vorn::leadingInteger(*def)) : 50;
+        const double start = def ? double(vorn::textIntegerValue(*def)) : 50;
         const double span = m_sliderMax - m_sliderMin;
         m_slider->setValue(span == 0 ? 0 : int(std::lround((start - m_sliderMin) / span * 9)));
     } else {
@@ -369,7 +371,7 @@ void VornKRMQUI::buildDatePicker(const vorn::ControlLayout &layout)
 {
     const auto def = m_desc.buildDefault();
     const double seconds = def ? vorn::DateExpression::toSeconds(*def) : vorn::DateExpression::currentTime();
-    m_pickerDate = QDateTime::fromSecsSinceEpoch(qint64(std::floor(seconds)), Qt::UTC);
+    m_pickerDate = QDateTime::fromSecsSinceEpoch(vorn::DateExpression::wholeSeconds(seconds), Qt::UTC);
     std::optional<QDateTime> earliest;
     std::optional<QDateTime> latest;
     if (m_desc.min && !m_desc.min->empty())
@@ -467,7 +469,7 @@ void VornKRMQUI::buildChildren(double top, const std::string &paneName)
     std::vector<vorn::ChildLayoutInfo> infos;
     for (const Pending &child : pending) {
         infos.push_back({child.read.holizontally, child.read.indentCount, child.read.isParagraph,
-                         child.read.controlHeight(), child.read.controlType == "Slider"});
+                         child.read.controlHeight(), child.read.controlType == ControlType::Slider});
     }
     const std::vector<vorn::LayoutRect> frames = vorn::layoutChildren(infos, width(), top, getControlHeight());
     for (std::size_t i = 0; i < pending.size(); ++i) {
@@ -500,3 +502,5 @@ void VornKRMQUI::reportProblems()
         line += (i ? "; " : " ") + m_problems[i];
     vorn::Log::write(line);
 }
+
+} // namespace vorn

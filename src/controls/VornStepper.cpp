@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace vorn {
+
 VornStepper::VornStepper(QWidget *parent)
     : QWidget(parent), m_up(new QToolButton(this)), m_down(new QToolButton(this))
 {
@@ -77,3 +79,5 @@ void VornStepper::step(int direction)
     m_value = next;
     emit stepped();
 }
+
+} // namespace vorn

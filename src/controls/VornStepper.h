@@ -8,6 +8,8 @@
 
 class QToolButton;
 
+namespace vorn {
+
 class VORN_CONTROLS_EXPORT VornStepper : public QWidget {
     Q_OBJECT
 public:
@@ -43,3 +45,5 @@ private:
     double m_increment = 1;
     bool m_wraps = false;
 };
+
+} // namespace vorn

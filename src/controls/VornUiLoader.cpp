@@ -4,18 +4,24 @@
 #include "controls/VornKRMQTextField.h"
 #include "controls/VornKRMQUI.h"
 
+namespace vorn {
+
 VornUiLoader::VornUiLoader(QObject *parent) : QUiLoader(parent) {}
 
 QWidget *VornUiLoader::createWidget(const QString &className, QWidget *parent, const QString &name)
 {
+    // Interface files name the controls with or without their namespace.
+    QStringView bare = className;
+    if (bare.startsWith(QLatin1String("vorn::")))
+        bare = bare.mid(6);
     QWidget *widget = nullptr;
-    if (className == QLatin1String("VornKRMQUI")) {
+    if (bare == QLatin1String("VornKRMQUI")) {
         widget = new VornKRMQUI(parent);
-    } else if (className == QLatin1String("VornKRMQTextField")) {
+    } else if (bare == QLatin1String("VornKRMQTextField")) {
         auto *field = new VornKRMQTextField(parent);
         field->awakeFromInterfaceFile();
         widget = field;
-    } else if (className == QLatin1String("VornKRMQSecureTextField")) {
+    } else if (bare == QLatin1String("VornKRMQSecureTextField")) {
         auto *field = new VornKRMQSecureTextField(parent);
         field->awakeFromInterfaceFile();
         widget = field;
@@ -38,3 +44,5 @@ std::vector<VornKRMQUI *> VornUiLoader::keyedControls(QWidget *root)
     }
     return controls;
 }
+
+} // namespace vorn

@@ -9,6 +9,8 @@
 
 #include <vector>
 
+namespace vorn {
+
 class VornKRMQUI;
 
 class VORN_CONTROLS_EXPORT VornUiLoader : public QUiLoader {
@@ -22,3 +24,5 @@ public:
     // order of the interface file.
     static std::vector<VornKRMQUI *> keyedControls(QWidget *root);
 };
+
+} // namespace vorn

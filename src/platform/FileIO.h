@@ -3,6 +3,8 @@
 // refused before it is read and a failed write never leaves half a file.
 #pragma once
 
+#include "platform/vorn_platform_export.h"
+
 #include <sys/types.h>
 
 #include <cstddef>
@@ -20,7 +22,7 @@ struct FileReadResult {
 
 // Refuses anything but a regular file (FIFO, device, folder) and files
 // larger than maxBytes, before reading; error is one line with the reason.
-FileReadResult readFile(const std::filesystem::path& path, std::size_t maxBytes);
+VORN_PLATFORM_EXPORT FileReadResult readFile(const std::filesystem::path& path, std::size_t maxBytes);
 
 struct ReplaceOptions {
     bool durable = false; // fsync the file and its folder before and after the rename
@@ -32,7 +34,7 @@ struct ReplaceOptions {
 // a symlink at the destination is followed and its target replaced.
 // On failure the destination is untouched, no temporary file is left and
 // error (when given) holds one line with the reason.
-bool replaceFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+VORN_PLATFORM_EXPORT bool replaceFileAtomically(const std::filesystem::path& path, std::string_view bytes,
     const ReplaceOptions& options, std::string* error);
 
 } // namespace vorn

@@ -3,6 +3,8 @@
 // and the language preference. Needed by every layer above the platform.
 #pragma once
 
+#include "platform/vorn_platform_export.h"
+
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -13,7 +15,7 @@ namespace vorn {
 
 class Bundle;
 
-class VornApplicationFolders {
+class VORN_PLATFORM_EXPORT VornApplicationFolders {
 public:
     // Bound to one bundle (tools, tests); nullptr means the principal bundle.
     explicit VornApplicationFolders(std::shared_ptr<const Bundle> bundle = nullptr);

@@ -2,7 +2,7 @@
 // and the byte measure of the default C-string encoding used by text limits.
 #pragma once
 
-#include "favorites/vorn_favorites_export.h"
+#include "platform/vorn_platform_export.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -27,7 +27,7 @@ inline constexpr const char* kWindowsKorean = "windows-949-2000";
 inline constexpr const char* kDosLatin1 = "ibm-850_P100-1995";
 } // namespace encoding
 
-class VORN_FAVORITES_EXPORT VornTextEncoding {
+class VORN_PLATFORM_EXPORT VornTextEncoding {
 public:
     // Strict conversions: nullopt when a byte sequence does not decode, or a
     // character has no representation in the target encoding (encode answers

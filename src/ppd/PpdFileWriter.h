@@ -3,6 +3,8 @@
 // accepts what it read, and then whole, through the platform file layer.
 #pragma once
 
+#include "ppd/vorn_ppd_export.h"
+
 #include <sys/types.h>
 
 #include <cstddef>
@@ -20,7 +22,7 @@ struct PpdBytes {
     bool gzipped = false;
 };
 
-class PpdFileWriter {
+class VORN_PPD_EXPORT PpdFileWriter {
 public:
     // PPD files, and the text a compressed one inflates to, are refused
     // beyond this size: the largest real PPDs are a few hundred kilobytes.

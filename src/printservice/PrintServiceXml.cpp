@@ -2,6 +2,7 @@
 
 #include "printservice/VornPrintService.h"
 #include "printservice/VornUSGlobals.h"
+#include "platform/NumberText.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -204,15 +205,10 @@ std::optional<bool> decodeBoolean(const xmlNode* node)
 
 double decodeDouble(const xmlNode* node)
 {
+    // A server's number never follows the process locale; a text that is no
+    // number ("nan", "inf" among them) reads as 0.
     const auto text = elementText(node);
-    if (!text)
-        return 0;
-    char* end = nullptr;
-    const double value = std::strtod(text->c_str(), &end);
-    // "nan" and "inf" are no numbers a server sends; like any other non-number they read as 0.
-    if (end == text->c_str() || !std::isfinite(value))
-        return 0;
-    return value;
+    return text ? textDoubleValue(*text) : 0;
 }
 
 std::shared_ptr<VornSOAPFault> decodeFault(const xmlNode* fault)

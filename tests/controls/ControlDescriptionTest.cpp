@@ -47,7 +47,7 @@ TEST(ControlDescription, WrongTypesAreAbsentAndReported)
                                             {"conflict", "x"},
                                             {"max_digit", PlistDict()}}));
     EXPECT_FALSE(d.mainKeyword);
-    EXPECT_TRUE(d.controlType.empty());
+    EXPECT_EQ(d.controlType, vorn::ControlType::None);
     EXPECT_FALSE(d.isHidden);
     EXPECT_FALSE(d.hasChoices);
     EXPECT_FALSE(d.conflict);

@@ -97,7 +97,8 @@ TEST(ControlLayout, NumberFieldWithIcon)
                               {"min", "0.5"}, {"max", "10.25"}, {"isEnabledIcon", true}, {"head_text", "H"}}),
                         W, H, {"Gap"});
         const double fw = 7 * 5 + 14, i = 48, h = 36, x0 = h + i + 24, y0 = H - 48;
-        expectFrame(l, "icon_imageview_group", {24, H - 48, 48, 48});
+        expectFrame(l, "icon_imageview_value", {24, H - 48, 48, 48});
+        EXPECT_FALSE(l.find("icon_imageview_group"));
         expectFrame(l, "titleText", {h + 24 + i, H - 24, W - 24 - h, 20});
         expectFrame(l, "headText", {i + 24, H - 48, h, 20});
         expectFrame(l, "text", {x0, y0, fw, 24});
@@ -106,6 +107,12 @@ TEST(ControlLayout, NumberFieldWithIcon)
         // Without both bounds the field is 100 wide.
         expectFrame(layout(dict({{"control_type", "TextField_number"}, {"min", "0"}}), W, H), "text",
                     {24, H - 24, 100, 24});
+        // Only check boxes and radio buttons give the group icon's place to their value icons.
+        auto grouped = layout(dict({{"mainKeyword", "Gap"}, {"control_type", "TextField_number"},
+                                    {"isEnabledIcon", true}, {"isGroupMain", true}}),
+                              W, H, {"Gap", "group_icon"});
+        expectFrame(grouped, "icon_imageview_group", {0, H - 24, 24, 24});
+        expectFrame(grouped, "icon_imageview_value", {24, H - 48, 48, 48});
     }
 }
 

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+using vorn::VornKRMQUI;
+
 namespace controls_test {
 
 inline std::shared_ptr<vorn::Bundle> testBundle()

@@ -11,9 +11,9 @@ namespace {
 TextFieldRules numberRules(int unit, double min, double max)
 {
     TextFieldRules rules;
-    rules.isNum = true;
-    rules.mUnit = unit;
-    rules.mMinValue = min;
+    rules.m_isNum = true;
+    rules.m_unit = unit;
+    rules.m_minValue = min;
     rules.setMax(max);
     return rules;
 }
@@ -21,8 +21,8 @@ TextFieldRules numberRules(int unit, double min, double max)
 TextFieldRules textRules(int unit, int digits)
 {
     TextFieldRules rules;
-    rules.mUnit = unit;
-    rules.mMaxDigit = digits;
+    rules.m_unit = unit;
+    rules.m_maxDigit = digits;
     return rules;
 }
 
@@ -64,12 +64,12 @@ TEST(TextFieldRules, NumberKeystrokesFollowUnitRangeAndLength)
 TEST(TextFieldRules, MaximumSetsLengthFromMessageFormat)
 {
     TextFieldRules rules;
-    rules.mUnit = 3;
+    rules.m_unit = 3;
     rules.setMax(999.9);
-    EXPECT_EQ(rules.mMaxDigit, 5);
-    rules.mUnit = 4;
+    EXPECT_EQ(rules.m_maxDigit, 5);
+    rules.m_unit = 4;
     rules.setMax(100);
-    EXPECT_EQ(rules.mMaxDigit, 6); // "100.00"
+    EXPECT_EQ(rules.m_maxDigit, 6); // "100.00"
     EXPECT_STREQ(rules.unitFormat(), "%.02f");
     EXPECT_STREQ(rules.unitCFormat(), "%.2f");
 }
@@ -123,11 +123,11 @@ TEST(TextFieldRules, ClampingAndInterfaceDefaults)
     EXPECT_EQ(rules.doubleValueInRange(-3), 0);
     EXPECT_EQ(rules.formatDisplay(rules.doubleValueInRange(150)), "100.00");
     TextFieldRules fromFile = TextFieldRules::interfaceDefaults();
-    EXPECT_TRUE(fromFile.isNum);
-    EXPECT_EQ(fromFile.mUnit, 2);
-    EXPECT_EQ(fromFile.mMaxDigit, 4);
-    EXPECT_EQ(fromFile.mMinValue, std::numeric_limits<double>::lowest());
-    EXPECT_EQ(fromFile.mMaxValue, std::numeric_limits<double>::max());
+    EXPECT_TRUE(fromFile.m_isNum);
+    EXPECT_EQ(fromFile.m_unit, 2);
+    EXPECT_EQ(fromFile.m_maxDigit, 4);
+    EXPECT_EQ(fromFile.m_minValue, std::numeric_limits<double>::lowest());
+    EXPECT_EQ(fromFile.m_maxValue, std::numeric_limits<double>::max());
 }
 
 TEST(TextFieldRules, UnitCodes)

@@ -19,6 +19,8 @@ TEST(ValuePattern, MatchKindsAndThresholds)
         {"__LESS__:10", "10", MatchKind::None, ""},
         {"__GREATER__:10", "10.01", MatchKind::Greater, "10"},
         {"__GREATER__:10", "10", MatchKind::None, ""},
+        {"__GREATER__:1e2", "50", MatchKind::None, ""}, // the threshold is 100, not 1
+        {"__GREATER__:1e2", "100.5", MatchKind::Greater, "1e2"},
         {"__LESS__:10", "abc", MatchKind::Less, "10"}, // no number reads as 0
         {"__LESS__:10", "__ALL__", MatchKind::None, ""},
         {"__GREATER__:-1", "__ALL__", MatchKind::None, ""},

@@ -8,6 +8,11 @@
 
 #include <gtest/gtest.h>
 
+using vorn::VornControlBoard;
+using vorn::VornKRMQMgr;
+using vorn::VornKRMQMgrOwner;
+using vorn::VornKRMQUI;
+
 using namespace controls_test;
 
 namespace {
@@ -126,13 +131,13 @@ TEST_F(RuleEngine, AllConflictedControlsAreListedAndEveryResolutionApplied)
 TEST_F(RuleEngine, AllPatternAsksOnEveryUserChangeButNotWhileApplyingSettings)
 {
     change("Mode", "Simple");
-    EXPECT_TRUE(control("Advanced").isHidden());
+    EXPECT_TRUE(control("Advanced").isControlHidden());
     alerts.seam->enqueue(kYes);
     change("OutputTray", "Top");
     EXPECT_EQ(alertTexts(), std::vector<std::string>{"Do you want to change the settings to the following in order "
                                                      "to change [Output Tray]?\r[Mode]:[Full]\r"});
     EXPECT_EQ(value("Mode"), "Full");
-    EXPECT_FALSE(control("Advanced").isHidden()) << "the restored control passed through its own rules";
+    EXPECT_FALSE(control("Advanced").isControlHidden()) << "the restored control passed through its own rules";
 
     alerts.seam->clear();
     NotificationRecorder finished("ValueChangFinished_OutputTray");
@@ -208,26 +213,26 @@ TEST_F(RuleEngine, AnUnchangedValueRaisesNothing)
 
 TEST_F(RuleEngine, LogicalSumTargetStaysEnabledWhileAnySourceAsks)
 {
-    EXPECT_FALSE(control("SumTarget").isEnabled());
+    EXPECT_FALSE(control("SumTarget").isControlEnabled());
     change("SourceA", "True");
-    EXPECT_TRUE(control("SumTarget").isEnabled());
+    EXPECT_TRUE(control("SumTarget").isControlEnabled());
     change("SourceB", "True");
     change("SourceA", "False");
-    EXPECT_TRUE(control("SumTarget").isEnabled()) << "one source still enables it";
+    EXPECT_TRUE(control("SumTarget").isControlEnabled()) << "one source still enables it";
     change("SourceB", "False");
-    EXPECT_FALSE(control("SumTarget").isEnabled());
+    EXPECT_FALSE(control("SumTarget").isControlEnabled());
 }
 
 TEST_F(RuleEngine, ConditionsEnableControlsAndPopupItems)
 {
-    EXPECT_FALSE(control("StapleCount").isEnabled());
+    EXPECT_FALSE(control("StapleCount").isControlEnabled());
     change("StapleMode", "Dual");
-    EXPECT_TRUE(control("StapleCount").isEnabled());
+    EXPECT_TRUE(control("StapleCount").isControlEnabled());
     EXPECT_EQ(value("StapleCount"), "2") << "the disabled selection moves to the first enabled item";
     auto *model = control("StapleCount").popupButtonWidget()->model();
     EXPECT_FALSE(model->flags(model->index(0, 0)) & Qt::ItemIsEnabled);
     change("StapleMode", "None");
-    EXPECT_FALSE(control("StapleCount").isEnabled());
+    EXPECT_FALSE(control("StapleCount").isControlEnabled());
 }
 
 TEST_F(RuleEngine, CooperationAndRestoreCascadesSettle)
@@ -297,7 +302,7 @@ TEST_F(RuleEngine, BackupRestoreDefaultsAndUnsupportedValues)
     engine.setDefaults();
     EXPECT_EQ(value("PaperType"), "Plain");
     EXPECT_EQ(value("Mode"), "Full");
-    EXPECT_FALSE(control("Advanced").isHidden());
+    EXPECT_FALSE(control("Advanced").isControlHidden());
     EXPECT_FALSE(engine.isCollectiveChange());
 }
 
@@ -312,9 +317,9 @@ TEST_F(RuleEngine, GlossEmphasisKeepsTheFrontColourWhileSpecialTonerIsUsedOnTheF
         change("UseSpToner", "True");
         change("SpTonerUseMode", c.useMode);
         change("GlossLock", "True");
-        EXPECT_FALSE(control("SpTonerGlossEmphasis").isEnabled());
+        EXPECT_FALSE(control("SpTonerGlossEmphasis").isControlEnabled());
         change("SpTonerGlossEmphasis", "True");
-        EXPECT_EQ(control("SpTonerSpecifyColorFront_SpTonerColorFront").isEnabled(), c.frontEnabled);
+        EXPECT_EQ(control("SpTonerSpecifyColorFront_SpTonerColorFront").isControlEnabled(), c.frontEnabled);
         change("SpTonerGlossEmphasis", "False");
         change("GlossLock", "False");
     }
@@ -383,4 +388,90 @@ TEST_F(RuleEngine, ALongChainCompletes)
     vorn::NotificationCenter::defaultCenter().post("Chain0", first, info);
     EXPECT_EQ(chainEngine.getStringValue("Chain999"), "on");
     EXPECT_EQ(chainEngine.validationCount() - before, 1000u);
+}
+
+namespace {
+
+vorn::PlistDict popup(const std::string &key, std::initializer_list<std::pair<const char *, vorn::PlistDict>> rules)
+{
+    vorn::PlistDict control;
+    control.set("mainKeyword", key);
+    control.set("control_type", "PopupButton");
+    vorn::PlistArray choices;
+    for (const char *choice : {"off", "on"}) {
+        vorn::PlistDict entry;
+        entry.set("choice", choice);
+        entry.set("text", choice);
+        choices.emplace_back(std::move(entry));
+    }
+    control.set("choices", std::move(choices));
+    control.set("default", "off");
+    for (const auto &[name, rule] : rules)
+        control.set(name, rule);
+    return control;
+}
+
+// value -> (other main keyword -> setting)
+vorn::PlistDict rule(std::initializer_list<std::pair<const char *, std::pair<const char *, vorn::PlistValue>>> entries)
+{
+    vorn::PlistDict out;
+    for (const auto &[value, target] : entries) {
+        vorn::PlistDict settings = out.find(value) && out.find(value)->asDictionary() ? *out.find(value)->asDictionary()
+                                                                                       : vorn::PlistDict();
+        settings.set(target.first, target.second);
+        out.set(value, std::move(settings));
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_F(RuleEngine, AControlReachedAgainThroughACooperationIsValidatedAgain)
+{
+    // A's cooperation sets B, B's condition disables A, and X follows A: no
+    // cycle of conditions, so A's conditions run again once A is disabled.
+    auto description = std::make_shared<vorn::PlistDict>();
+    description->set("A", popup("A", {{"cooperation", rule({{"on", {"B", vorn::PlistValue("on")}}})},
+                                      {"condition", rule({{"on", {"X", vorn::PlistValue(true)}},
+                                                          {"off", {"X", vorn::PlistValue(true)}}})}}));
+    description->set("B", popup("B", {{"condition", rule({{"on", {"A", vorn::PlistValue(false)}},
+                                                          {"off", {"A", vorn::PlistValue(true)}}})}}));
+    description->set("X", popup("X", {}));
+    VornKRMQMgr cycleEngine;
+    VornControlBoard cycleBoard(description, nullptr);
+    cycleBoard.buildAndRegister(cycleEngine);
+    log.lines.clear();
+
+    VornKRMQUI *a = cycleEngine.controlsFor("A")->front();
+    a->setStringValue("on");
+    vorn::PlistDict info;
+    info.set("Paramater", "on");
+    vorn::NotificationCenter::defaultCenter().post("A", a, info);
+
+    EXPECT_EQ(cycleEngine.getStringValue("B"), "on");
+    EXPECT_FALSE(a->isControlEnabled());
+    EXPECT_FALSE(cycleEngine.controlsFor("X")->front()->isControlEnabled());
+    for (const std::string &line : log.lines)
+        EXPECT_FALSE(line.starts_with("###Rule cycle: ")) << line;
+}
+
+TEST_F(RuleEngine, CyclicDescriptionsEndWhateverIsChanged)
+{
+    for (const char *name : {"CycleA.plist", "CycleB.plist"}) {
+        auto description = vorn::UIDescriptionFile::load(std::string(VORN_SOURCE_DIR) + "/fuzz/controls/corpus/" + name);
+        ASSERT_TRUE(description) << name;
+        VornKRMQMgr cycleEngine;
+        VornControlBoard cycleBoard(description, nullptr);
+        cycleBoard.buildAndRegister(cycleEngine);
+        for (const std::string &keyword : cycleEngine.mainKeywords()) {
+            VornKRMQUI *control = cycleEngine.controlsFor(keyword)->front();
+            for (const vorn::ControlChoice &choice : control->description().choices) {
+                control->setStringValue(choice.choice);
+                vorn::PlistDict info;
+                info.set("Paramater", choice.choice);
+                vorn::NotificationCenter::defaultCenter().post(keyword, control, info);
+            }
+        }
+        EXPECT_LT(cycleEngine.validationCount(), 10000u) << name;
+    }
 }

@@ -7,6 +7,9 @@
 
 #include <QTest>
 
+using vorn::VornKRMQSecureTextField;
+using vorn::VornKRMQTextField;
+
 using namespace controls_test;
 
 namespace {
@@ -115,8 +118,8 @@ TEST(VornKRMQTextField, ValidateRequestFromInterfaceFile)
     NotificationRecorder cancel("TEXTFIELD_VALIDATE_CANCEL");
     VornKRMQTextField field;
     field.awakeFromInterfaceFile();
-    EXPECT_TRUE(field.rules().isNum);
-    EXPECT_EQ(field.rules().mUnit, 2);
+    EXPECT_TRUE(field.rules().m_isNum);
+    EXPECT_EQ(field.rules().m_unit, 2);
     field.setMin(1);
     field.setMax(10);
     field.setText("0");

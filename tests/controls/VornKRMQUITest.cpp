@@ -1,4 +1,5 @@
 #include "controls/VornClockView.h"
+#include "controls/VornKRMQMgr.h"
 #include "controls/VornKRMQTextField.h"
 #include "controls/VornStepper.h"
 #include "support/PlistDictionary.h"
@@ -18,6 +19,10 @@
 #include <QStandardItemModel>
 #include <QTest>
 #include <QTimeEdit>
+
+using vorn::VornKRMQMgr;
+using vorn::VornKRMQTextField;
+using vorn::VornKRMQUI;
 
 using namespace controls_test;
 using vorn::PlistArray;
@@ -103,7 +108,7 @@ TEST(VornKRMQUI, CheckBoxIconsFollowStateAndEnableChildren)
     QTest::mouseClick(control->checkboxWidget(), Qt::LeftButton, {}, QPoint(8, 12));
     EXPECT_TRUE(trueView->isHidden());
     EXPECT_FALSE(falseView->isHidden());
-    EXPECT_FALSE(control->childControls()[0]->isEnabled());
+    EXPECT_FALSE(control->childControls()[0]->isControlEnabled());
 }
 
 TEST(VornKRMQUI, PopupItemsSeparatorsAndUnsupportedValues)
@@ -207,6 +212,12 @@ TEST(VornKRMQUI, NumberFieldDecimals)
     EXPECT_EQ(control->getStringValue(), "2.50");
     EXPECT_DOUBLE_EQ(control->stepperWidget()->doubleValue(), 2.5);
     EXPECT_DOUBLE_EQ(control->stepperWidget()->increment(), 0.01);
+    // A field with no text yet shows the value with its decimals too.
+    field->setText(QString());
+    control->setStringValue(std::string("2.5"));
+    EXPECT_EQ(field->text(), "2.50");
+    control->setStringValue(std::string("1e1"));
+    EXPECT_EQ(field->text(), "10.00");
 }
 
 TEST(VornKRMQUI, NumberStepperAndRangeUpdate)
@@ -273,6 +284,12 @@ TEST(VornKRMQUI, DatePickerAtZero)
     control->setStringValue(std::string("86400"));
     EXPECT_EQ(control->calendarWidget()->selectedDate(), QDate(1970, 1, 2));
     EXPECT_EQ(posted.posted.size(), 1u); // shown by program: nothing posted
+    // Beyond what a date-time holds: the last second the picker shows.
+    control->setStringValue(std::string("1e300"));
+    EXPECT_EQ(control->getStringValue(), "253402300799");
+    EXPECT_EQ(control->calendarWidget()->selectedDate(), QDate(9999, 12, 31));
+    control->setStringValue(std::string("-1e300"));
+    EXPECT_EQ(control->getStringValue(), "-59011459200");
 }
 
 TEST(VornKRMQUI, RadioButtonsAndDeferredReselection)
@@ -334,9 +351,9 @@ TEST(VornKRMQUI, ChildrenEnabledByChoice)
 {
     auto control = build("Enabler", 300, 200);
     ASSERT_EQ(control->childControls().size(), 1u);
-    EXPECT_FALSE(control->childControls()[0]->isEnabled()); // default "off"
+    EXPECT_FALSE(control->childControls()[0]->isControlEnabled()); // default "off"
     control->setStringValue(std::string("on"));
-    EXPECT_TRUE(control->childControls()[0]->isEnabled());
+    EXPECT_TRUE(control->childControls()[0]->isControlEnabled());
 }
 
 TEST(VornKRMQUI, EnablingBySourcesAndLogicalSums)
@@ -345,38 +362,65 @@ TEST(VornKRMQUI, EnablingBySourcesAndLogicalSums)
     control->setEnabled(false, "A");
     control->setEnabled(false, "B");
     control->setEnabled(true, "A");
-    EXPECT_FALSE(control->isEnabled());
+    EXPECT_FALSE(control->isControlEnabled());
     control->setEnabled(true, "B");
-    EXPECT_TRUE(control->isEnabled());
+    EXPECT_TRUE(control->isControlEnabled());
 
     control->setEnabledPositively(true, "S1");
     control->setEnabledPositively(true, "S2");
     control->setEnabledPositively(false, "S1");
-    EXPECT_TRUE(control->isEnabled());
+    EXPECT_TRUE(control->isControlEnabled());
     EXPECT_EQ(control->enablingSources(), (std::vector<std::string>{"S2"}));
     control->setEnabledPositively(false, "S2");
-    EXPECT_FALSE(control->isEnabled());
+    EXPECT_FALSE(control->isControlEnabled());
     control->setEnabledPositively(false, "S9"); // not a source of a non-empty list: nothing
-    EXPECT_FALSE(control->isEnabled());
+    EXPECT_FALSE(control->isControlEnabled());
     // Labels take the disabled colour with their elements.
     EXPECT_EQ(control->titleLabel()->palette().color(QPalette::WindowText),
               control->palette().color(QPalette::Disabled, QPalette::WindowText));
 }
 
+TEST(VornKRMQUI, StateIsTheSameWhicheverWayItIsSet)
+{
+    // Through a QWidget pointer (as an interface file's property does) the
+    // rules see the same state as through the control's own calls.
+    auto control = build("Pick");
+    QWidget *widget = control.get();
+    widget->setEnabled(false);
+    EXPECT_FALSE(control->isControlEnabled());
+    EXPECT_EQ(control->titleLabel()->palette().color(QPalette::WindowText),
+              control->palette().color(QPalette::Disabled, QPalette::WindowText));
+    widget->setEnabled(true);
+    EXPECT_TRUE(control->isControlEnabled());
+    EXPECT_EQ(control->titleLabel()->palette().color(QPalette::WindowText),
+              control->palette().color(QPalette::Active, QPalette::WindowText));
+    control->setEnabled(false); // QWidget's own, not hidden by the control
+    EXPECT_FALSE(widget->isEnabled());
+    EXPECT_FALSE(control->isControlEnabled());
+    control->setEnabled(true);
+
+    widget->setHidden(true);
+    EXPECT_TRUE(control->isControlHidden());
+    widget->setHidden(false);
+    EXPECT_FALSE(control->isControlHidden());
+    // A control that was merely never shown is not hidden.
+    EXPECT_FALSE(build("Pick")->isControlHidden());
+}
+
 TEST(VornKRMQUI, HidingAndEmptyCheck)
 {
     auto control = build("Text");
-    EXPECT_FALSE(control->isHidden());
-    control->setHidden(true);
-    EXPECT_TRUE(control->isHidden());
+    EXPECT_FALSE(control->isControlHidden());
+    control->setControlHidden(true);
+    EXPECT_TRUE(control->isControlHidden());
     EXPECT_TRUE(control->titleLabel()->isHidden());
     EXPECT_TRUE(control->buttonWidget()->isHidden());
-    control->setHidden(false);
-    EXPECT_FALSE(control->isHidden());
+    control->setControlHidden(false);
+    EXPECT_FALSE(control->isControlHidden());
     EXPECT_TRUE(control->isEmptycheck());
     control->setStringValue(std::string(""));
     EXPECT_FALSE(control->isEmptycheck());
-    control->setEnabled(false);
+    control->setControlEnabled(false);
     EXPECT_TRUE(control->isEmptycheck());
 }
 
@@ -384,9 +428,9 @@ TEST(VornKRMQUI, TextFieldButtonAndDefaults)
 {
     auto control = build("Text");
     EXPECT_EQ(control->getStringValue(), "1-3");
-    EXPECT_EQ(control->textWidget()->rules().mUnit, 9);
-    EXPECT_EQ(control->textWidget()->rules().mMaxDigit, 8);
-    EXPECT_FALSE(control->textWidget()->rules().isNum);
+    EXPECT_EQ(control->textWidget()->rules().m_unit, 9);
+    EXPECT_EQ(control->textWidget()->rules().m_maxDigit, 8);
+    EXPECT_FALSE(control->textWidget()->rules().m_isNum);
     NotificationRecorder button("Text_Button");
     QTest::mouseClick(control->buttonWidget(), Qt::LeftButton);
     EXPECT_EQ(button.posted.size(), 1u);
@@ -411,14 +455,19 @@ TEST(VornKRMQUI, TemporaryPrintOption)
     auto control = build("Check");
     PlistDict option;
     option.set("Check", false);
-    VornKRMQUI::setUpdateWithPrintOption(option);
-    EXPECT_TRUE(control->updateWithPrintOption());
+    VornKRMQMgr engine;
+    EXPECT_FALSE(engine.updateWithPrintOption(*control));
+    engine.setUpdateWithPrintOption(option);
+    EXPECT_TRUE(engine.updateWithPrintOption(*control));
     EXPECT_EQ(control->getStringValue(), "False");
     EXPECT_EQ(control->getOldValue(), "False");
     auto other = build("Pick");
-    EXPECT_FALSE(other->updateWithPrintOption());
-    VornKRMQUI::setUpdateWithPrintOption(std::nullopt);
-    EXPECT_FALSE(control->updateWithPrintOption());
+    EXPECT_FALSE(engine.updateWithPrintOption(*other));
+    // Each engine holds its own print option.
+    VornKRMQMgr second;
+    EXPECT_FALSE(second.updateWithPrintOption(*control));
+    engine.setUpdateWithPrintOption(std::nullopt);
+    EXPECT_FALSE(engine.updateWithPrintOption(*control));
 }
 
 TEST(VornKRMQUI, PaneTitleGroupAndLocalisedTexts)
@@ -460,7 +509,7 @@ TEST(VornKRMQUI, BadDescriptionsBuildAndLogOnce)
     const Case cases[] = {
         {"wrong types", dict({{"mainKeyword", "K"}, {"control_type", "PopupButton"}, {"text", 5}, {"choices", notDicts},
                               {"isHidden", PlistArray{}}}),
-         "\"text\" is not a string"},
+         "\"text\" is a number, not a string"},
         {"unknown type", dict({{"mainKeyword", "K"}, {"control_type", "Dial"}}), "unknown \"control_type\" Dial"},
         {"min above max", dict({{"mainKeyword", "K"}, {"control_type", "TextField_number"}, {"min", "9"}, {"max", "1"}}),
          "\"min\" 9 is greater than \"max\" 1"},
@@ -524,7 +573,6 @@ TEST(VornKRMQUI, NoDescriptionKeepsGivenValue)
     EXPECT_FALSE(control->getStringValue());
     control->setStringValue(std::string("x"));
     EXPECT_EQ(control->getStringValue(), "x");
-    EXPECT_TRUE(control->isEnabled());
+    EXPECT_TRUE(control->isControlEnabled());
     EXPECT_EQ(control->getChoicesCount(), -1);
-    EXPECT_EQ(control->controlClass(), "controlClass");
 }

@@ -8,6 +8,10 @@
 
 #include <QBuffer>
 
+using vorn::VornKRMQTextField;
+using vorn::VornKRMQUI;
+using vorn::VornUiLoader;
+
 using namespace controls_test;
 
 namespace {
@@ -21,7 +25,7 @@ const char *const kPane = R"(<?xml version="1.0" encoding="UTF-8"?>
    <property name="geometry"><rect><x>10</x><y>10</y><width>300</width><height>48</height></rect></property>
    <property name="toolTip"><string>Pick</string></property>
   </widget>
-  <widget class="VornKRMQUI" name="krmq_Check">
+  <widget class="vorn::VornKRMQUI" name="krmq_Check">
    <property name="geometry"><rect><x>10</x><y>60</y><width>300</width><height>24</height></rect></property>
    <property name="toolTip"><string>Check</string></property>
   </widget>
@@ -31,6 +35,7 @@ const char *const kPane = R"(<?xml version="1.0" encoding="UTF-8"?>
  </widget>
  <customwidgets>
   <customwidget><class>VornKRMQUI</class><extends>QWidget</extends><header>controls/VornKRMQUI.h</header></customwidget>
+  <customwidget><class>vorn::VornKRMQUI</class><extends>QWidget</extends><header>controls/VornKRMQUI.h</header></customwidget>
   <customwidget><class>VornKRMQTextField</class><extends>QLineEdit</extends><header>controls/VornKRMQTextField.h</header></customwidget>
  </customwidgets>
 </ui>
@@ -63,5 +68,5 @@ TEST(VornUiLoader, CreatesControlsWithTheirKeys)
 
     auto *field = pane->findChild<VornKRMQTextField *>("field");
     ASSERT_TRUE(field);
-    EXPECT_TRUE(field->rules().isNum); // loaded fields start in number mode
+    EXPECT_TRUE(field->rules().m_isNum); // loaded fields start in number mode
 }

@@ -90,6 +90,8 @@ TEST(DecimalNumber, WritesNumberPatternsLikeThePlatformFormatter)
         { "12.5", "0.0", "12.5" },
         { "12", "0.0", "12.0" },
         { "1234.5", "#,##0.00", "1,234.50" },
+        { "-0.001", "0.00", "0.00" }, // a zero is written without a sign
+        { "-0.4", "0", "0" },
         { "0.25", "0", "0" }, // halves go to the even neighbour, as the platform formatter does
         { "0.35", "0.0", "0.4" },
         { "-3.14159", "0.000", "-3.142" },

@@ -1,104 +1,85 @@
 #include "ControlDescription.h"
 
-#include "controls/core/NumberText.h"
+#include "controls/core/DescriptionKeys.h"
+#include "platform/NumberText.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 namespace vorn {
 
 namespace {
 
+// Typed reads of a description; a value whose type does not match the key's
+// in the table reads as absent (descriptionTypeProblems reports it).
 class Reader {
 public:
-    Reader(const PlistDict &dict, std::vector<std::string> &problems) : m_dict(dict), m_problems(problems) {}
+    explicit Reader(const PlistDict &dict) : m_dict(dict) {}
 
     std::optional<std::string> string(std::string_view key) const
     {
-        const PlistValue *value = m_dict.find(key);
-        if (!value)
-            return std::nullopt;
-        if (const auto *text = value->asString())
-            return *text;
-        wrongType(key, "a string");
-        return std::nullopt;
+        const PlistValue *value = find(key, KeyKind::String);
+        return value ? std::optional<std::string>(*value->asString()) : std::nullopt;
     }
 
     std::optional<bool> boolean(std::string_view key) const
     {
-        const PlistValue *value = m_dict.find(key);
+        const PlistValue *value = find(key, KeyKind::Boolean);
         if (!value)
             return std::nullopt;
         if (const bool *flag = value->asBoolean())
             return *flag;
         if (auto number = value->toDouble())
             return *number != 0;
-        if (const auto *text = value->asString())
-            return textBoolValue(*text);
-        wrongType(key, "a boolean");
-        return std::nullopt;
+        return textBoolValue(*value->asString());
     }
 
     std::optional<std::int64_t> integer(std::string_view key) const
     {
-        const PlistValue *value = m_dict.find(key);
+        const PlistValue *value = find(key, KeyKind::Integer);
         if (!value)
             return std::nullopt;
         if (const std::int64_t *number = value->asInteger())
             return *number;
         if (const double *real = value->asReal())
             return std::isfinite(*real) ? std::int64_t(std::clamp(*real, -1e15, 1e15)) : 0;
-        if (const auto *text = value->asString())
-            return leadingInteger(*text);
-        wrongType(key, "an integer");
-        return std::nullopt;
+        return textIntegerValue(*value->asString());
     }
 
     std::optional<PlistDict> dictionary(std::string_view key) const
     {
-        const PlistValue *value = m_dict.find(key);
-        if (!value)
-            return std::nullopt;
-        if (const PlistDict *dict = value->asDictionary())
-            return *dict;
-        wrongType(key, "a dictionary");
-        return std::nullopt;
+        const PlistValue *value = find(key, KeyKind::Dictionary);
+        return value ? std::optional<PlistDict>(*value->asDictionary()) : std::nullopt;
     }
 
-    const PlistArray *array(std::string_view key) const
+    const PlistArray *array(std::string_view key, KeyKind kind) const
     {
-        const PlistValue *value = m_dict.find(key);
-        if (!value)
-            return nullptr;
-        if (const PlistArray *list = value->asArray())
-            return list;
-        wrongType(key, "an array");
-        return nullptr;
+        const PlistValue *value = find(key, kind);
+        return value ? value->asArray() : nullptr;
     }
 
     std::vector<std::string> strings(std::string_view key) const
     {
         std::vector<std::string> out;
-        const PlistArray *list = array(key);
-        if (!list)
-            return out;
-        for (const PlistValue &item : *list) {
-            if (const auto *text = item.asString())
-                out.push_back(*text);
-            else
-                m_problems.push_back("\"" + std::string(key) + "\" holds an element that is not a string");
+        if (const PlistArray *list = array(key, KeyKind::Strings)) {
+            for (const PlistValue &item : *list) {
+                if (const auto *text = item.asString())
+                    out.push_back(*text);
+            }
         }
         return out;
     }
 
 private:
-    void wrongType(std::string_view key, const char *expected) const
+    const PlistValue *find(std::string_view key, KeyKind kind) const
     {
-        m_problems.push_back("\"" + std::string(key) + "\" is not " + expected);
+        assert(descriptionKeyKind(key) == kind);
+        const PlistValue *value = m_dict.find(key);
+        return value && hasKeyKind(kind, *value) ? value : nullptr;
     }
 
     const PlistDict &m_dict;
-    std::vector<std::string> &m_problems;
 };
 
 int decimalsOf(std::string_view number)
@@ -128,10 +109,14 @@ ControlDescription ControlDescription::read(const PlistDict &description, std::s
 {
     ControlDescription d;
     d.dictionary = description;
-    Reader r(description, d.problems);
+    d.problems = descriptionTypeProblems(description);
+    Reader r(description);
 
     d.mainKeyword = r.string("mainKeyword");
-    d.controlType = r.string("control_type").value_or(std::string());
+    if (auto type = r.string("control_type")) {
+        d.controlTypeText = *type;
+        d.controlType = parseControlType(*type);
+    }
     std::optional<std::string> paneTitle;
     if (!paneName.empty())
         paneTitle = r.string("text_" + std::string(paneName));
@@ -144,9 +129,8 @@ ControlDescription ControlDescription::read(const PlistDict &description, std::s
     d.headText = localized(bundle, r.string("head_text").value_or(std::string()));
     if (!d.headText.empty()) {
         auto width = r.integer("head_text_width");
+        // An empty text reads as 0, which also stands for the default.
         d.headWidth = width && *width != 0 ? double(*width) : 36;
-        if (auto text = r.string("head_text_width"); text && text->empty())
-            d.headWidth = 36;
     }
     d.headTitleText = r.string("head_title_text").value_or(std::string());
     d.descText = r.string("desc_text").value_or(std::string());
@@ -173,18 +157,17 @@ ControlDescription ControlDescription::read(const PlistDict &description, std::s
     d.defchoice = r.string("defchoice");
     d.defaultValue = r.string("default");
 
-    if (const PlistArray *choices = r.array("choices")) {
+    if (const PlistArray *choices = r.array("choices", KeyKind::Choices)) {
         d.hasChoices = true;
         for (const PlistValue &item : *choices) {
             const PlistDict *entry = item.asDictionary();
-            if (!entry) {
-                d.problems.push_back("\"choices\" holds an element that is not a dictionary");
+            if (!entry)
                 continue;
-            }
             ControlChoice choice;
-            Reader er(*entry, d.problems);
-            choice.choice = er.string("choice").value_or(std::string());
-            choice.text = er.string("text").value_or(std::string());
+            if (const PlistValue *value = entry->find("choice"); value && value->asString())
+                choice.choice = *value->asString();
+            if (const PlistValue *value = entry->find("text"); value && value->asString())
+                choice.text = *value->asString();
             choice.separator = entry->contains("separator");
             d.choices.push_back(std::move(choice));
         }
@@ -192,8 +175,8 @@ ControlDescription ControlDescription::read(const PlistDict &description, std::s
 
     d.min = r.string("min");
     d.max = r.string("max");
-    if (d.min && d.max && !d.min->empty() && !d.max->empty() && d.controlType != "DatePicker"
-        && leadingDouble(*d.min) > leadingDouble(*d.max)) {
+    if (d.min && d.max && !d.min->empty() && !d.max->empty() && d.controlType != ControlType::DatePicker
+        && textDoubleValue(*d.min) > textDoubleValue(*d.max)) {
         d.problems.push_back("\"min\" " + *d.min + " is greater than \"max\" " + *d.max + "; the two are swapped");
         std::swap(d.min, d.max);
     }
@@ -216,11 +199,6 @@ ControlDescription ControlDescription::read(const PlistDict &description, std::s
     return d;
 }
 
-bool ControlDescription::isTextFieldType() const
-{
-    return controlType.starts_with("TextField") || controlType.starts_with("SecureTextField");
-}
-
 std::optional<std::string> ControlDescription::buildDefault() const
 {
     return defchoice ? defchoice : defaultValue;
@@ -238,16 +216,30 @@ double ControlDescription::controlHeight() const
     double g = (isGroupMain && !*isGroupMain && groupTitle) ? 24 : 0;
     bool hasTitle = !rawTitle.empty();
     double height = 0;
-    if (controlType == "CheckBox")
+    switch (controlType) {
+    case ControlType::CheckBox:
         height = 24.0 * lineCount + g;
-    else if (isTextFieldType())
+        break;
+    case ControlType::TextFieldText:
+    case ControlType::SecureTextFieldText:
+    case ControlType::TextFieldNumber:
         height = 24 + g + (hasTitle ? 24 : 0);
-    else if (controlType == "PopupButton" || controlType == "Slider")
+        break;
+    case ControlType::PopupButton:
+    case ControlType::Slider:
         height = hasTitle ? 48 : 24;
-    else if (controlType == "RadioButton")
+        break;
+    case ControlType::RadioButton:
         height = 20.0 * double(choices.size()) + (hasTitle ? 24 : 0);
-    else if (controlType == "DatePicker")
+        break;
+    case ControlType::DatePicker:
         height = hasTitle ? 203 : 179;
+        break;
+    case ControlType::HRadioButton: // a parent counts no height for it
+    case ControlType::None:
+    case ControlType::Other:
+        break;
+    }
     if (blankLineCount != 0 && height != 0)
         height += 24.0 * blankLineCount;
     return height;

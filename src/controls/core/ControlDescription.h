@@ -1,10 +1,10 @@
 // One control description of a UI description file, read once into typed
-// fields: booleans given as booleans, numbers or strings; integers as numbers
-// or numeric strings; strings only as strings. Values of the wrong type are
-// treated as absent and reported in problems().
+// fields as the table of description keys types them (DescriptionKeys.h).
+// Values of the wrong type are treated as absent and reported in problems.
 #pragma once
 
 #include "controls/core/vorn_controls_core_export.h"
+#include "controls/core/ControlType.h"
 #include "platform/Bundle.h"
 #include "platform/PlistValue.h"
 
@@ -36,7 +36,8 @@ public:
     PlistDict dictionary;
 
     std::optional<std::string> mainKeyword;
-    std::string controlType;
+    ControlType controlType = ControlType::None;
+    std::string controlTypeText; // as written, for messages
     std::string rawTitle;    // "text_" + pane or "text", before localisation
     std::string title;       // localised
     std::string keywordText; // display name for messages
@@ -77,7 +78,6 @@ public:
     // Problems found while reading (wrong types, min above max, ...).
     std::vector<std::string> problems;
 
-    bool isTextFieldType() const; // "TextField..." or "SecureTextField..."
     // Default used while building: "defchoice", else "default".
     std::optional<std::string> buildDefault() const;
     // "default" unless empty.

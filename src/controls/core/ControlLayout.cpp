@@ -20,23 +20,36 @@ public:
     {
         groupIcon();
         groupTitle();
-        if (d.controlType != "CheckBox" && d.controlType != "TextField_number")
+        if (d.controlType != ControlType::CheckBox && d.controlType != ControlType::TextFieldNumber)
             titleAndHead();
-        const std::string &type = d.controlType;
-        if (type == "TextField_text" || type == "SecureTextField_text")
+        switch (d.controlType) {
+        case ControlType::TextFieldText:
+        case ControlType::SecureTextFieldText:
             textField();
-        else if (type == "TextField_number")
+            break;
+        case ControlType::TextFieldNumber:
             numberField();
-        else if (type == "Slider")
+            break;
+        case ControlType::Slider:
             slider();
-        else if (type == "RadioButton" || type == "HRadioButton")
+            break;
+        case ControlType::RadioButton:
+        case ControlType::HRadioButton:
             radio();
-        else if (type == "CheckBox")
+            break;
+        case ControlType::CheckBox:
             checkBox();
-        else if (type == "PopupButton")
+            break;
+        case ControlType::PopupButton:
             add("popupButton", hw + 24 + p, t - 24 - r, W - hw - 24 - p, 24);
-        else if (type == "DatePicker")
+            break;
+        case ControlType::DatePicker:
             datePicker();
+            break;
+        case ControlType::None:
+        case ControlType::Other:
+            break;
+        }
         out.top = t;
         return std::move(out);
     }
@@ -53,13 +66,12 @@ private:
     {
         if (!d.isGroupMain.value_or(false))
             return;
-        // A numeric field's value icon takes the same view.
-        bool ownIcons = d.isEnabledIcon
-            && (d.controlType == "CheckBox" || d.controlType == "RadioButton" || d.controlType == "HRadioButton"
-                || d.controlType == "TextField_number");
+        // Check boxes and radio buttons show their value icons in that place;
+        // a numeric field's value icon has a place of its own.
+        const bool ownIcons = d.isEnabledIcon && (d.controlType == ControlType::CheckBox || isRadioControl(d.controlType));
         if (ownIcons || !image(d.groupIcon))
             return;
-        if (d.controlType == "CheckBox")
+        if (d.controlType == ControlType::CheckBox)
             add("icon_imageview_group", 0, H - (d.lineCount + 1) * 12.0, 24, 24);
         else
             add("icon_imageview_group", 0, H - 24, 24, 24);
@@ -99,7 +111,7 @@ private:
             fw = 7.0 * double(std::max(d.min->size(), d.max->size())) + 14;
         double i = d.isEnabledIcon ? 48 : 0;
         if (d.isEnabledIcon && d.mainKeyword && image(*d.mainKeyword))
-            add("icon_imageview_group", 24, t - 48, 48, 48);
+            add("icon_imageview_value", 24, t - 48, 48, 48);
         if (!d.title.empty()) {
             if (!d.headTitleText.empty() && hw != 0)
                 add("headTitleText", i + 24 + p, t - 24, hw, 20);

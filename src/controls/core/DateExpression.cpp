@@ -1,6 +1,6 @@
 #include "DateExpression.h"
 
-#include "controls/core/NumberText.h"
+#include "platform/NumberText.h"
 
 #include <chrono>
 #include <cmath>
@@ -11,9 +11,9 @@ double DateExpression::toSeconds(std::string_view expression, double now)
 {
     if (expression.starts_with("now")) {
         std::string_view shift = expression.substr(3);
-        return shift.empty() ? now : now + leadingDouble(shift);
+        return shift.empty() ? now : now + textDoubleValue(shift);
     }
-    return leadingDouble(expression);
+    return textDoubleValue(expression);
 }
 
 double DateExpression::toSeconds(std::string_view expression)
@@ -21,9 +21,21 @@ double DateExpression::toSeconds(std::string_view expression)
     return toSeconds(expression, currentTime());
 }
 
+std::int64_t DateExpression::wholeSeconds(double seconds)
+{
+    if (std::isnan(seconds))
+        return 0;
+    // Compared as doubles before the conversion, which is undefined beyond int64.
+    if (seconds <= double(kEarliestSeconds))
+        return kEarliestSeconds;
+    if (seconds >= double(kLatestSeconds))
+        return kLatestSeconds;
+    return std::int64_t(std::floor(seconds));
+}
+
 std::string DateExpression::toStringValue(std::string_view expression, double now)
 {
-    return formatFixed(std::floor(toSeconds(expression, now)), 0);
+    return std::to_string(wholeSeconds(toSeconds(expression, now)));
 }
 
 std::string DateExpression::toStringValue(std::string_view expression)

@@ -1,11 +1,12 @@
 #include "DescriptionChecker.h"
 
-#include "controls/core/NumberText.h"
+#include "platform/NumberText.h"
+#include "controls/core/ControlType.h"
+#include "controls/core/DescriptionKeys.h"
 #include "controls/core/ValuePattern.h"
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -19,70 +20,6 @@ constexpr int kMaxRuleDepth = 256;
 // Overlapping pairs listed per level of patterns; the rest are counted.
 constexpr std::size_t kMaxOverlapsPerLevel = 100;
 
-const std::set<std::string, std::less<>> kControlTypes = {
-    "TextField_text",
-    "SecureTextField_text",
-    "TextField_number",
-    "CheckBox",
-    "PopupButton",
-    "RadioButton",
-    "HRadioButton",
-    "Slider",
-    "DatePicker",
-};
-
-enum class KeyKind { String, Boolean, Integer, Strings, Choices, Dictionary };
-
-struct KeyType {
-    std::string_view key;
-    KeyKind kind;
-};
-
-const KeyType kKeyTypes[] = {
-    { "mainKeyword", KeyKind::String },
-    { "control_type", KeyKind::String },
-    { "text", KeyKind::String },
-    { "head_text", KeyKind::String },
-    { "head_text_width", KeyKind::Integer },
-    { "head_title_text", KeyKind::String },
-    { "desc_text", KeyKind::String },
-    { "button_text", KeyKind::String },
-    { "groupTitle", KeyKind::String },
-    { "groupIcon", KeyKind::String },
-    { "isGroupMain", KeyKind::Boolean },
-    { "isEnabledIcon", KeyKind::Boolean },
-    { "isEnabledButton", KeyKind::Boolean },
-    { "isEnableSpread", KeyKind::Boolean },
-    { "isHidden", KeyKind::Boolean },
-    { "isTargetOnlyHidden", KeyKind::Boolean },
-    { "isParagraph", KeyKind::Boolean },
-    { "isInvert", KeyKind::Boolean },
-    { "blank_line_count", KeyKind::Integer },
-    { "holizontally", KeyKind::Boolean },
-    { "indent_count", KeyKind::Integer },
-    { "other_controls", KeyKind::Strings },
-    { "other_controls_enable_choice", KeyKind::String },
-    { "defchoice", KeyKind::String },
-    { "default", KeyKind::String },
-    { "choices", KeyKind::Choices },
-    { "min", KeyKind::String },
-    { "max", KeyKind::String },
-    { "max_digit", KeyKind::Integer },
-    { "text_type", KeyKind::String },
-    { "icon", KeyKind::String },
-    { "min_icon", KeyKind::String },
-    { "max_icon", KeyKind::String },
-    { "min_icon_text", KeyKind::String },
-    { "max_icon_text", KeyKind::String },
-    { "disableForPDE", KeyKind::Strings },
-    { "conflict", KeyKind::Dictionary },
-    { "unrestorable_conflict", KeyKind::Dictionary },
-    { "condition", KeyKind::Dictionary },
-    { "logical_sum_condition", KeyKind::Dictionary },
-    { "cooperation", KeyKind::Dictionary },
-    { "hide", KeyKind::Dictionary },
-};
-
 std::string inQuotes(std::string_view text)
 {
     return "\"" + std::string(text) + "\"";
@@ -90,64 +27,12 @@ std::string inQuotes(std::string_view text)
 
 std::string typeName(const PlistValue& value)
 {
-    switch (value.type()) {
-    case PlistValue::Type::Boolean:
-        return "a boolean";
-    case PlistValue::Type::Integer:
-    case PlistValue::Type::Real:
-        return "a number";
-    case PlistValue::Type::String:
-        return "a string";
-    case PlistValue::Type::Date:
-        return "a date";
-    case PlistValue::Type::Data:
-        return "data";
-    case PlistValue::Type::Array:
-        return "an array";
-    case PlistValue::Type::Dictionary:
-        return "a dictionary";
-    default:
-        return "nothing";
-    }
-}
-
-// Blanks, an optional sign, digits with an optional fraction, blanks.
-bool isNumericText(std::string_view text)
-{
-    auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    std::size_t i = 0;
-    while (i < text.size() && blank(text[i]))
-        ++i;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        ++i;
-    std::size_t digits = 0;
-    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
-        ++i;
-        ++digits;
-    }
-    if (i < text.size() && text[i] == '.') {
-        ++i;
-        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
-            ++i;
-            ++digits;
-        }
-    }
-    while (i < text.size() && blank(text[i]))
-        ++i;
-    return digits > 0 && i == text.size();
+    return valueTypeName(value);
 }
 
 bool isTextKey(std::string_view key)
 {
     return key == "title" || key == "message";
-}
-
-// A number as the engine would read it back, never in exponent form.
-std::string numberText(double value)
-{
-    char buffer[400];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
-    return result.ec == std::errc() ? std::string(buffer, result.ptr) : std::string("0");
 }
 
 struct Pattern {
@@ -159,11 +44,11 @@ struct Pattern {
 Pattern parsePattern(const std::string& text)
 {
     if (text.starts_with(ValuePattern::kLess))
-        return { MatchKind::Less, leadingDouble(std::string_view(text).substr(ValuePattern::kLess.size())),
+        return { MatchKind::Less, textDoubleValue(std::string_view(text).substr(ValuePattern::kLess.size())),
             text };
     if (text.starts_with(ValuePattern::kGreater))
         return { MatchKind::Greater,
-            leadingDouble(std::string_view(text).substr(ValuePattern::kGreater.size())), text };
+            textDoubleValue(std::string_view(text).substr(ValuePattern::kGreater.size())), text };
     return { MatchKind::Exact, 0, text };
 }
 
@@ -187,14 +72,14 @@ std::optional<std::string> commonValue(const Pattern& a, const Pattern& b)
             const double bound = std::min(a.threshold, b.threshold);
             if (bound == kLowest)
                 return std::nullopt;
-            return numberText(bound - std::max(1.0, std::abs(bound)) >= kLowest
+            return formatShortest(bound - std::max(1.0, std::abs(bound)) >= kLowest
                     ? bound - std::max(1.0, std::abs(bound))
                     : std::nextafter(bound, kLowest));
         }
         const double bound = std::max(a.threshold, b.threshold);
         if (bound == kHighest)
             return std::nullopt;
-        return numberText(bound + std::max(1.0, std::abs(bound)) <= kHighest
+        return formatShortest(bound + std::max(1.0, std::abs(bound)) <= kHighest
                 ? bound + std::max(1.0, std::abs(bound))
                 : std::nextafter(bound, kHighest));
     }
@@ -204,7 +89,7 @@ std::optional<std::string> commonValue(const Pattern& a, const Pattern& b)
     if (!(next < below))
         return std::nullopt;
     const double middle = above / 2 + below / 2;
-    return numberText(middle > above && middle < below ? middle : next);
+    return formatShortest(middle > above && middle < below ? middle : next);
 }
 
 // Strongly connected components of the nodes from `from` on (Kosaraju,
@@ -402,10 +287,10 @@ std::vector<DescriptionFinding> DescriptionChecker::check()
             continue;
         m_mainKeywords.insert(*mainKeyword);
         const PlistValue* type = description->find("control_type");
-        const std::string controlType = type && type->asString() ? type->asString()->str() : std::string();
+        const ControlType controlType
+            = type && type->asString() ? parseControlType(*type->asString()) : ControlType::None;
         const PlistValue* choices = description->find("choices");
-        const bool choiceControl = controlType == "PopupButton" || controlType == "RadioButton"
-            || controlType == "HRadioButton" || controlType == "CheckBox" || controlType == "Slider";
+        const bool choiceControl = isChoiceControl(controlType);
         if (!choiceControl || !choices || !choices->asArray() || choices->asArray()->empty()) {
             freeValues.insert(*mainKeyword);
             continue;
@@ -413,7 +298,7 @@ std::vector<DescriptionFinding> DescriptionChecker::check()
         std::set<std::string>& offered = m_choices[*mainKeyword];
         std::size_t index = 0;
         for (const PlistValue& item : *choices->asArray()) {
-            if (controlType == "CheckBox" && index++ >= 2)
+            if (controlType == ControlType::CheckBox && index++ >= 2)
                 break;
             const PlistValue* choice = item.get("choice");
             if (choice && choice->asString() && !choice->asString()->empty())
@@ -459,7 +344,7 @@ void DescriptionChecker::checkControl(const std::string& key, const PlistValue& 
         m_mainKeyword = *mainKeyword->asString();
     checkKeyTypes(*description);
     if (const PlistValue* type = description->find("control_type");
-        type && type->asString() && !kControlTypes.contains(*type->asString()))
+        type && type->asString() && parseControlType(*type->asString()) == ControlType::Other)
         report("\"control_type\" " + inQuotes(*type->asString()) + " is not a control type");
     checkChoicesAndRange(*description);
 
@@ -481,64 +366,11 @@ void DescriptionChecker::checkControl(const std::string& key, const PlistValue& 
 void DescriptionChecker::checkKeyTypes(const PlistDict& description)
 {
     for (const auto& [key, value] : description) {
-        std::optional<KeyKind> kind;
-        for (const KeyType& known : kKeyTypes) {
-            if (known.key == key)
-                kind = known.kind;
-        }
-        if (!kind && key.starts_with("text_"))
-            kind = KeyKind::String;
-        if (!kind)
+        // The rule checks say what a rule dictionary should hold.
+        if (descriptionKeyKind(key) == KeyKind::Dictionary)
             continue;
-        const std::string name = inQuotes(key);
-        switch (*kind) {
-        case KeyKind::String:
-            if (!value.isString())
-                report(name + " is " + typeName(value) + ", not a string");
-            break;
-        case KeyKind::Boolean:
-            if (!value.isBoolean() && !value.isNumber() && !value.isString())
-                report(name + " is " + typeName(value) + ", not a boolean, number or string");
-            break;
-        case KeyKind::Integer:
-            if (value.isString()) {
-                const std::string& text = *value.asString();
-                if (!isNumericText(text) && !(text.empty() && key == "head_text_width"))
-                    report(name + " " + inQuotes(text) + " is not a number");
-            } else if (!value.isNumber()) {
-                report(name + " is " + typeName(value) + ", not a number or numeric string");
-            }
-            break;
-        case KeyKind::Strings:
-        case KeyKind::Choices: {
-            const PlistArray* list = value.asArray();
-            if (!list) {
-                report(name + " is " + typeName(value) + ", not an array");
-                break;
-            }
-            for (std::size_t i = 0; i < list->size(); ++i) {
-                const PlistValue& item = (*list)[i];
-                const std::string where = name + " element " + std::to_string(i + 1);
-                if (*kind == KeyKind::Strings) {
-                    if (!item.isString())
-                        report(where + " is " + typeName(item) + ", not a string");
-                    continue;
-                }
-                const PlistDict* choice = item.asDictionary();
-                if (!choice) {
-                    report(where + " is " + typeName(item) + ", not a dictionary");
-                    continue;
-                }
-                for (std::string_view field : { "choice", "text" }) {
-                    if (const PlistValue* text = choice->find(field); text && !text->isString())
-                        report(where + ": " + inQuotes(field) + " is " + typeName(*text) + ", not a string");
-                }
-            }
-            break;
-        }
-        case KeyKind::Dictionary:
-            break; // the rule checks say what they expect
-        }
+        for (std::string& problem : keyTypeProblems(key, value))
+            report(std::move(problem));
     }
 }
 
@@ -564,8 +396,9 @@ void DescriptionChecker::checkChoicesAndRange(const PlistDict& description)
     if (!type || !type->asString() || !min || !max || !min->asString() || !max->asString()
         || min->asString()->empty() || max->asString()->empty())
         return;
-    if ((*type->asString() == "TextField_number" || *type->asString() == "Slider")
-        && leadingDouble(*min->asString()) > leadingDouble(*max->asString()))
+    const ControlType controlType = parseControlType(*type->asString());
+    if ((controlType == ControlType::TextFieldNumber || controlType == ControlType::Slider)
+        && textDoubleValue(*min->asString()) > textDoubleValue(*max->asString()))
         report("\"min\" " + *min->asString() + " is greater than \"max\" " + *max->asString());
 }
 

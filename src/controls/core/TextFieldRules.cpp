@@ -1,6 +1,7 @@
 #include "TextFieldRules.h"
 
-#include "controls/core/NumberText.h"
+#include "controls/core/MessageText.h"
+#include "platform/NumberText.h"
 
 #include <algorithm>
 #include <regex>
@@ -56,23 +57,23 @@ int TextFieldRules::unitForDecimals(int decimals)
 TextFieldRules TextFieldRules::interfaceDefaults()
 {
     TextFieldRules rules;
-    rules.isNum = true;
-    rules.mUnit = 2;
-    rules.mMaxDigit = 4;
-    rules.mMinValue = std::numeric_limits<double>::lowest();
-    rules.mMaxValue = std::numeric_limits<double>::max();
+    rules.m_isNum = true;
+    rules.m_unit = 2;
+    rules.m_maxDigit = 4;
+    rules.m_minValue = std::numeric_limits<double>::lowest();
+    rules.m_maxValue = std::numeric_limits<double>::max();
     return rules;
 }
 
 void TextFieldRules::setMax(double value)
 {
-    mMaxValue = value;
-    mMaxDigit = int(formatMessage(value).size());
+    m_maxValue = value;
+    m_maxDigit = int(formatMessage(value).size());
 }
 
 int TextFieldRules::displayDecimals() const
 {
-    switch (mUnit) {
+    switch (m_unit) {
     case 1:
     case 4:
         return 2;
@@ -97,7 +98,7 @@ int TextFieldRules::decimalsAllowed() const
 
 const char *TextFieldRules::unitFormat() const
 {
-    switch (mUnit) {
+    switch (m_unit) {
     case 1:
     case 4:
         return "%.02f";
@@ -112,7 +113,7 @@ const char *TextFieldRules::unitFormat() const
 
 const char *TextFieldRules::unitCFormat() const
 {
-    switch (mUnit) {
+    switch (m_unit) {
     case 1:
     case 4:
         return "%.2f";
@@ -139,32 +140,32 @@ double TextFieldRules::doubleValueInRange(double value) const
 {
     // A range given the wrong way round clamps to the nearer end rather than
     // failing; the descriptions are checked and reported where they are read.
-    double low = std::min(mMinValue, mMaxValue);
-    double high = std::max(mMinValue, mMaxValue);
+    double low = std::min(m_minValue, m_maxValue);
+    double high = std::max(m_minValue, m_maxValue);
     return std::clamp(value, low, high);
 }
 
 bool TextFieldRules::isOutOfRange(double value) const
 {
-    return value < mMinValue || value > mMaxValue;
+    return value < m_minValue || value > m_maxValue;
 }
 
 bool TextFieldRules::withinLength(std::string_view text) const
 {
-    return characterCount(text) <= std::size_t(std::max(mMaxDigit, 0));
+    return characterCount(text) <= std::size_t(std::max(m_maxDigit, 0));
 }
 
 bool TextFieldRules::isNumFormat(std::string_view text) const
 {
     if (text.empty())
         return true;
-    bool decimal = mUnit == 1 || mUnit == 3 || mUnit == 4 || mUnit == 5;
+    bool decimal = m_unit == 1 || m_unit == 3 || m_unit == 4 || m_unit == 5;
     if (!fullMatch(text, decimal ? decimalNumberRule() : wholeNumberRule()))
         return false;
     bool negative = text.front() == '-';
-    if (negative && mMinValue >= 0)
+    if (negative && m_minValue >= 0)
         return false;
-    if (text.size() > std::size_t(std::max(mMaxDigit, 0)) + (negative ? 1 : 0))
+    if (text.size() > std::size_t(std::max(m_maxDigit, 0)) + (negative ? 1 : 0))
         return false;
     if (decimal) {
         auto point = text.find('.');
@@ -176,7 +177,7 @@ bool TextFieldRules::isNumFormat(std::string_view text) const
 
 bool TextFieldRules::isTextFormatForPageNum(std::string_view text) const
 {
-    if (text.empty() || mUnit != UnitPageNumbers)
+    if (text.empty() || m_unit != UnitPageNumbers)
         return true;
     static const std::regex allowed("^(-|[1-9])([0-9-,]*)$");
     static const std::regex doubled("^(.)*(-){2}$|^(.)*(,){2}$");
@@ -188,10 +189,10 @@ bool TextFieldRules::isTextFormat(std::string_view text) const
     if (text.empty())
         return true;
     bool matches;
-    if (mUnit == UnitEmail) {
+    if (m_unit == UnitEmail) {
         static const std::regex email("^[0-9a-zA-Z][0-9a-zA-Z_+-.]+@[0-9a-zA-Z][0-9a-zA-Z_.-]+.[0-9a-zA-Z]+$");
         matches = fullMatch(text, email);
-    } else if (mUnit == UnitPageNumbers) {
+    } else if (m_unit == UnitPageNumbers) {
         matches = text == ",-0123456789";
     } else {
         static const std::regex plain("[A-Z0-9a-z._%+-]*");
@@ -202,21 +203,21 @@ bool TextFieldRules::isTextFormat(std::string_view text) const
 
 bool TextFieldRules::acceptsPlain(std::string_view candidate) const
 {
-    if (isNum)
-        return isNumFormat(candidate) && leadingDouble(candidate) <= mMaxValue;
+    if (m_isNum)
+        return isNumFormat(candidate) && textDoubleValue(candidate) <= m_maxValue;
     // The description's maximum length holds for every text kind.
     return isTextFormatForPageNum(candidate) && withinLength(candidate);
 }
 
 bool TextFieldRules::acceptsSecure(std::string_view candidate) const
 {
-    if (isNum)
+    if (m_isNum)
         return isNumFormat(candidate);
     if (!withinLength(candidate))
         return false;
-    if (mUnit == UnitPageNumbers)
+    if (m_unit == UnitPageNumbers)
         return isTextFormatForPageNum(candidate);
-    if (mUnit == UnitAscii) {
+    if (m_unit == UnitAscii) {
         // Passwords typed as plain characters: printable ASCII only, so what
         // was typed is what the press receives.
         return std::all_of(candidate.begin(), candidate.end(),

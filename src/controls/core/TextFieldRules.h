@@ -30,16 +30,16 @@ public:
     // Unit code for a number of decimals (0 keeps the current code).
     static int unitForDecimals(int decimals);
 
-    bool isNum = false;
-    int mUnit = 0;
-    int mMaxDigit = 0;
-    double mMaxValue = 0;
-    double mMinValue = 0;
+    bool m_isNum = false;
+    int m_unit = 0;
+    int m_maxDigit = 0;
+    double m_maxValue = 0;
+    double m_minValue = 0;
 
     // What a field loaded from an interface file starts with.
     static TextFieldRules interfaceDefaults();
 
-    void setMax(double value); // also sets mMaxDigit to the length of the maximum's message text
+    void setMax(double value); // also sets m_maxDigit to the length of the maximum's message text
 
     const char *unitFormat() const;  // display format, e.g. "%.02f"
     const char *unitCFormat() const; // message format, e.g. "%.2f"

@@ -1,6 +1,6 @@
 #include "ValuePattern.h"
 
-#include "controls/core/NumberText.h"
+#include "platform/NumberText.h"
 
 namespace vorn {
 
@@ -8,10 +8,10 @@ MatchKind ValuePattern::conflictedType(std::string_view pattern, std::string_vie
 {
     if (value != kAll) {
         if (pattern.starts_with(kLess))
-            return leadingDouble(value) < leadingDouble(pattern.substr(kLess.size())) ? MatchKind::Less
+            return textDoubleValue(value) < textDoubleValue(pattern.substr(kLess.size())) ? MatchKind::Less
                                                                                       : MatchKind::None;
         if (pattern.starts_with(kGreater))
-            return leadingDouble(value) > leadingDouble(pattern.substr(kGreater.size())) ? MatchKind::Greater
+            return textDoubleValue(value) > textDoubleValue(pattern.substr(kGreater.size())) ? MatchKind::Greater
                                                                                          : MatchKind::None;
     }
     return pattern == value ? MatchKind::Exact : MatchKind::None;

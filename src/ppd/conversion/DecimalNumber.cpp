@@ -254,6 +254,11 @@ std::optional<std::string> DecimalNumber::format(std::string_view pattern) const
         return std::nullopt;
     std::string result;
     out.toUTF8String(result);
+    // The formatter keeps the sign of a value that rounds to zero ("-0.00"),
+    // which a PPD reads as a keyword of its own: a zero has no sign here.
+    if (const auto minus = result.find('-');
+        minus != std::string::npos && result.find_first_of("123456789") == std::string::npos)
+        result.erase(minus, 1);
     return result;
 }
 

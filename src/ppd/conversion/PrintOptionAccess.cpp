@@ -1,10 +1,11 @@
 #include "PrintOptionAccess_p.h"
 
-#include "ppd/conversion/NumberText.h"
+#include "platform/NumberText.h"
 
-#include <array>
-#include <charconv>
 #include <cmath>
+#include <limits>
+
+#include <strings.h>
 
 namespace vorn::conversion {
 
@@ -44,20 +45,67 @@ void removeKeys(PrintOption& option, std::initializer_list<std::string_view> key
         option.remove(key);
 }
 
-std::string fixed(double value, int fractionDigits)
+std::optional<std::string> valueText(const PlistValue& value)
 {
-    if (!std::isfinite(value))
-        return "0";
-    std::array<char, 400> buffer {};
-    auto [end, ec] = std::to_chars(
-        buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, fractionDigits);
-    if (ec != std::errc())
-        return "0";
-    std::string out(buffer.data(), end);
-    // "-0.00" reads as a value of its own in a PPD; zero has no sign here.
-    if (out.front() == '-' && out.find_first_not_of("-0.") == std::string::npos)
-        out.erase(0, 1);
-    return out;
+    if (auto s = value.asString())
+        return *s;
+    if (auto b = value.asBoolean())
+        return std::string(*b ? "True" : "False");
+    if (auto i = value.asInteger())
+        return std::to_string(*i);
+    if (auto r = value.asReal())
+        return formatShortest(*r);
+    return std::nullopt;
+}
+
+std::int64_t valueInteger(const PlistValue& value)
+{
+    if (auto s = value.asString())
+        return textIntegerValue(*s);
+    if (auto b = value.asBoolean())
+        return *b ? 1 : 0;
+    if (auto i = value.asInteger())
+        return *i;
+    if (auto r = value.asReal()) {
+        if (!std::isfinite(*r))
+            return 0;
+        if (*r >= 9.2e18)
+            return std::numeric_limits<std::int64_t>::max();
+        if (*r <= -9.2e18)
+            return std::numeric_limits<std::int64_t>::min();
+        return static_cast<std::int64_t>(*r);
+    }
+    return 0;
+}
+
+bool valueBool(const PlistValue& value)
+{
+    if (auto b = value.asBoolean())
+        return *b;
+    if (auto i = value.asInteger())
+        return *i != 0;
+    if (auto r = value.asReal())
+        return *r != 0.0;
+    if (auto s = value.asString())
+        return strcasecmp(s->c_str(), "true") == 0 || strcasecmp(s->c_str(), "yes") == 0
+            || textIntegerValue(*s) != 0;
+    return false;
+}
+
+std::int64_t saturatingAdd(std::int64_t a, std::int64_t b)
+{
+    std::int64_t result = 0;
+    if (__builtin_add_overflow(a, b, &result))
+        return b > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+    return result;
+}
+
+std::int64_t saturatingSub(std::int64_t a, std::int64_t b)
+{
+    std::int64_t result = 0;
+    if (__builtin_sub_overflow(a, b, &result))
+        return b < 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+    return result;
 }
 
 } // namespace vorn::conversion

@@ -1,8 +1,8 @@
 // Canonical and internal forms of a print option.
 #include "ppd/conversion/VornPrintOptionConverter.h"
 
-#include "NumberText.h"
 #include "PrintOptionAccess_p.h"
+#include "platform/NumberText.h"
 #include "DecimalNumber.h"
 #include "platform/Log.h"
 #include "util/EncryptionBridge.h"
@@ -103,7 +103,7 @@ void convertEach(PrintOption& option, const std::array<std::string_view, N>& key
 std::string scaledDown(std::string_view value, float divisor, int fractionDigits)
 {
     const float result = static_cast<float>(textIntValue(value)) / divisor;
-    return fixed(result, fractionDigits);
+    return formatFixed(result, fractionDigits);
 }
 
 // value * factor exactly, rounded half away from zero.

@@ -1,8 +1,8 @@
 // Imposition: the press's layout keywords against the dialog's few choices.
 #include "ppd/conversion/VornPrintOptionConverter.h"
 
-#include "NumberText.h"
 #include "PrintOptionAccess_p.h"
+#include "platform/NumberText.h"
 
 #include <algorithm>
 #include <array>

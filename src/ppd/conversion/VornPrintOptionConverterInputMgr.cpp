@@ -2,8 +2,8 @@
 #include "ppd/conversion/VornPrintOptionConverter.h"
 
 #include "DecimalNumber.h"
-#include "NumberText.h"
 #include "PrintOptionAccess_p.h"
+#include "platform/NumberText.h"
 #include "platform/VornApplicationFolders.h"
 #include "platform/Bundle.h"
 #include "platform/LocalizedStrings.h"

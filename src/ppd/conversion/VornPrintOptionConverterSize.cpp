@@ -2,8 +2,8 @@
 #include "ppd/conversion/VornPrintOptionConverter.h"
 
 #include "DecimalNumber.h"
-#include "NumberText.h"
 #include "PrintOptionAccess_p.h"
+#include "platform/NumberText.h"
 
 #include <array>
 #include <cmath>
@@ -96,7 +96,7 @@ std::optional<DecimalNumber> sixDecimals(double value)
 {
     if (!std::isfinite(value))
         return std::nullopt;
-    return DecimalNumber::fromString(fixed(value, 6));
+    return DecimalNumber::fromString(formatFixed(value, 6));
 }
 
 std::string wholeNumber(long long value)
@@ -148,7 +148,7 @@ void VornPrintOptionConverter::convertToInternalMagnification(PrintOption& print
 {
     if (auto value = nonEmptyText(printOption, "Magnification")) {
         const float percent = static_cast<float>(textIntValue(*value)) / 10.0f;
-        setText(printOption, "Magnification", fixed(percent, 1));
+        setText(printOption, "Magnification", formatFixed(percent, 1));
     }
 }
 

@@ -18,6 +18,11 @@
 #include <string>
 #include <vector>
 
+using vorn::VornControlBoard;
+using vorn::VornKRMQMgr;
+using vorn::VornKRMQMgrOwner;
+using vorn::VornKRMQUI;
+
 namespace vorn_describe {
 
 namespace {
@@ -180,9 +185,9 @@ void printState(VornKRMQMgr& engine)
         if (!controls || controls->empty() || !controls->front())
             continue;
         const VornKRMQUI& control = *controls->front();
-        if (!control.isEnabled())
+        if (!control.isControlEnabled())
             disabled += (disabled.empty() ? "" : ",") + keyword;
-        if (!control.controlType().empty() && control.isHidden())
+        if (control.controlType() != vorn::ControlType::None && control.isControlHidden())
             hidden += (hidden.empty() ? "" : ",") + keyword;
     }
     std::cout << "disabled: " << disabled << '\n' << "hidden: " << hidden << '\n';

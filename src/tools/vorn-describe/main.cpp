@@ -3,7 +3,7 @@
 // whole file and simulates its rules (Verbs.h).
 #include "Verbs.h"
 #include "controls/VornKRMQUI.h"
-#include "controls/core/NumberText.h"
+#include "platform/NumberText.h"
 #include "controls/core/UIDescriptionFile.h"
 #include "platform/Bundle.h"
 #include "platform/Log.h"
@@ -21,6 +21,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+using vorn::VornKRMQUI;
 
 namespace {
 
@@ -72,7 +74,7 @@ int usageError(const std::string& message)
 
 std::optional<double> positiveNumber(const std::string& text)
 {
-    double value = vorn::leadingDouble(text);
+    double value = vorn::textDoubleValue(text);
     if (value <= 0 || value > 100000 || text.find_first_not_of("0123456789.") != std::string::npos)
         return std::nullopt;
     return value;
@@ -255,8 +257,8 @@ int main(int argc, char** argv)
             control->setStringValue(*options.setValue);
         std::cout << "value: " << orNone(control->getStringValue()) << '\n'
                   << "unsupported: " << orNone(control->getUnsportValue()) << '\n'
-                  << "enabled: " << (control->isEnabled() ? "yes" : "no") << '\n'
-                  << "hidden: " << (control->isHidden() ? "yes" : "no") << '\n';
+                  << "enabled: " << (control->isControlEnabled() ? "yes" : "no") << '\n'
+                  << "hidden: " << (control->isControlHidden() ? "yes" : "no") << '\n';
         return 0;
     }
     control->show();
