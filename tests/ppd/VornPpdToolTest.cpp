@@ -100,14 +100,15 @@ TEST_F(VornPpdTool, UnreadablePpdsAndListsExitWithTwo)
         { { "dump", ppd, "--name", "FeederInfoList" }, "no list FeederInfoList" },
         { { "dump", (dir / "broken.ppd").string(), "--name", "Broken" }, "does not inflate" },
         { { "embed", ppd, "--name", "DeviceList", "--from", garbage },
-            garbage + ": not a valid property list" },
+            "vorn-ppd: " + garbage + ": not a valid property list" },
         { { "embed", ppd, "--name", "DeviceList", "--from", (dir / "none.plist").string() },
-            (dir / "none.plist").string() + ": no such file" },
+            "vorn-ppd: " + (dir / "none.plist").string() + ": no such file" },
     };
     for (const Case& c : cases) {
         const auto result = run(kTool, c.args);
         EXPECT_EQ(result.status, 2) << testing::PrintToString(c.args);
-        EXPECT_NE(result.err.find("vorn-ppd: " + c.reason), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find(c.reason), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find("vorn-ppd: "), std::string::npos) << result.err;
         // One line with the reason (and inflate's own line); the file named once.
         EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1 + (c.reason[0] == 'd'))
             << result.err;

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -153,7 +152,14 @@ TEST(VornDevicelistsTool, ExitStatusTellsWhatWentWrong)
 
 TEST(VornDevicelistsTool, AServerThatDoesNotAnswerCostsOneTimeoutNotOnePerList)
 {
-    auto lineCount = [](const std::string& text) { return std::count(text.begin(), text.end(), '\n'); };
+    // The tool's own lines; the log sink's "###" lines share standard error.
+    auto lineCount = [](const std::string& text) {
+        std::istringstream in(text);
+        int count = 0;
+        for (std::string line; std::getline(in, line);)
+            count += line.rfind("vorn-devicelists: ", 0) == 0;
+        return count;
+    };
 
     // Takes the call and never answers: one call, one line, the rest not asked for.
     server().control({ { "silence", "5" } });

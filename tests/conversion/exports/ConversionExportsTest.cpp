@@ -172,6 +172,7 @@ TEST(ConversionExports, ScrambleAndBridgeForOutsideCallers)
 
     vorn::test::TestEncryptionKey key;
     testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     ASSERT_EQ(e.load(VORN_ENCRYPTION_LIBRARY_DIR), 0);
     std::array<char, 1024> encoded {};
     std::array<char, 1024> decoded {};
@@ -182,7 +183,11 @@ TEST(ConversionExports, ScrambleAndBridgeForOutsideCallers)
     EXPECT_EQ(e.encode("pw", encoded.data()), -1);
     std::array<char, 2048> message {};
     EXPECT_EQ(e.check("sample", VORN_ENCRYPTION_LIBRARY_DIR, message.data()), 0);
-    testing::internal::GetCapturedStdout();
+    const std::string logged = testing::internal::GetCapturedStderr();
+    // The bridge's lines go to the log sink (standard error), never to standard output.
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_NE(logged.find("xxx encryption_encode() unavailable"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("checkEncDec:OK"), std::string::npos) << logged;
     EXPECT_EQ(std::string(message.data()), VORN_ENCRYPTION_LIBRARY_DIR "/libencryption.so");
 }
 
