@@ -17,6 +17,9 @@
 #include <sstream>
 
 using namespace controls_test;
+using vorn::VornControlBoard;
+using vorn::VornKRMQMgr;
+using vorn::VornKRMQMgrOwner;
 
 namespace {
 

@@ -65,11 +65,14 @@ TEST(VornDescribeTool, ExitStatusAndOneLineReason)
                 own << line;
         ASSERT_EQ(own.size(), 1) << name.toStdString() << "\n" << run.err.toStdString();
         EXPECT_TRUE(own[0].contains(c.reason)) << own[0].toStdString();
-        for (const QString& arg : c.args)
-            if (arg.contains('/'))
+        for (const QString& arg : c.args) {
+            if (arg.contains('/')) {
                 EXPECT_LE(own[0].count(arg), 1) << own[0].toStdString();
-        if (c.status != 0 && !c.args.startsWith("simulate"))
+            }
+        }
+        if (c.status != 0 && !c.args.startsWith("simulate")) {
             EXPECT_TRUE(run.out.isEmpty()) << name.toStdString();
+        }
     }
 
     // A bundle that cannot be opened is named once; the control is still drawn.

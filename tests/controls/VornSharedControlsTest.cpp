@@ -82,15 +82,16 @@ TEST(VornSharedControls, BothBundlesTakeTheOnePrintOption)
     PlistDict option;
     option.set("FirstCheck", false);
     option.set("SecondCheck", false);
-    // Set by one bundle, taken by the other.
-    first.setPrintOption(option);
-    EXPECT_TRUE(second.takePrintOption(fromSecond));
-    EXPECT_TRUE(second.takePrintOption(fromFirst));
+    // The host's engine: set through one bundle, taken through the other.
+    VornKRMQMgr engine;
+    first.setPrintOption(engine, option);
+    EXPECT_TRUE(second.takePrintOption(engine, fromSecond));
+    EXPECT_TRUE(second.takePrintOption(engine, fromFirst));
     EXPECT_EQ(fromFirst->getStringValue(), "False");
     EXPECT_EQ(fromSecond->getStringValue(), "False");
 
     // Cleared by the test's own module, gone for both.
-    VornKRMQUI::setUpdateWithPrintOption(std::nullopt);
-    EXPECT_FALSE(first.takePrintOption(fromFirst));
-    EXPECT_FALSE(second.takePrintOption(fromSecond));
+    engine.setUpdateWithPrintOption(std::nullopt);
+    EXPECT_FALSE(first.takePrintOption(engine, fromFirst));
+    EXPECT_FALSE(second.takePrintOption(engine, fromSecond));
 }

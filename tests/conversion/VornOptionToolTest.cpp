@@ -222,8 +222,9 @@ TEST(VornOptionTool, ExitStatusAndOneLineReason)
         EXPECT_NE(own[0].find(c.reason), std::string::npos) << own[0];
         // No file named twice ("x.plist: x.plist: ...").
         for (const std::string& arg : c.args)
-            if (arg.find('/') != std::string::npos)
+            if (arg.find('/') != std::string::npos) {
                 EXPECT_LE(occurrences(own[0], arg), 1u) << own[0];
+            }
         EXPECT_EQ(result.err.find("s3cret"), std::string::npos) << result.err;
     }
 

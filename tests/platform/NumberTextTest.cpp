@@ -63,8 +63,9 @@ void expectTables()
         EXPECT_EQ(vorn::formatFixed(c.value, c.decimals), c.fixed) << c.value;
         EXPECT_EQ(vorn::formatShortest(c.value), c.shortest) << c.value;
         // What is written reads back as the same number.
-        if (c.value == c.value && c.value != std::numeric_limits<double>::infinity())
+        if (c.value == c.value && c.value != std::numeric_limits<double>::infinity()) {
             EXPECT_EQ(vorn::textDoubleValue(vorn::formatShortest(c.value)), c.value == 0 ? 0 : c.value);
+        }
     }
 }
 

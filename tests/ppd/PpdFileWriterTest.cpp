@@ -35,14 +35,14 @@ std::vector<std::string> names(const fs::path& folder)
 
 TEST(PpdFileWriter, ReadsPlainAndCompressedPpdsAndRefusesTheRestAtOnce)
 {
-    TemporaryDirectory dir;
+    TemporaryFolder dir;
     const std::string text = minimalPpd();
-    writeFile(dir / "plain.ppd", text);
-    writeFile(dir / "packed.ppd.gz", gzipped(text) + gzipped("*% a second member\n"));
-    writeFile(dir / "bomb.ppd.gz", gzipped(std::string(PpdFileWriter::kMaxFileBytes + 1, ' ')));
+    writeBytes(dir / "plain.ppd", text);
+    writeBytes(dir / "packed.ppd.gz", gzipped(text) + gzipped("*% a second member\n"));
+    writeBytes(dir / "bomb.ppd.gz", gzipped(std::string(PpdFileWriter::kMaxFileBytes + 1, ' ')));
     const std::string packed = gzipped(text);
-    writeFile(dir / "cut.ppd.gz", packed.substr(0, packed.size() / 2));
-    writeFile(dir / "damaged.ppd.gz", packed.substr(0, 10) + std::string(packed.size() - 10, 'x'));
+    writeBytes(dir / "cut.ppd.gz", packed.substr(0, packed.size() / 2));
+    writeBytes(dir / "damaged.ppd.gz", packed.substr(0, 10) + std::string(packed.size() - 10, 'x'));
     ASSERT_EQ(::mkfifo((dir / "fifo.ppd").c_str(), 0600), 0);
 
     struct Case {
@@ -67,8 +67,9 @@ TEST(PpdFileWriter, ReadsPlainAndCompressedPpdsAndRefusesTheRestAtOnce)
         std::string error;
         const auto start = std::chrono::steady_clock::now();
         const std::optional<PpdBytes> bytes = PpdFileWriter::readBytes(c.path, &error);
-        if (c.error == "not a regular file") // refused unopened, not after a wait
+        if (c.error == "not a regular file") { // refused unopened, not after a wait
             EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+        }
         ASSERT_EQ(bytes.has_value(), c.text.has_value()) << error;
         if (bytes) {
             EXPECT_EQ(bytes->text, *c.text);
@@ -82,9 +83,9 @@ TEST(PpdFileWriter, ReadsPlainAndCompressedPpdsAndRefusesTheRestAtOnce)
 
 TEST(PpdFileWriter, WritesCompressedThroughALinkWhatLibcupsReadsBack)
 {
-    TemporaryDirectory dir;
+    TemporaryFolder dir;
     fs::create_directory(dir / "real");
-    writeFile(dir / "real/press.ppd.gz", gzipped(minimalPpd()));
+    writeBytes(dir / "real/press.ppd.gz", gzipped(minimalPpd()));
     fs::permissions(dir / "real/press.ppd.gz", static_cast<fs::perms>(0640));
     fs::create_symlink("real/press.ppd.gz", dir / "press.ppd.gz");
 
@@ -110,9 +111,9 @@ TEST(PpdFileWriter, WritesCompressedThroughALinkWhatLibcupsReadsBack)
 
 TEST(PpdFileWriter, NothingChangesWhenTheNewBytesAreRefused)
 {
-    TemporaryDirectory dir;
+    TemporaryFolder dir;
     const std::string original = minimalPpd();
-    writeFile(dir / "press.ppd", original);
+    writeBytes(dir / "press.ppd", original);
     struct Case {
         const char* what;
         std::string text;
@@ -137,7 +138,7 @@ TEST(PpdFileWriter, NothingChangesWhenTheNewBytesAreRefused)
             &error);
         EXPECT_FALSE(written);
         EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
-        EXPECT_EQ(readFile(dir / "press.ppd"), original);
+        EXPECT_EQ(readBytes(dir / "press.ppd"), original);
         EXPECT_EQ(names(dir.path()), std::vector<std::string> { "press.ppd" });
     }
 }

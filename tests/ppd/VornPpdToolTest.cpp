@@ -88,7 +88,7 @@ TEST_F(VornPpdTool, UnreadablePpdsAndListsExitWithTwo)
     writeBytes(
         dir / "broken.ppd", std::string(minimalPpd()) + "*Broken0000: \"" + base64("no zlib here") + "\"\n");
     const std::string garbage = (dir / "garbage.plist").string();
-    writeFile(garbage, "<plist><array><string>unterminated");
+    writeBytes(garbage, "<plist><array><string>unterminated");
     struct Case {
         std::vector<std::string> args;
         std::string reason;
@@ -116,7 +116,7 @@ TEST_F(VornPpdTool, UnreadablePpdsAndListsExitWithTwo)
         EXPECT_EQ(result.err.find(file), result.err.rfind(file)) << result.err;
         EXPECT_EQ(result.out, "");
     }
-    EXPECT_EQ(readFile(ppd), readFile(fixture("utf8.ppd")));
+    EXPECT_EQ(readBytes(ppd), readBytes(fixture("utf8.ppd")));
 }
 
 TEST_F(VornPpdTool, OptionsShowsDecodedTextsAfterMarkingDefaults)

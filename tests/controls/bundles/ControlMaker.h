@@ -2,12 +2,16 @@
 // each call runs the bundle's own code.
 #pragma once
 
+#include "controls/VornKRMQMgr.h"
 #include "controls/VornKRMQUI.h"
 #include "platform/Bundle.h"
 #include "platform/PlistValue.h"
 
 #include <string>
 #include <vector>
+
+using vorn::VornKRMQMgr;
+using vorn::VornKRMQUI;
 
 class QObject;
 class QWidget;
@@ -21,7 +25,7 @@ public:
     // The option controls under window, found by type.
     virtual std::vector<VornKRMQUI*> findControls(QWidget* window) = 0;
     virtual VornKRMQUI* asControl(QObject* object) = 0;
-    // The print option every control of the process takes its values from.
-    virtual void setPrintOption(const vorn::PlistDict& option) = 0;
-    virtual bool takePrintOption(VornKRMQUI* control) = 0;
+    // The print option of the host's rule engine, set and taken through it.
+    virtual void setPrintOption(VornKRMQMgr& engine, const vorn::PlistDict& option) = 0;
+    virtual bool takePrintOption(VornKRMQMgr& engine, VornKRMQUI* control) = 0;
 };

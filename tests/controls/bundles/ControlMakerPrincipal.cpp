@@ -44,12 +44,15 @@ public:
 
     VornKRMQUI* asControl(QObject* object) override { return qobject_cast<VornKRMQUI*>(object); }
 
-    void setPrintOption(const vorn::PlistDict& option) override
+    void setPrintOption(VornKRMQMgr& engine, const vorn::PlistDict& option) override
     {
-        VornKRMQUI::setUpdateWithPrintOption(option);
+        engine.setUpdateWithPrintOption(option);
     }
 
-    bool takePrintOption(VornKRMQUI* control) override { return control->updateWithPrintOption(); }
+    bool takePrintOption(VornKRMQMgr& engine, VornKRMQUI* control) override
+    {
+        return engine.updateWithPrintOption(*control);
+    }
 };
 
 } // namespace
