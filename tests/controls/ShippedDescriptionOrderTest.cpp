@@ -152,7 +152,7 @@ Outcome run(const Case& c, const std::array<int, 3>& order)
     for (const auto& [keyword, value] : engine.getAllValueDictionary())
         outcome.values[keyword] = value.stringOr();
     for (const std::string& keyword : engine.mainKeywords()) {
-        if (!engine.controlsFor(keyword)->front()->isEnabled())
+        if (!engine.controlsFor(keyword)->front()->isControlEnabled())
             outcome.disabled.insert(keyword);
     }
     return outcome;
