@@ -8,7 +8,11 @@ while IFS= read -r -d '' file; do
   if ! "$format" --dry-run --Werror "$file" >/dev/null 2>&1; then
     bad+=("$file")
   fi
-done < <(git ls-files -z -- '*.cpp' '*.h')
+done < <(if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  git ls-files -z -- '*.cpp' '*.h'
+else
+  find src tests benchmarks fuzz \( -name '*.cpp' -o -name '*.h' \) -print0
+fi)
 if [ ${#bad[@]} -gt 0 ]; then
   echo "Not formatted as .clang-format says (run clang-format -i on them):" >&2
   printf '  %s\n' "${bad[@]}" >&2

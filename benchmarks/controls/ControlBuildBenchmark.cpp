@@ -49,9 +49,9 @@ std::vector<Description> shipped()
     std::vector<Description> out;
     if (!file)
         return out;
-    for (const auto &[key, value] : *file) {
+    for (const auto& [key, value] : *file) {
         if (value.asDictionary())
-            out.push_back({key, *value.asDictionary()});
+            out.push_back({ key, *value.asDictionary() });
     }
     return out;
 }
@@ -70,8 +70,8 @@ PlistArray choices(int n)
 
 std::vector<Description> synthetic(int count)
 {
-    static const char *const kTypes[] = {"PopupButton", "CheckBox",         "RadioButton", "Slider",
-                                         "TextField_text", "TextField_number", "PopupButton", "DatePicker"};
+    static const char* const kTypes[] = { "PopupButton", "CheckBox", "RadioButton", "Slider",
+        "TextField_text", "TextField_number", "PopupButton", "DatePicker" };
     std::vector<Description> out;
     for (int i = 0; i < count; ++i) {
         const std::string type = kTypes[i % 8];
@@ -103,15 +103,15 @@ std::vector<Description> synthetic(int count)
         } else if (type == "DatePicker") {
             d.set("default", "now");
         }
-        out.push_back({"Synthetic" + std::to_string(i), d});
+        out.push_back({ "Synthetic" + std::to_string(i), d });
     }
     return out;
 }
 
-void buildControls(const std::vector<Description> &descriptions, QWidget *parent)
+void buildControls(const std::vector<Description>& descriptions, QWidget* parent)
 {
-    for (const Description &d : descriptions) {
-        auto *control = new VornKRMQUI(parent);
+    for (const Description& d : descriptions) {
+        auto* control = new VornKRMQUI(parent);
         control->resize(kWidth, kHeight);
         control->setControlDictionary(d.dict);
         control->updateControl();
@@ -119,47 +119,49 @@ void buildControls(const std::vector<Description> &descriptions, QWidget *parent
 }
 
 // The same widgets built by hand, with their texts, items and ranges.
-void buildPlain(const std::vector<Description> &descriptions, QWidget *parent)
+void buildPlain(const std::vector<Description>& descriptions, QWidget* parent)
 {
-    for (const Description &d : descriptions) {
+    for (const Description& d : descriptions) {
         const vorn::ControlDescription desc = vorn::ControlDescription::read(d.dict);
-        auto *box = new QWidget(parent);
+        auto* box = new QWidget(parent);
         box->resize(kWidth, kHeight);
         const vorn::ControlType type = desc.controlType;
         if (!desc.title.empty() && type != vorn::ControlType::CheckBox)
             (new QLabel(QString::fromStdString(desc.title), box))->setGeometry(24, 0, kWidth - 24, 20);
         if (type == vorn::ControlType::PopupButton) {
-            auto *combo = new QComboBox(box);
-            for (const auto &choice : desc.choices) {
+            auto* combo = new QComboBox(box);
+            for (const auto& choice : desc.choices) {
                 if (choice.text.empty())
                     combo->insertSeparator(combo->count());
                 else
-                    combo->addItem(QString::fromStdString(choice.text), QString::fromStdString(choice.choice));
+                    combo->addItem(
+                        QString::fromStdString(choice.text), QString::fromStdString(choice.choice));
             }
             combo->setGeometry(24, 24, kWidth - 24, 24);
         } else if (type == vorn::ControlType::CheckBox) {
             (new QCheckBox(QString::fromStdString(desc.title), box))->setGeometry(24, 0, kWidth - 24, 24);
         } else if (type == vorn::ControlType::RadioButton || type == vorn::ControlType::HRadioButton) {
-            auto *matrix = new QWidget(box);
+            auto* matrix = new QWidget(box);
             for (std::size_t k = 0; k < desc.choices.size(); ++k)
                 (new QRadioButton(QString::fromStdString(desc.choices[k].text), matrix))
                     ->setGeometry(0, int(k) * 24, kWidth - 24, 24);
             matrix->setGeometry(24, 24, kWidth - 24, 72);
         } else if (type == vorn::ControlType::Slider) {
-            auto *slider = new QSlider(Qt::Horizontal, box);
+            auto* slider = new QSlider(Qt::Horizontal, box);
             slider->setRange(0, int(desc.choices.size()) - 1);
             slider->setTickPosition(QSlider::TicksBelow);
             slider->setGeometry(48, 24, kWidth - 92, 30);
             for (std::size_t k = 0; k < desc.choices.size(); ++k)
-                (new QLabel(QString::fromStdString(desc.choices[k].text), box))->setGeometry(48 + int(k) * 60, 60, 40, 20);
+                (new QLabel(QString::fromStdString(desc.choices[k].text), box))
+                    ->setGeometry(48 + int(k) * 60, 60, 40, 20);
             new QLabel(box);
             new QLabel(box);
         } else if (vorn::isTextFieldControl(type)) {
-            auto *field = new QLineEdit(box);
+            auto* field = new QLineEdit(box);
             field->setText(QString::fromStdString(desc.defaultValue.value_or(std::string())));
             field->setGeometry(24, 24, 120, 24);
             if (type == vorn::ControlType::TextFieldNumber) {
-                auto *stepper = new QWidget(box);
+                auto* stepper = new QWidget(box);
                 new QToolButton(stepper);
                 new QToolButton(stepper);
                 stepper->setGeometry(144, 24, 24, 24);
@@ -174,8 +176,8 @@ void buildPlain(const std::vector<Description> &descriptions, QWidget *parent)
     }
 }
 
-template <void (*Build)(const std::vector<Description> &, QWidget *)>
-void run(benchmark::State &state, const std::vector<Description> &descriptions)
+template <void (*Build)(const std::vector<Description>&, QWidget*)>
+void run(benchmark::State& state, const std::vector<Description>& descriptions)
 {
     for (auto _ : state) {
         QWidget parent;
@@ -187,10 +189,10 @@ void run(benchmark::State &state, const std::vector<Description> &descriptions)
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
-    void ReportRuns(const std::vector<Run> &runs) override
+    void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run &r : runs) {
+        for (const Run& r : runs) {
             if (r.run_type == Run::RT_Iteration)
                 times[r.benchmark_name()] = r.GetAdjustedRealTime();
         }
@@ -200,7 +202,7 @@ public:
 
 } // namespace
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
     if (!std::getenv("QT_QPA_PLATFORM"))
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -211,17 +213,20 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot read the shipped UI description file\n");
         return 1;
     }
-    benchmark::RegisterBenchmark("Shipped/VornKRMQUI", [](benchmark::State &s) { run<buildControls>(s, kShipped); });
-    benchmark::RegisterBenchmark("Shipped/PlainQt", [](benchmark::State &s) { run<buildPlain>(s, kShipped); });
-    benchmark::RegisterBenchmark("Synthetic500/VornKRMQUI",
-                                 [](benchmark::State &s) { run<buildControls>(s, kSynthetic); })
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Synthetic500/PlainQt", [](benchmark::State &s) { run<buildPlain>(s, kSynthetic); })
-        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(
+        "Shipped/VornKRMQUI", [](benchmark::State& s) { run<buildControls>(s, kShipped); });
+    benchmark::RegisterBenchmark(
+        "Shipped/PlainQt", [](benchmark::State& s) { run<buildPlain>(s, kShipped); });
+    benchmark::RegisterBenchmark("Synthetic500/VornKRMQUI", [](benchmark::State& s) {
+        run<buildControls>(s, kSynthetic);
+    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Synthetic500/PlainQt", [](benchmark::State& s) {
+        run<buildPlain>(s, kSynthetic);
+    })->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const char *set : {"Shipped", "Synthetic500"}) {
+    for (const char* set : { "Shipped", "Synthetic500" }) {
         const double ours = reporter.times[std::string(set) + "/VornKRMQUI"];
         const double plain = reporter.times[std::string(set) + "/PlainQt"];
         if (plain > 0)

@@ -33,15 +33,15 @@ using vorn::VornKRMQUI;
 
 namespace {
 
-const char *const kPerControl = "ns_per_control";
+const char* const kPerControl = "ns_per_control";
 
-vorn::PlistDict popup(const std::string &keyword, const std::vector<std::string> &choices)
+vorn::PlistDict popup(const std::string& keyword, const std::vector<std::string>& choices)
 {
     vorn::PlistDict control;
     control.set("mainKeyword", keyword);
     control.set("control_type", "PopupButton");
     vorn::PlistArray list;
-    for (const std::string &choice : choices) {
+    for (const std::string& choice : choices) {
         vorn::PlistDict entry;
         entry.set("choice", choice);
         entry.set("text", choice);
@@ -58,12 +58,12 @@ std::shared_ptr<const vorn::PlistDict> chain(int count)
     auto description = std::make_shared<vorn::PlistDict>();
     for (int i = 0; i < count; ++i) {
         const std::string key = "Chain" + std::to_string(i);
-        vorn::PlistDict control = popup(key, {"off", "on"});
+        vorn::PlistDict control = popup(key, { "off", "on" });
         if (i + 1 < count) {
             const std::string next = "Chain" + std::to_string(i + 1);
             vorn::PlistDict cooperation;
             vorn::PlistDict condition;
-            for (const char *value : {"off", "on"}) {
+            for (const char* value : { "off", "on" }) {
                 vorn::PlistDict drag;
                 drag.set(next, value);
                 cooperation.set(value, std::move(drag));
@@ -79,19 +79,19 @@ std::shared_ptr<const vorn::PlistDict> chain(int count)
     return description;
 }
 
-void userChange(VornKRMQMgr &engine, const std::string &keyword, const std::string &value)
+void userChange(VornKRMQMgr& engine, const std::string& keyword, const std::string& value)
 {
-    VornKRMQUI *control = engine.controlsFor(keyword)->front();
+    VornKRMQUI* control = engine.controlsFor(keyword)->front();
     control->setStringValue(value);
     vorn::PlistDict info;
     info.set("Paramater", value);
     vorn::NotificationCenter::defaultCenter().post(keyword, control, info);
 }
 
-void reportPerControl(benchmark::State &state, std::uint64_t validations)
+void reportPerControl(benchmark::State& state, std::uint64_t validations)
 {
-    state.counters[kPerControl] =
-        benchmark::Counter(double(validations), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters[kPerControl]
+        = benchmark::Counter(double(validations), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["validations_per_iteration"] = double(validations) / double(state.iterations());
 }
 
@@ -107,7 +107,7 @@ void evictCaches()
     benchmark::DoNotOptimize(sum);
 }
 
-void runChain(benchmark::State &state, bool cold)
+void runChain(benchmark::State& state, bool cold)
 {
     const int count = int(state.range(0));
     VornKRMQMgr engine;
@@ -127,13 +127,19 @@ void runChain(benchmark::State &state, bool cold)
     reportPerControl(state, engine.validationCount() - before);
 }
 
-void BM_ChainCascade(benchmark::State &state) { runChain(state, true); }
-void BM_ChainCascadeHot(benchmark::State &state) { runChain(state, false); }
+void BM_ChainCascade(benchmark::State& state)
+{
+    runChain(state, true);
+}
+void BM_ChainCascadeHot(benchmark::State& state)
+{
+    runChain(state, false);
+}
 BENCHMARK(BM_ChainCascade)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ChainCascadeHot)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 // Staple on and off again on the shipped description; every alert is answered Yes.
-void BM_ShippedDescription(benchmark::State &state)
+void BM_ShippedDescription(benchmark::State& state)
 {
     auto description = vorn::UIDescriptionFile::load(VORN_SOURCE_DIR "/resources/ui/QVPOD_UI.plist");
     if (!description) {
@@ -159,13 +165,13 @@ BENCHMARK(BM_ShippedDescription)->Unit(benchmark::kMicrosecond);
 // Console output plus the time per validated control of every run.
 class PerControlReporter : public benchmark::ConsoleReporter {
 public:
-    void ReportRuns(const std::vector<Run> &runs) override
+    void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
+        for (const Run& run : runs) {
             auto counter = run.counters.find(kPerControl);
             const bool usable = run.run_type == Run::RT_Iteration ? !run.report_big_o && !run.report_rms
-                                                                   : run.aggregate_name == "mean";
+                                                                  : run.aggregate_name == "mean";
             if (counter != run.counters.end() && !run.error_occurred && usable)
                 m_perControl[run.run_name.str()] = counter->second.value * 1e9;
         }
@@ -173,13 +179,15 @@ public:
 
     void printSummary() const
     {
-        for (const auto &[name, ns] : m_perControl)
+        for (const auto& [name, ns] : m_perControl)
             std::printf("%s: %.0f ns per validated control\n", name.c_str(), ns);
-        printRatio("BM_ChainCascade", "per-control time, 1,000 / 100 controls, cold: ratio = %.3f (target <= 1.5) %s\n");
-        printRatio("BM_ChainCascadeHot", "per-control time, 1,000 / 100 controls, hot loop: ratio = %.3f (%s)\n");
+        printRatio("BM_ChainCascade",
+            "per-control time, 1,000 / 100 controls, cold: ratio = %.3f (target <= 1.5) %s\n");
+        printRatio(
+            "BM_ChainCascadeHot", "per-control time, 1,000 / 100 controls, hot loop: ratio = %.3f (%s)\n");
     }
 
-    void printRatio(const std::string &name, const char *format) const
+    void printRatio(const std::string& name, const char* format) const
     {
         const auto small = m_perControl.find(name + "/100");
         const auto large = m_perControl.find(name + "/1000");
@@ -196,7 +204,7 @@ private:
 
 } // namespace
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -239,8 +239,8 @@ int main(int argc, char** argv)
     if (client > 0 && bare > 0)
         std::printf("client / bare libcurl for %d calls, separate runs: %.3f\n", kCalls, client / bare);
     if (g_bare.real > 0 && g_bare.cpu > 0)
-        std::printf("client / bare libcurl for %d calls, interleaved: %.3f real, %.3f CPU (target <= 1.3)\n", kCalls,
-                    g_client.real / g_bare.real, g_client.cpu / g_bare.cpu);
+        std::printf("client / bare libcurl for %d calls, interleaved: %.3f real, %.3f CPU (target <= 1.3)\n",
+            kCalls, g_client.real / g_bare.real, g_client.cpu / g_bare.cpu);
     benchmark::Shutdown();
     return 0;
 }

@@ -10,13 +10,14 @@
 
 namespace vorn {
 
-VornClockView::VornClockView(QWidget *parent)
-    : QWidget(parent), m_dateTime(QDateTime::fromSecsSinceEpoch(0, Qt::UTC))
+VornClockView::VornClockView(QWidget* parent)
+    : QWidget(parent)
+    , m_dateTime(QDateTime::fromSecsSinceEpoch(0, Qt::UTC))
 {
     setFocusPolicy(Qt::ClickFocus);
 }
 
-QDateTime VornClockView::clamp(const QDateTime &dateTime) const
+QDateTime VornClockView::clamp(const QDateTime& dateTime) const
 {
     if (m_min.isValid() && dateTime < m_min)
         return m_min;
@@ -25,25 +26,25 @@ QDateTime VornClockView::clamp(const QDateTime &dateTime) const
     return dateTime;
 }
 
-void VornClockView::setDateTime(const QDateTime &dateTime)
+void VornClockView::setDateTime(const QDateTime& dateTime)
 {
     m_dateTime = clamp(dateTime);
     update();
 }
 
-void VornClockView::setMinimumDateTime(const QDateTime &dateTime)
+void VornClockView::setMinimumDateTime(const QDateTime& dateTime)
 {
     m_min = dateTime;
     setDateTime(m_dateTime);
 }
 
-void VornClockView::setMaximumDateTime(const QDateTime &dateTime)
+void VornClockView::setMaximumDateTime(const QDateTime& dateTime)
 {
     m_max = dateTime;
     setDateTime(m_dateTime);
 }
 
-void VornClockView::edit(const QDateTime &dateTime)
+void VornClockView::edit(const QDateTime& dateTime)
 {
     if (!isEnabled())
         return;
@@ -55,14 +56,14 @@ void VornClockView::edit(const QDateTime &dateTime)
     emit dateTimeEdited(m_dateTime);
 }
 
-void VornClockView::paintEvent(QPaintEvent *)
+void VornClockView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const double side = std::min(width(), height()) - 4;
     painter.translate(width() / 2.0, height() / 2.0);
     painter.scale(side / 200.0, side / 200.0);
-    const QPalette &pal = palette();
+    const QPalette& pal = palette();
     painter.setPen(QPen(pal.color(QPalette::WindowText), 2));
     painter.setBrush(pal.color(QPalette::Base));
     painter.drawEllipse(QPointF(0, 0), 98, 98);
@@ -85,7 +86,7 @@ void VornClockView::paintEvent(QPaintEvent *)
     painter.restore();
 }
 
-void VornClockView::mousePressEvent(QMouseEvent *event)
+void VornClockView::mousePressEvent(QMouseEvent* event)
 {
     const QPointF offset = event->position() - QPointF(width() / 2.0, height() / 2.0);
     if (offset.manhattanLength() < 2)
@@ -98,7 +99,7 @@ void VornClockView::mousePressEvent(QMouseEvent *event)
     edit(QDateTime(m_dateTime.date(), QTime(time.hour(), minute), m_dateTime.timeZone()));
 }
 
-void VornClockView::wheelEvent(QWheelEvent *event)
+void VornClockView::wheelEvent(QWheelEvent* event)
 {
     const int steps = event->angleDelta().y() / 120;
     if (steps != 0)

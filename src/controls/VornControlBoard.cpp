@@ -15,8 +15,8 @@ constexpr int kHeight = 200;
 
 } // namespace
 
-VornControlBoard::VornControlBoard(std::shared_ptr<const vorn::PlistDict> description,
-                                   std::shared_ptr<vorn::Bundle> bundle)
+VornControlBoard::VornControlBoard(
+    std::shared_ptr<const vorn::PlistDict> description, std::shared_ptr<vorn::Bundle> bundle)
     : m_description(std::move(description))
     , m_bundle(std::move(bundle))
     , m_host(std::make_unique<QWidget>())
@@ -26,30 +26,30 @@ VornControlBoard::VornControlBoard(std::shared_ptr<const vorn::PlistDict> descri
 
 VornControlBoard::~VornControlBoard() = default;
 
-std::vector<std::string> VornControlBoard::topLevelKeys(const vorn::PlistDict &description)
+std::vector<std::string> VornControlBoard::topLevelKeys(const vorn::PlistDict& description)
 {
     std::set<std::string, std::less<>> children;
-    for (const auto &[key, entry] : description) {
-        const vorn::PlistValue *list = entry.get("other_controls");
+    for (const auto& [key, entry] : description) {
+        const vorn::PlistValue* list = entry.get("other_controls");
         if (!list || !list->asArray())
             continue;
-        for (const vorn::PlistValue &child : *list->asArray()) {
-            if (const auto *name = child.asString(); name && *name != key)
+        for (const vorn::PlistValue& child : *list->asArray()) {
+            if (const auto* name = child.asString(); name && *name != key)
                 children.insert(*name);
         }
     }
     std::vector<std::string> keys;
-    for (const auto &[key, entry] : description) {
+    for (const auto& [key, entry] : description) {
         if (entry.isDictionary() && !children.contains(key))
             keys.push_back(key);
     }
     return keys;
 }
 
-void VornControlBoard::buildAndRegister(VornKRMQMgr &engine)
+void VornControlBoard::buildAndRegister(VornKRMQMgr& engine)
 {
-    for (const std::string &key : topLevelKeys(*m_description)) {
-        auto *control = new VornKRMQUI(m_host.get());
+    for (const std::string& key : topLevelKeys(*m_description)) {
+        auto* control = new VornKRMQUI(m_host.get());
         control->resize(kWidth, kHeight);
         control->setToolTip(QString::fromStdString(key));
         control->setUIDescription(m_description);
@@ -58,10 +58,10 @@ void VornControlBoard::buildAndRegister(VornKRMQMgr &engine)
         control->setToolTip({});
         m_controls.push_back(control);
     }
-    for (VornKRMQUI *control : m_controls)
+    for (VornKRMQUI* control : m_controls)
         engine.addControl(control);
     const std::vector<std::string> keywords = engine.mainKeywords();
-    for (const std::string &keyword : keywords)
+    for (const std::string& keyword : keywords)
         vorn::NotificationCenter::defaultCenter().post(keyword);
 }
 

@@ -14,26 +14,27 @@ namespace vorn {
 
 namespace {
 
-constexpr const char *kUITable = "UI";
-constexpr const char *kParameterKey = "Paramater";
-constexpr const char *kCollectiveKey = "isCollectiveChange";
-constexpr const char *kFinishedPrefix = "ValueChangFinished_";
-constexpr const char *kConflictLine = "[%@]:[%@]\r";
-constexpr const char *kCannotSetTogether = "The following properties cannot be set at the same time.\r[%@]:[%@]\r";
-constexpr const char *kRevertNotice = "選択を無効にして、以下の設定に戻します。";
+constexpr const char* kUITable = "UI";
+constexpr const char* kParameterKey = "Paramater";
+constexpr const char* kCollectiveKey = "isCollectiveChange";
+constexpr const char* kFinishedPrefix = "ValueChangFinished_";
+constexpr const char* kConflictLine = "[%@]:[%@]\r";
+constexpr const char* kCannotSetTogether
+    = "The following properties cannot be set at the same time.\r[%@]:[%@]\r";
+constexpr const char* kRevertNotice = "選択を無効にして、以下の設定に戻します。";
 
 // The one coded rule: the front spot colour stays available while gloss
 // emphasis is disabled but special toner is used on the front.
-constexpr const char *kGlossEmphasis = "SpTonerGlossEmphasis";
-constexpr const char *kUseSpToner = "UseSpToner";
-constexpr const char *kSpTonerUseMode = "SpTonerUseMode";
-constexpr const char *kFrontColour = "SpTonerSpecifyColorFront_SpTonerColorFront";
+constexpr const char* kGlossEmphasis = "SpTonerGlossEmphasis";
+constexpr const char* kUseSpToner = "UseSpToner";
+constexpr const char* kSpTonerUseMode = "SpTonerUseMode";
+constexpr const char* kFrontColour = "SpTonerSpecifyColorFront_SpTonerColorFront";
 
-std::optional<std::string> settingText(const PlistValue &value)
+std::optional<std::string> settingText(const PlistValue& value)
 {
-    if (const bool *flag = value.asBoolean())
+    if (const bool* flag = value.asBoolean())
         return std::string(*flag ? "True" : "False");
-    if (const auto *text = value.asString())
+    if (const auto* text = value.asString())
         return *text;
     if (auto number = value.toDouble())
         return vorn::formatShortest(*number);
@@ -46,20 +47,27 @@ std::optional<std::string> settingText(const PlistValue &value)
 // holds until the outermost one ends.
 class VornKRMQMgr::CollectiveChange {
 public:
-    explicit CollectiveChange(VornKRMQMgr &engine) : m_engine(engine) { ++m_engine.m_collectiveDepth; }
+    explicit CollectiveChange(VornKRMQMgr& engine)
+        : m_engine(engine)
+    {
+        ++m_engine.m_collectiveDepth;
+    }
     ~CollectiveChange() { --m_engine.m_collectiveDepth; }
-    CollectiveChange(const CollectiveChange &) = delete;
-    CollectiveChange &operator=(const CollectiveChange &) = delete;
+    CollectiveChange(const CollectiveChange&) = delete;
+    CollectiveChange& operator=(const CollectiveChange&) = delete;
 
 private:
-    VornKRMQMgr &m_engine;
+    VornKRMQMgr& m_engine;
 };
 
 VornKRMQMgr::VornKRMQMgr() = default;
 
-VornKRMQMgr::~VornKRMQMgr() { vorn::NotificationCenter::defaultCenter().removeObserver(this); }
+VornKRMQMgr::~VornKRMQMgr()
+{
+    vorn::NotificationCenter::defaultCenter().removeObserver(this);
+}
 
-void VornKRMQMgr::setPdeResourcePath(const std::filesystem::path &path)
+void VornKRMQMgr::setPdeResourcePath(const std::filesystem::path& path)
 {
     if (!m_pdeResourcePath.empty() || path.empty())
         return;
@@ -71,7 +79,7 @@ void VornKRMQMgr::setPdeResourcePath(const std::filesystem::path &path)
 
 // ---- Registration and access ------------------------------------------------
 
-void VornKRMQMgr::addControl(VornKRMQUI *control)
+void VornKRMQMgr::addControl(VornKRMQUI* control)
 {
     if (!control)
         return;
@@ -79,19 +87,19 @@ void VornKRMQMgr::addControl(VornKRMQUI *control)
     if (keyword.empty())
         return;
     auto [it, added] = m_controls.try_emplace(keyword);
-    Controls &list = it->second;
+    Controls& list = it->second;
     if (std::find(list.begin(), list.end(), control) == list.end())
         list.emplace_back(control);
-    for (VornKRMQUI *child : control->childControls())
+    for (VornKRMQUI* child : control->childControls())
         addControl(child);
     if (added) {
         m_order.push_back(keyword);
-        vorn::NotificationCenter::defaultCenter().addObserver(
-            this, keyword, nullptr, [this](const vorn::Notification &notification) { validateMainKeyword(notification); });
+        vorn::NotificationCenter::defaultCenter().addObserver(this, keyword, nullptr,
+            [this](const vorn::Notification& notification) { validateMainKeyword(notification); });
     }
 }
 
-const VornKRMQMgr::Controls *VornKRMQMgr::controlsFor(const std::string &mainKeyword) const
+const VornKRMQMgr::Controls* VornKRMQMgr::controlsFor(const std::string& mainKeyword) const
 {
     auto it = m_controls.find(mainKeyword);
     return it == m_controls.end() ? nullptr : &it->second;
@@ -99,14 +107,14 @@ const VornKRMQMgr::Controls *VornKRMQMgr::controlsFor(const std::string &mainKey
 
 std::map<std::string, VornKRMQMgr::Controls> VornKRMQMgr::getControlsDictionary() const
 {
-    return {m_controls.begin(), m_controls.end()};
+    return { m_controls.begin(), m_controls.end() };
 }
 
-VornKRMQUI *VornKRMQMgr::firstControl(const std::string &mainKeyword) const
+VornKRMQUI* VornKRMQMgr::firstControl(const std::string& mainKeyword) const
 {
     // Controls live in views that may close before the engine does.
-    if (const Controls *list = controlsFor(mainKeyword)) {
-        for (const auto &control : *list) {
+    if (const Controls* list = controlsFor(mainKeyword)) {
+        for (const auto& control : *list) {
             if (control)
                 return control.data();
         }
@@ -114,38 +122,40 @@ VornKRMQUI *VornKRMQMgr::firstControl(const std::string &mainKeyword) const
     return nullptr;
 }
 
-template <typename F>
-void VornKRMQMgr::forEachControl(const std::string &mainKeyword, F &&f) const
+template <typename F> void VornKRMQMgr::forEachControl(const std::string& mainKeyword, F&& f) const
 {
-    const Controls *list = controlsFor(mainKeyword);
+    const Controls* list = controlsFor(mainKeyword);
     if (!list)
         return;
     // By index: showing a value may run code that registers more controls
     // (the list may grow; map nodes stay put).
     for (std::size_t i = 0; i < list->size(); ++i) {
-        if (VornKRMQUI *control = (*list)[i].data())
+        if (VornKRMQUI* control = (*list)[i].data())
             f(*control);
     }
 }
 
 vorn::RuleValueLookup VornKRMQMgr::valueLookup() const
 {
-    return [this](const std::string &mainKeyword) -> std::optional<std::string> {
-        VornKRMQUI *control = firstControl(mainKeyword);
+    return [this](const std::string& mainKeyword) -> std::optional<std::string> {
+        VornKRMQUI* control = firstControl(mainKeyword);
         return control ? control->getStringValue() : std::nullopt;
     };
 }
 
-bool VornKRMQMgr::isNetworkDataInitialized() const { return m_owner && m_owner->isInitializedNetworkData(); }
+bool VornKRMQMgr::isNetworkDataInitialized() const
+{
+    return m_owner && m_owner->isInitializedNetworkData();
+}
 
 // ---- Values by main keyword ---------------------------------------------------
 
-std::optional<std::string> VornKRMQMgr::getStringValue(const std::string &mainKeyword) const
+std::optional<std::string> VornKRMQMgr::getStringValue(const std::string& mainKeyword) const
 {
-    const Controls *list = controlsFor(mainKeyword);
+    const Controls* list = controlsFor(mainKeyword);
     if (!list)
         return std::nullopt;
-    for (const auto &control : *list) {
+    for (const auto& control : *list) {
         if (!control)
             continue;
         if (auto value = control->getStringValue())
@@ -154,29 +164,29 @@ std::optional<std::string> VornKRMQMgr::getStringValue(const std::string &mainKe
     return std::nullopt;
 }
 
-void VornKRMQMgr::setStringValue(const std::string &mainKeyword, const std::optional<std::string> &value)
+void VornKRMQMgr::setStringValue(const std::string& mainKeyword, const std::optional<std::string>& value)
 {
     showOnAll(mainKeyword, value);
 }
 
-void VornKRMQMgr::showOnAll(const std::string &mainKeyword, const std::optional<std::string> &value)
+void VornKRMQMgr::showOnAll(const std::string& mainKeyword, const std::optional<std::string>& value)
 {
-    forEachControl(mainKeyword, [&](VornKRMQUI &control) { control.setStringValue(value); });
+    forEachControl(mainKeyword, [&](VornKRMQUI& control) { control.setStringValue(value); });
 }
 
-void VornKRMQMgr::updateOldValue(const std::string &mainKeyword)
+void VornKRMQMgr::updateOldValue(const std::string& mainKeyword)
 {
-    forEachControl(mainKeyword, [](VornKRMQUI &control) { control.updateOldValue(); });
+    forEachControl(mainKeyword, [](VornKRMQUI& control) { control.updateOldValue(); });
 }
 
 PlistDict VornKRMQMgr::getAllValueDictionary() const
 {
     PlistDict values;
-    for (const std::string &keyword : m_order) {
-        VornKRMQUI *control = firstControl(keyword);
+    for (const std::string& keyword : m_order) {
+        VornKRMQUI* control = firstControl(keyword);
         if (!control)
             continue;
-        if (const auto &unsupported = control->getUnsportValue()) {
+        if (const auto& unsupported = control->getUnsportValue()) {
             values.set(keyword, *unsupported);
             continue;
         }
@@ -185,25 +195,25 @@ PlistDict VornKRMQMgr::getAllValueDictionary() const
     return values;
 }
 
-std::optional<std::string> VornKRMQMgr::oldOrDefault(VornKRMQUI &control) const
+std::optional<std::string> VornKRMQMgr::oldOrDefault(VornKRMQUI& control) const
 {
-    if (const auto &old = control.getOldValue())
+    if (const auto& old = control.getOldValue())
         return old;
     return control.getDefault();
 }
 
-bool VornKRMQMgr::updateWithPrintOption(VornKRMQUI &control) const
+bool VornKRMQMgr::updateWithPrintOption(VornKRMQUI& control) const
 {
     return m_printOption && control.updateWithPrintOption(*m_printOption);
 }
 
 // ---- Validation ---------------------------------------------------------------
 
-void VornKRMQMgr::validateMainKeyword(const vorn::Notification &notification)
+void VornKRMQMgr::validateMainKeyword(const vorn::Notification& notification)
 {
     std::optional<std::string> optionKeyword;
     if (notification.hasUserInfo) {
-        if (const PlistValue *parameter = notification.userInfo.find(kParameterKey))
+        if (const PlistValue* parameter = notification.userInfo.find(kParameterKey))
             optionKeyword = settingText(*parameter);
     }
     _validateMainKeyword(notification.name, optionKeyword);
@@ -217,40 +227,41 @@ void VornKRMQMgr::validateMainKeyword(const vorn::Notification &notification)
 // validated again, conditions included, since the rules in between may have
 // changed what its conditions give. A pair appears at most twice on the chain,
 // so a cycle of changing values ends too.
-bool VornKRMQMgr::enterValidation(const std::string &mainKeyword, const std::optional<std::string> &optionKeyword,
-                                  bool byCondition)
+bool VornKRMQMgr::enterValidation(
+    const std::string& mainKeyword, const std::optional<std::string>& optionKeyword, bool byCondition)
 {
     std::optional<std::string> value = optionKeyword;
     if (!value) {
-        if (VornKRMQUI *control = firstControl(mainKeyword))
+        if (VornKRMQUI* control = firstControl(mainKeyword))
             value = control->getStringValue();
     }
-    auto &values = m_onChain[mainKeyword];
+    auto& values = m_onChain[mainKeyword];
     const auto occurrences = std::count(values.begin(), values.end(), value);
     bool enter = occurrences == 0;
     if (occurrences == 1) {
-        auto latest = std::find_if(m_chain.rbegin(), m_chain.rend(), [&](const ChainEntry &entry) {
+        auto latest = std::find_if(m_chain.rbegin(), m_chain.rend(), [&](const ChainEntry& entry) {
             return entry.mainKeyword == mainKeyword && entry.value == value;
         });
         const bool conditionsOnly = byCondition
-            && std::all_of(m_chain.rbegin(), latest, [](const ChainEntry &entry) { return entry.byCondition; });
+            && std::all_of(
+                m_chain.rbegin(), latest, [](const ChainEntry& entry) { return entry.byCondition; });
         enter = !conditionsOnly;
     }
     if (enter) {
         values.push_back(value);
-        m_chain.push_back({mainKeyword, std::move(value), byCondition});
+        m_chain.push_back({ mainKeyword, std::move(value), byCondition });
         return true;
     }
     if (std::find(m_reportedCycles.begin(), m_reportedCycles.end(), mainKeyword) == m_reportedCycles.end()) {
         m_reportedCycles.push_back(mainKeyword);
-        auto start = std::find_if(m_chain.rbegin(), m_chain.rend(), [&](const ChainEntry &entry) {
+        auto start = std::find_if(m_chain.rbegin(), m_chain.rend(), [&](const ChainEntry& entry) {
             return entry.mainKeyword == mainKeyword && entry.value == value;
         });
         std::string path;
         for (auto it = start.base() - 1; it != m_chain.end(); ++it)
             path += it->mainKeyword + " -> ";
         vorn::Log::write("###Rule cycle: " + path + mainKeyword + "; " + mainKeyword
-                         + " is not validated again in this chain");
+            + " is not validated again in this chain");
     }
     return false;
 }
@@ -264,19 +275,20 @@ void VornKRMQMgr::leaveValidation()
     m_chain.pop_back();
 }
 
-void VornKRMQMgr::_validateMainKeyword(const std::string &mainKeyword, const std::optional<std::string> &optionKeyword)
+void VornKRMQMgr::_validateMainKeyword(
+    const std::string& mainKeyword, const std::optional<std::string>& optionKeyword)
 {
     const bool byCondition = std::exchange(m_announcingByCondition, false);
     if (!enterValidation(mainKeyword, optionKeyword, byCondition))
         return;
     struct ChainExit {
-        VornKRMQMgr &engine;
+        VornKRMQMgr& engine;
         ~ChainExit() { engine.leaveValidation(); }
-    } chainExit{*this};
+    } chainExit { *this };
     ++m_validationCount;
 
     if (optionKeyword) {
-        if (VornKRMQUI *control = firstControl(mainKeyword))
+        if (VornKRMQUI* control = firstControl(mainKeyword))
             control->setStringValue(optionKeyword);
     }
     NotificationNames names;
@@ -302,28 +314,28 @@ void VornKRMQMgr::_validateMainKeyword(const std::string &mainKeyword, const std
     }
 }
 
-void VornKRMQMgr::addName(NotificationNames &names, const std::string &mainKeyword, bool byCondition)
+void VornKRMQMgr::addName(NotificationNames& names, const std::string& mainKeyword, bool byCondition)
 {
     auto it = std::find_if(names.begin(), names.end(),
-                           [&](const NotificationName &name) { return name.mainKeyword == mainKeyword; });
+        [&](const NotificationName& name) { return name.mainKeyword == mainKeyword; });
     if (it == names.end())
-        names.push_back({mainKeyword, byCondition});
+        names.push_back({ mainKeyword, byCondition });
     else
         it->byCondition = it->byCondition && byCondition;
 }
 
-void VornKRMQMgr::postNames(const NotificationNames &names)
+void VornKRMQMgr::postNames(const NotificationNames& names)
 {
-    for (const NotificationName &name : names) {
+    for (const NotificationName& name : names) {
         m_announcingByCondition = name.byCondition;
         vorn::NotificationCenter::defaultCenter().post(name.mainKeyword);
         m_announcingByCondition = false;
     }
 }
 
-bool VornKRMQMgr::validateUnrestorableConflict(const std::string &mainKeyword, NotificationNames &)
+bool VornKRMQMgr::validateUnrestorableConflict(const std::string& mainKeyword, NotificationNames&)
 {
-    VornKRMQUI *control = firstControl(mainKeyword);
+    VornKRMQUI* control = firstControl(mainKeyword);
     if (!control)
         return true;
     const std::optional<std::string> current = control->getStringValue();
@@ -334,15 +346,15 @@ bool VornKRMQMgr::validateUnrestorableConflict(const std::string &mainKeyword, N
         return false;
     if (!isNetworkDataInitialized())
         return true;
-    const auto info = RuleSearch::unrestorableConflictInfo(control->getUnrestorableConflictDictionary(), *current,
-                                                           valueLookup(), mainKeyword);
+    const auto info = RuleSearch::unrestorableConflictInfo(
+        control->getUnrestorableConflictDictionary(), *current, valueLookup(), mainKeyword);
     if (!info)
         return true;
 
     const std::string selfName = displayName(*control);
     const std::string selfValue = valueText(*control, info->typeSelf, info->valueSelf);
     std::string message = info->title
-        ? localized(*info->title) + vorn::formatObjects("\r[%@]:[%@]\r", {selfName, selfValue})
+        ? localized(*info->title) + vorn::formatObjects("\r[%@]:[%@]\r", { selfName, selfValue })
         : selfLine(kCannotSetTogether, *control, *info);
     message += conflictLines(*info);
     if (info->message) {
@@ -351,16 +363,17 @@ bool VornKRMQMgr::validateUnrestorableConflict(const std::string &mainKeyword, N
         std::string oldText;
         if (old)
             oldText = localized(control->getOptionText(*old).value_or(*old));
-        message += "\r" + localized(kRevertNotice) + vorn::formatObjects("\r[%@]:[%@]\r", {selfName, oldText});
+        message
+            += "\r" + localized(kRevertNotice) + vorn::formatObjects("\r[%@]:[%@]\r", { selfName, oldText });
     }
     _alertDialogMessage(message, localized("OK"), std::nullopt);
     showOnAll(mainKeyword, old);
     return false;
 }
 
-bool VornKRMQMgr::validateAfterChange(const std::string &mainKeyword, NotificationNames &names)
+bool VornKRMQMgr::validateAfterChange(const std::string& mainKeyword, NotificationNames& names)
 {
-    VornKRMQUI *control = firstControl(mainKeyword);
+    VornKRMQUI* control = firstControl(mainKeyword);
     if (!control)
         return true;
     const std::optional<std::string> current = control->getStringValue();
@@ -377,7 +390,7 @@ bool VornKRMQMgr::validateAfterChange(const std::string &mainKeyword, Notificati
     if (info) {
         message = vorn::formatObjects(
             localized("Do you want to change the settings to the following in order to change [%@]?\r"),
-            {displayName(*control)});
+            { displayName(*control) });
     } else {
         info = conflictInfo(mainKeyword, *current);
         if (!info)
@@ -399,107 +412,110 @@ bool VornKRMQMgr::validateAfterChange(const std::string &mainKeyword, Notificati
     return true;
 }
 
-void VornKRMQMgr::applyResolution(const ConflictInfo &info, NotificationNames &names)
+void VornKRMQMgr::applyResolution(const ConflictInfo& info, NotificationNames& names)
 {
     for (std::size_t i = 0; i < info.restoreKeyList.size(); ++i) {
-        const std::string &keyword = info.restoreKeyList[i];
+        const std::string& keyword = info.restoreKeyList[i];
         showOnAll(keyword, info.restoreValues[i]);
-        if (VornKRMQUI *control = firstControl(keyword))
+        if (VornKRMQUI* control = firstControl(keyword))
             addName(names, control->mainKeyword());
         cooperate(keyword, names);
     }
 }
 
-void VornKRMQMgr::conditionSetting(const std::string &mainKeyword, NotificationNames &names)
+void VornKRMQMgr::conditionSetting(const std::string& mainKeyword, NotificationNames& names)
 {
-    VornKRMQUI *control = firstControl(mainKeyword);
+    VornKRMQUI* control = firstControl(mainKeyword);
     if (!control)
         return;
     const std::string value = control->getStringValue().value_or(std::string());
 
-    const RuleSearch::RuleName sumName{"logical_sum_condition", mainKeyword};
-    for (const auto &target : RuleSearch::targets(control->getLogicalSumConditionDictionary(), value, sumName)) {
+    const RuleSearch::RuleName sumName { "logical_sum_condition", mainKeyword };
+    for (const auto& target :
+        RuleSearch::targets(control->getLogicalSumConditionDictionary(), value, sumName)) {
         const auto on = RuleSearch::booleanSetting(target, sumName);
         if (!on)
             continue;
         const std::string targetKeyword(target.mainKeyword);
-        forEachControl(targetKeyword, [&](VornKRMQUI &other) { other.setEnabledPositively(*on, mainKeyword); });
+        forEachControl(
+            targetKeyword, [&](VornKRMQUI& other) { other.setEnabledPositively(*on, mainKeyword); });
         addName(names, targetKeyword, true);
     }
 
-    const PlistDict *conditions = control->getConditionDictionary();
+    const PlistDict* conditions = control->getConditionDictionary();
     if (!conditions)
         return;
-    const RuleSearch::RuleName conditionName{"condition", mainKeyword};
+    const RuleSearch::RuleName conditionName { "condition", mainKeyword };
     const auto targets = RuleSearch::targets(conditions, value, conditionName);
     const bool enabled = control->isControlEnabled();
     const bool spread = control->getSpreadValue();
     std::vector<std::string> applied;
-    for (const auto &target : targets) {
+    for (const auto& target : targets) {
         std::string targetKeyword(target.mainKeyword);
-        if (const bool *on = target.setting->asBoolean()) {
+        if (const bool* on = target.setting->asBoolean()) {
             const bool enable = *on && (spread || enabled);
-            forEachControl(targetKeyword, [&](VornKRMQUI &other) { other.setEnabled(enable, mainKeyword); });
-        } else if (const PlistDict *items = target.setting->asDictionary()) {
-            forEachControl(targetKeyword, [&](VornKRMQUI &other) {
+            forEachControl(targetKeyword, [&](VornKRMQUI& other) { other.setEnabled(enable, mainKeyword); });
+        } else if (const PlistDict* items = target.setting->asDictionary()) {
+            forEachControl(targetKeyword, [&](VornKRMQUI& other) {
                 other.setEnabled(enabled, mainKeyword);
                 if (enabled)
                     other.setEnabledByDictionary(*items);
             });
         } else {
             RuleSearch::reportOnce(conditionName.text() + " for " + targetKeyword
-                                   + " is neither a boolean nor a dictionary; skipped");
+                + " is neither a boolean nor a dictionary; skipped");
             continue;
         }
         applied.push_back(std::move(targetKeyword));
     }
     applySpecialTonerGlossRule(mainKeyword, *control);
     if (control->isControlEnabled()) {
-        for (const std::string &target : applied)
+        for (const std::string& target : applied)
             addName(names, target, true);
     }
 }
 
-void VornKRMQMgr::applySpecialTonerGlossRule(const std::string &mainKeyword, VornKRMQUI &control)
+void VornKRMQMgr::applySpecialTonerGlossRule(const std::string& mainKeyword, VornKRMQUI& control)
 {
     if (mainKeyword != kGlossEmphasis || control.isControlEnabled())
         return;
     const auto mode = getStringValue(kSpTonerUseMode);
     if (getStringValue(kUseSpToner) == "True" && (mode == "All" || mode == "SpFront")) {
-        if (VornKRMQUI *front = firstControl(kFrontColour))
+        if (VornKRMQUI* front = firstControl(kFrontColour))
             front->setControlEnabled(true);
     }
 }
 
-void VornKRMQMgr::hide(const std::string &mainKeyword, NotificationNames &names)
+void VornKRMQMgr::hide(const std::string& mainKeyword, NotificationNames& names)
 {
-    VornKRMQUI *control = firstControl(mainKeyword);
+    VornKRMQUI* control = firstControl(mainKeyword);
     if (!control)
         return;
     const std::string value = control->getStringValue().value_or(std::string());
-    const RuleSearch::RuleName ruleName{"hide", mainKeyword};
-    for (const auto &target : RuleSearch::targets(control->getHideDictionary(), value, ruleName)) {
+    const RuleSearch::RuleName ruleName { "hide", mainKeyword };
+    for (const auto& target : RuleSearch::targets(control->getHideDictionary(), value, ruleName)) {
         const auto hidden = RuleSearch::booleanSetting(target, ruleName);
         if (!hidden)
             continue;
         const std::string targetKeyword(target.mainKeyword);
-        forEachControl(targetKeyword, [&](VornKRMQUI &other) { other.setControlHidden(*hidden); });
+        forEachControl(targetKeyword, [&](VornKRMQUI& other) { other.setControlHidden(*hidden); });
         addName(names, targetKeyword);
     }
 }
 
-void VornKRMQMgr::cooperate(const std::string &mainKeyword, NotificationNames &names)
+void VornKRMQMgr::cooperate(const std::string& mainKeyword, NotificationNames& names)
 {
-    VornKRMQUI *control = firstControl(mainKeyword);
+    VornKRMQUI* control = firstControl(mainKeyword);
     if (!control)
         return;
     const std::string value = control->getStringValue().value_or(std::string());
-    const RuleSearch::RuleName ruleName{"cooperation", mainKeyword};
-    for (const auto &target : RuleSearch::targets(control->getCooperationDictionary(), value, ruleName)) {
+    const RuleSearch::RuleName ruleName { "cooperation", mainKeyword };
+    for (const auto& target : RuleSearch::targets(control->getCooperationDictionary(), value, ruleName)) {
         const std::string targetKeyword(target.mainKeyword);
-        const auto *given = target.setting->asString();
+        const auto* given = target.setting->asString();
         if (!given) {
-            RuleSearch::reportOnce(ruleName.text() + " gives " + targetKeyword + " no option keyword; skipped");
+            RuleSearch::reportOnce(
+                ruleName.text() + " gives " + targetKeyword + " no option keyword; skipped");
             continue;
         }
         showOnAll(targetKeyword, *given);
@@ -507,38 +523,39 @@ void VornKRMQMgr::cooperate(const std::string &mainKeyword, NotificationNames &n
     }
 }
 
-std::optional<ConflictInfo> VornKRMQMgr::conflictInfo(const std::string &mainKeyword, const std::string &value) const
+std::optional<ConflictInfo> VornKRMQMgr::conflictInfo(
+    const std::string& mainKeyword, const std::string& value) const
 {
-    VornKRMQUI *control = firstControl(mainKeyword);
+    VornKRMQUI* control = firstControl(mainKeyword);
     if (!control)
         return std::nullopt;
     return RuleSearch::conflictInfo(control->getConflictDictionary(), value, valueLookup(), mainKeyword);
 }
 
-std::optional<ConflictInfo> VornKRMQMgr::findConflictInfo(const PlistDict &ruleSet, MatchKind kind,
-                                                          const std::string &threshold) const
+std::optional<ConflictInfo> VornKRMQMgr::findConflictInfo(
+    const PlistDict& ruleSet, MatchKind kind, const std::string& threshold) const
 {
     return RuleSearch::findConflictInfo(ruleSet, kind, threshold, valueLookup());
 }
 
-std::optional<ConflictInfo> VornKRMQMgr::findUnrestorableConflictInfo(const PlistDict &ruleSet, MatchKind kind,
-                                                                      const std::string &threshold) const
+std::optional<ConflictInfo> VornKRMQMgr::findUnrestorableConflictInfo(
+    const PlistDict& ruleSet, MatchKind kind, const std::string& threshold) const
 {
     if (!isNetworkDataInitialized())
         return std::nullopt;
     return RuleSearch::findUnrestorableConflictInfo(ruleSet, kind, threshold, valueLookup());
 }
 
-bool VornKRMQMgr::validateBeforeChange(const std::string &mainKeyword, const std::string &optionKeyword,
-                                       const std::optional<std::string> &name)
+bool VornKRMQMgr::validateBeforeChange(
+    const std::string& mainKeyword, const std::string& optionKeyword, const std::optional<std::string>& name)
 {
     const auto info = conflictInfo(mainKeyword, optionKeyword);
     if (!info)
         return true;
-    VornKRMQUI *control = firstControl(mainKeyword);
+    VornKRMQUI* control = firstControl(mainKeyword);
     const std::string shown = name ? localized(*name) : (control ? displayName(*control) : mainKeyword);
-    std::string message =
-        vorn::formatObjects(localized("When the following settings are made, %@ cannot be set.\r"), {shown});
+    std::string message = vorn::formatObjects(
+        localized("When the following settings are made, %@ cannot be set.\r"), { shown });
     message += conflictLines(*info);
     message += localized("\rDo you want to change the settings to the following?\r");
     message += restoreLines(*info);
@@ -550,8 +567,8 @@ bool VornKRMQMgr::validateBeforeChange(const std::string &mainKeyword, const std
     return true;
 }
 
-std::optional<std::vector<std::string>>
-VornKRMQMgr::setStringValueWithRestoreConfliction(const std::string &mainKeyword, const std::string &optionKeyword)
+std::optional<std::vector<std::string>> VornKRMQMgr::setStringValueWithRestoreConfliction(
+    const std::string& mainKeyword, const std::string& optionKeyword)
 {
     if (!firstControl(mainKeyword))
         return std::nullopt;
@@ -563,13 +580,13 @@ VornKRMQMgr::setStringValueWithRestoreConfliction(const std::string &mainKeyword
     if (!info)
         return std::nullopt;
     std::vector<std::string> keywords;
-    for (const NotificationName &name : names)
+    for (const NotificationName& name : names)
         keywords.push_back(name.mainKeyword);
     return keywords;
 }
 
-int VornKRMQMgr::_alertDialogMessage(const std::string &message, const std::optional<std::string> &button1,
-                                     const std::optional<std::string> &button2)
+int VornKRMQMgr::_alertDialogMessage(const std::string& message, const std::optional<std::string>& button1,
+    const std::optional<std::string>& button2)
 {
     vorn::AlertRequest request;
     request.title = message;
@@ -583,11 +600,11 @@ int VornKRMQMgr::_alertDialogMessage(const std::string &message, const std::opti
 
 // ---- Collective operations ----------------------------------------------------
 
-void VornKRMQMgr::setSettings(const PlistDict &settings)
+void VornKRMQMgr::setSettings(const PlistDict& settings)
 {
     CollectiveChange collective(*this);
-    std::vector<const vorn::PlistString *> applied;
-    for (const auto &[keyword, value] : settings) {
+    std::vector<const vorn::PlistString*> applied;
+    for (const auto& [keyword, value] : settings) {
         const auto text = settingText(value);
         if (!text) {
             RuleSearch::reportOnce("setting " + keyword + " has no text value; skipped");
@@ -596,7 +613,7 @@ void VornKRMQMgr::setSettings(const PlistDict &settings)
         showOnAll(keyword, *text);
         applied.push_back(&keyword);
     }
-    for (const vorn::PlistString *keyword : applied)
+    for (const vorn::PlistString* keyword : applied)
         _validateMainKeyword(*keyword, std::nullopt);
 }
 
@@ -611,7 +628,7 @@ std::string VornKRMQMgr::backupSettings()
     return key;
 }
 
-void VornKRMQMgr::restoreSettings(const std::string &backupKey)
+void VornKRMQMgr::restoreSettings(const std::string& backupKey)
 {
     auto it = m_backups.find(backupKey);
     if (it == m_backups.end())
@@ -619,7 +636,7 @@ void VornKRMQMgr::restoreSettings(const std::string &backupKey)
     const PlistDict values = std::move(it->second);
     m_backups.erase(it);
     CollectiveChange collective(*this);
-    for (const auto &[keyword, value] : values)
+    for (const auto& [keyword, value] : values)
         showOnAll(keyword, value.asString() ? std::optional<std::string>(*value.asString()) : std::nullopt);
 }
 
@@ -627,60 +644,64 @@ void VornKRMQMgr::setDefaults()
 {
     CollectiveChange collective(*this);
     const std::vector<std::string> keywords = m_order;
-    for (const std::string &keyword : keywords)
-        forEachControl(keyword, [](VornKRMQUI &control) { control.setDefault(); });
+    for (const std::string& keyword : keywords)
+        forEachControl(keyword, [](VornKRMQUI& control) { control.setDefault(); });
 }
 
 // ---- Message texts --------------------------------------------------------------
 
-std::string VornKRMQMgr::localized(const std::string &key) const
+std::string VornKRMQMgr::localized(const std::string& key) const
 {
     return m_resourceBundle ? m_resourceBundle->localizedString(key, {}, kUITable) : key;
 }
 
-std::string VornKRMQMgr::displayName(VornKRMQUI &control) const { return localized(control.mainKeywordText()); }
+std::string VornKRMQMgr::displayName(VornKRMQUI& control) const
+{
+    return localized(control.mainKeywordText());
+}
 
-std::string VornKRMQMgr::valueText(VornKRMQUI &control, MatchKind kind, const std::string &threshold) const
+std::string VornKRMQMgr::valueText(VornKRMQUI& control, MatchKind kind, const std::string& threshold) const
 {
     if (kind == MatchKind::Less)
-        return vorn::formatObjects(localized("Less Than %@"), {threshold});
+        return vorn::formatObjects(localized("Less Than %@"), { threshold });
     if (kind == MatchKind::Greater)
-        return vorn::formatObjects(localized("More Than %@"), {threshold});
+        return vorn::formatObjects(localized("More Than %@"), { threshold });
     if (auto text = control.getSelectedOptionText())
         return localized(*text);
     // Controls without option texts (sliders, date pickers) show their value.
     return control.getStringValue().value_or(std::string());
 }
 
-std::string VornKRMQMgr::selfLine(const std::string &format, VornKRMQUI &control, const ConflictInfo &info) const
+std::string VornKRMQMgr::selfLine(
+    const std::string& format, VornKRMQUI& control, const ConflictInfo& info) const
 {
-    return vorn::formatObjects(localized(format),
-                               {displayName(control), valueText(control, info.typeSelf, info.valueSelf)});
+    return vorn::formatObjects(
+        localized(format), { displayName(control), valueText(control, info.typeSelf, info.valueSelf) });
 }
 
-std::string VornKRMQMgr::conflictLines(const ConflictInfo &info) const
+std::string VornKRMQMgr::conflictLines(const ConflictInfo& info) const
 {
     std::string lines;
     for (std::size_t i = 0; i < info.conflictedKeyList.size(); ++i) {
-        VornKRMQUI *other = firstControl(info.conflictedKeyList[i]);
+        VornKRMQUI* other = firstControl(info.conflictedKeyList[i]);
         if (!other)
             continue;
-        lines += vorn::formatObjects(kConflictLine, {displayName(*other),
-                                                     valueText(*other, info.conflictedTypes[i], info.conflictedValues[i])});
+        lines += vorn::formatObjects(kConflictLine,
+            { displayName(*other), valueText(*other, info.conflictedTypes[i], info.conflictedValues[i]) });
     }
     return lines;
 }
 
-std::string VornKRMQMgr::restoreLines(const ConflictInfo &info) const
+std::string VornKRMQMgr::restoreLines(const ConflictInfo& info) const
 {
     std::string lines;
     for (std::size_t i = 0; i < info.restoreKeyList.size(); ++i) {
-        VornKRMQUI *other = firstControl(info.restoreKeyList[i]);
+        VornKRMQUI* other = firstControl(info.restoreKeyList[i]);
         if (!other)
             continue;
-        const std::string &proposed = info.restoreValues[i];
+        const std::string& proposed = info.restoreValues[i];
         lines += vorn::formatObjects(kConflictLine,
-                                     {displayName(*other), localized(other->getOptionText(proposed).value_or(proposed))});
+            { displayName(*other), localized(other->getOptionText(proposed).value_or(proposed)) });
     }
     return lines;
 }

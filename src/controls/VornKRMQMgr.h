@@ -44,63 +44,64 @@ public:
     struct NotificationName {
         std::string mainKeyword;
         bool byCondition = false;
-        bool operator==(const NotificationName &) const = default;
+        bool operator==(const NotificationName&) const = default;
     };
     using NotificationNames = std::vector<NotificationName>;
 
     VornKRMQMgr();
     ~VornKRMQMgr();
-    VornKRMQMgr(const VornKRMQMgr &) = delete;
-    VornKRMQMgr &operator=(const VornKRMQMgr &) = delete;
+    VornKRMQMgr(const VornKRMQMgr&) = delete;
+    VornKRMQMgr& operator=(const VornKRMQMgr&) = delete;
 
-    void setOwner(const VornKRMQMgrOwner *owner) { m_owner = owner; }
+    void setOwner(const VornKRMQMgrOwner* owner) { m_owner = owner; }
     // The resource folder whose "UI" strings table localises the alerts; set once.
-    void setPdeResourcePath(const std::filesystem::path &path);
-    const std::filesystem::path &pdeResourcePath() const { return m_pdeResourcePath; }
+    void setPdeResourcePath(const std::filesystem::path& path);
+    const std::filesystem::path& pdeResourcePath() const { return m_pdeResourcePath; }
 
     // Registration and access.
-    void addControl(VornKRMQUI *control);
+    void addControl(VornKRMQUI* control);
     // Main keywords in registration order with their controls.
-    const std::vector<std::string> &mainKeywords() const { return m_order; }
-    const Controls *controlsFor(const std::string &mainKeyword) const;
+    const std::vector<std::string>& mainKeywords() const { return m_order; }
+    const Controls* controlsFor(const std::string& mainKeyword) const;
     std::map<std::string, Controls> getControlsDictionary() const;
 
     // Values by main keyword.
-    std::optional<std::string> getStringValue(const std::string &mainKeyword) const;
-    void setStringValue(const std::string &mainKeyword, const std::optional<std::string> &value);
-    void updateOldValue(const std::string &mainKeyword);
+    std::optional<std::string> getStringValue(const std::string& mainKeyword) const;
+    void setStringValue(const std::string& mainKeyword, const std::optional<std::string>& value);
+    void updateOldValue(const std::string& mainKeyword);
     vorn::PlistDict getAllValueDictionary() const;
 
     // Validation.
-    void validateMainKeyword(const vorn::Notification &notification);
-    void _validateMainKeyword(const std::string &mainKeyword, const std::optional<std::string> &optionKeyword);
-    bool validateBeforeChange(const std::string &mainKeyword, const std::string &optionKeyword,
-                              const std::optional<std::string> &name);
+    void validateMainKeyword(const vorn::Notification& notification);
+    void _validateMainKeyword(
+        const std::string& mainKeyword, const std::optional<std::string>& optionKeyword);
+    bool validateBeforeChange(const std::string& mainKeyword, const std::string& optionKeyword,
+        const std::optional<std::string>& name);
     // The main keywords the resolution changed, for the caller to post.
-    std::optional<std::vector<std::string>> setStringValueWithRestoreConfliction(const std::string &mainKeyword,
-                                                                         const std::string &optionKeyword);
-    bool validateUnrestorableConflict(const std::string &mainKeyword, NotificationNames &names);
-    bool validateAfterChange(const std::string &mainKeyword, NotificationNames &names);
-    void conditionSetting(const std::string &mainKeyword, NotificationNames &names);
-    void cooperate(const std::string &mainKeyword, NotificationNames &names);
-    void hide(const std::string &mainKeyword, NotificationNames &names);
-    std::optional<vorn::ConflictInfo> conflictInfo(const std::string &mainKeyword, const std::string &value) const;
-    std::optional<vorn::ConflictInfo> findConflictInfo(const vorn::PlistDict &ruleSet, vorn::MatchKind kind,
-                                                       const std::string &threshold) const;
-    std::optional<vorn::ConflictInfo> findUnrestorableConflictInfo(const vorn::PlistDict &ruleSet,
-                                                                   vorn::MatchKind kind,
-                                                                   const std::string &threshold) const;
+    std::optional<std::vector<std::string>> setStringValueWithRestoreConfliction(
+        const std::string& mainKeyword, const std::string& optionKeyword);
+    bool validateUnrestorableConflict(const std::string& mainKeyword, NotificationNames& names);
+    bool validateAfterChange(const std::string& mainKeyword, NotificationNames& names);
+    void conditionSetting(const std::string& mainKeyword, NotificationNames& names);
+    void cooperate(const std::string& mainKeyword, NotificationNames& names);
+    void hide(const std::string& mainKeyword, NotificationNames& names);
+    std::optional<vorn::ConflictInfo> conflictInfo(
+        const std::string& mainKeyword, const std::string& value) const;
+    std::optional<vorn::ConflictInfo> findConflictInfo(
+        const vorn::PlistDict& ruleSet, vorn::MatchKind kind, const std::string& threshold) const;
+    std::optional<vorn::ConflictInfo> findUnrestorableConflictInfo(
+        const vorn::PlistDict& ruleSet, vorn::MatchKind kind, const std::string& threshold) const;
     // Shows a modal alert; answers 1000 for the first button, 1001 for the second.
-    int _alertDialogMessage(const std::string &message, const std::optional<std::string> &button1,
-                            const std::optional<std::string> &button2);
+    int _alertDialogMessage(const std::string& message, const std::optional<std::string>& button1,
+        const std::optional<std::string>& button2);
 
     // Collective operations.
-    void setSettings(const vorn::PlistDict &settings);
+    void setSettings(const vorn::PlistDict& settings);
     std::string backupSettings();
-    void restoreSettings(const std::string &backupKey);
+    void restoreSettings(const std::string& backupKey);
     void setDefaults();
     bool isCollectiveChange() const { return m_collectiveDepth > 0; }
-    bool hasBackup(const std::string &backupKey) const { return m_backups.count(backupKey) != 0; }
+    bool hasBackup(const std::string& backupKey) const { return m_backups.count(backupKey) != 0; }
 
     // A print option whose entries controls take over on request (while a
     // favourite or preset is being applied); nothing to drop it.
@@ -109,7 +110,7 @@ public:
         m_printOption = std::move(printOption);
     }
     // Shows the control's entry of that print option; false without one.
-    bool updateWithPrintOption(VornKRMQUI &control) const;
+    bool updateWithPrintOption(VornKRMQUI& control) const;
 
     // Number of pipelines run since the engine was made (for measuring).
     std::uint64_t validationCount() const { return m_validationCount; }
@@ -117,35 +118,35 @@ public:
 private:
     class CollectiveChange;
 
-    VornKRMQUI *firstControl(const std::string &mainKeyword) const;
-    template <typename F>
-    void forEachControl(const std::string &mainKeyword, F &&f) const;
+    VornKRMQUI* firstControl(const std::string& mainKeyword) const;
+    template <typename F> void forEachControl(const std::string& mainKeyword, F&& f) const;
     vorn::RuleValueLookup valueLookup() const;
     bool isNetworkDataInitialized() const;
-    static void addName(NotificationNames &names, const std::string &mainKeyword, bool byCondition = false);
-    void postNames(const NotificationNames &names);
-    void applyResolution(const vorn::ConflictInfo &info, NotificationNames &names);
-    void showOnAll(const std::string &mainKeyword, const std::optional<std::string> &value);
-    std::optional<std::string> oldOrDefault(VornKRMQUI &control) const;
-    void applySpecialTonerGlossRule(const std::string &mainKeyword, VornKRMQUI &control);
-    bool enterValidation(const std::string &mainKeyword, const std::optional<std::string> &optionKeyword,
-                         bool byCondition);
+    static void addName(NotificationNames& names, const std::string& mainKeyword, bool byCondition = false);
+    void postNames(const NotificationNames& names);
+    void applyResolution(const vorn::ConflictInfo& info, NotificationNames& names);
+    void showOnAll(const std::string& mainKeyword, const std::optional<std::string>& value);
+    std::optional<std::string> oldOrDefault(VornKRMQUI& control) const;
+    void applySpecialTonerGlossRule(const std::string& mainKeyword, VornKRMQUI& control);
+    bool enterValidation(
+        const std::string& mainKeyword, const std::optional<std::string>& optionKeyword, bool byCondition);
     void leaveValidation();
 
     // Message texts.
-    std::string localized(const std::string &key) const;
-    std::string displayName(VornKRMQUI &control) const;
-    std::string valueText(VornKRMQUI &control, vorn::MatchKind kind, const std::string &threshold) const;
-    std::string conflictLines(const vorn::ConflictInfo &info) const;
-    std::string restoreLines(const vorn::ConflictInfo &info) const;
-    std::string selfLine(const std::string &format, VornKRMQUI &control, const vorn::ConflictInfo &info) const;
+    std::string localized(const std::string& key) const;
+    std::string displayName(VornKRMQUI& control) const;
+    std::string valueText(VornKRMQUI& control, vorn::MatchKind kind, const std::string& threshold) const;
+    std::string conflictLines(const vorn::ConflictInfo& info) const;
+    std::string restoreLines(const vorn::ConflictInfo& info) const;
+    std::string selfLine(
+        const std::string& format, VornKRMQUI& control, const vorn::ConflictInfo& info) const;
 
     std::unordered_map<std::string, Controls> m_controls;
     std::vector<std::string> m_order;
     std::map<std::string, vorn::PlistDict> m_backups;
     std::filesystem::path m_pdeResourcePath;
     std::shared_ptr<vorn::Bundle> m_resourceBundle;
-    const VornKRMQMgrOwner *m_owner = nullptr;
+    const VornKRMQMgrOwner* m_owner = nullptr;
     int m_collectiveDepth = 0;
     std::uint64_t m_validationCount = 0;
     // Validations in progress, outermost first, with the value each began

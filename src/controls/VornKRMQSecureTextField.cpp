@@ -4,12 +4,13 @@
 
 namespace vorn {
 
-VornKRMQSecureTextField::VornKRMQSecureTextField(QWidget *parent) : VornKRMQTextField(parent)
+VornKRMQSecureTextField::VornKRMQSecureTextField(QWidget* parent)
+    : VornKRMQTextField(parent)
 {
     setEchoMode(QLineEdit::Password);
 }
 
-void VornKRMQSecureTextField::setKeyword(const std::string &keyword)
+void VornKRMQSecureTextField::setKeyword(const std::string& keyword)
 {
     // Unlike the plain field, the secure one changes nothing about scrolling.
     VornKRMQTextField::setKeyword(keyword);
@@ -21,7 +22,7 @@ void VornKRMQSecureTextField::setDoubleValue(double value)
     validateTextField();
 }
 
-bool VornKRMQSecureTextField::shouldChangeText(const QString &candidate) const
+bool VornKRMQSecureTextField::shouldChangeText(const QString& candidate) const
 {
     return m_rules.acceptsSecure(candidate.toStdString());
 }

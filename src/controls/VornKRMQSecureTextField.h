@@ -12,11 +12,11 @@ namespace vorn {
 class VORN_CONTROLS_EXPORT VornKRMQSecureTextField : public VornKRMQTextField {
     Q_OBJECT
 public:
-    explicit VornKRMQSecureTextField(QWidget *parent = nullptr);
+    explicit VornKRMQSecureTextField(QWidget* parent = nullptr);
 
-    void setKeyword(const std::string &keyword) override;
+    void setKeyword(const std::string& keyword) override;
     void setDoubleValue(double value) override;
-    bool shouldChangeText(const QString &candidate) const override;
+    bool shouldChangeText(const QString& candidate) const override;
 };
 
 } // namespace vorn

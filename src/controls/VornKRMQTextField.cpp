@@ -15,13 +15,14 @@ namespace vorn {
 namespace {
 
 // The alert's text lives in the "UI" table of the extension's bundle.
-constexpr const char *kRangeMessageKey = "IDM_MSG58";
-constexpr const char *kValidate = "VALIDATE";
-constexpr const char *kValidateCancel = "TEXTFIELD_VALIDATE_CANCEL";
+constexpr const char* kRangeMessageKey = "IDM_MSG58";
+constexpr const char* kValidate = "VALIDATE";
+constexpr const char* kValidateCancel = "TEXTFIELD_VALIDATE_CANCEL";
 
 } // namespace
 
-VornKRMQTextField::VornKRMQTextField(QWidget *parent) : QLineEdit(parent)
+VornKRMQTextField::VornKRMQTextField(QWidget* parent)
+    : QLineEdit(parent)
 {
     connect(this, &QLineEdit::textChanged, this, &VornKRMQTextField::onTextChanged);
     connect(this, &QLineEdit::textEdited, this, &VornKRMQTextField::onTextEdited);
@@ -42,7 +43,8 @@ void VornKRMQTextField::awakeFromInterfaceFile()
     m_rules = vorn::TextFieldRules::interfaceDefaults();
     if (!m_observesValidate) {
         m_observesValidate = true;
-        vorn::VornNotifyUnit::addObserver(this, [this](const vorn::Notification &) { validate(); }, kValidate);
+        vorn::VornNotifyUnit::addObserver(
+            this, [this](const vorn::Notification&) { validate(); }, kValidate);
     }
 }
 
@@ -53,7 +55,7 @@ void VornKRMQTextField::setUnit(int unit)
         setText(QString::fromStdString(m_rules.formatDisplay(doubleValue())));
 }
 
-void VornKRMQTextField::setKeyword(const std::string &keyword)
+void VornKRMQTextField::setKeyword(const std::string& keyword)
 {
     m_keyword = keyword;
 }
@@ -98,7 +100,7 @@ void VornKRMQTextField::setIntValue(int value)
     validateTextField();
 }
 
-void VornKRMQTextField::takeIntValueFrom(const QObject *sender)
+void VornKRMQTextField::takeIntValueFrom(const QObject* sender)
 {
     if (!sender)
         return;
@@ -112,27 +114,27 @@ void VornKRMQTextField::takeIntValueFrom(const QObject *sender)
     textDidEndEditing(false);
 }
 
-bool VornKRMQTextField::isNumFormat(const QString &text) const
+bool VornKRMQTextField::isNumFormat(const QString& text) const
 {
     return m_rules.isNumFormat(text.toStdString());
 }
 
-bool VornKRMQTextField::isTextFormatForPageNum(const QString &text) const
+bool VornKRMQTextField::isTextFormatForPageNum(const QString& text) const
 {
     return m_rules.isTextFormatForPageNum(text.toStdString());
 }
 
-bool VornKRMQTextField::isTextFormat(const QString &text) const
+bool VornKRMQTextField::isTextFormat(const QString& text) const
 {
     return m_rules.isTextFormat(text.toStdString());
 }
 
-bool VornKRMQTextField::shouldChangeText(const QString &candidate) const
+bool VornKRMQTextField::shouldChangeText(const QString& candidate) const
 {
     return m_rules.acceptsPlain(candidate.toStdString());
 }
 
-void VornKRMQTextField::onTextChanged(const QString &)
+void VornKRMQTextField::onTextChanged(const QString&)
 {
     // The line edit reports an edit (textEdited) before the change
     // (textChanged) and passes the candidate to both; the text itself tells
@@ -141,7 +143,7 @@ void VornKRMQTextField::onTextChanged(const QString &)
         m_current = text();
 }
 
-void VornKRMQTextField::onTextEdited(const QString &candidate)
+void VornKRMQTextField::onTextEdited(const QString& candidate)
 {
     if (shouldChangeText(candidate)) {
         m_current = candidate;
@@ -191,8 +193,8 @@ void VornKRMQTextField::errorMsg()
         return;
     const std::string format = bundle->localizedString(kRangeMessageKey, {}, "UI");
     vorn::AlertRequest request;
-    request.message = vorn::formatObjects(format, {m_rules.formatMessage(m_rules.m_minValue),
-                                                   m_rules.formatMessage(m_rules.m_maxValue)});
+    request.message = vorn::formatObjects(
+        format, { m_rules.formatMessage(m_rules.m_minValue), m_rules.formatMessage(m_rules.m_maxValue) });
     request.style = vorn::AlertStyle::Warning;
     vorn::AlertSeam::current().runModal(request);
 }

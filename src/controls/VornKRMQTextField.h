@@ -18,7 +18,7 @@ namespace vorn {
 class VORN_CONTROLS_EXPORT VornKRMQTextField : public QLineEdit {
     Q_OBJECT
 public:
-    explicit VornKRMQTextField(QWidget *parent = nullptr);
+    explicit VornKRMQTextField(QWidget* parent = nullptr);
     ~VornKRMQTextField() override;
 
     // A field loaded from an interface file: number mode, unit 2, 4
@@ -30,13 +30,13 @@ public:
     void setMin(double value) { m_rules.m_minValue = value; }
     void setMax(double value) { m_rules.setMax(value); }
     void setUnit(int unit);
-    virtual void setKeyword(const std::string &keyword);
-    const std::string &keyword() const { return m_keyword; }
-    const vorn::TextFieldRules &rules() const { return m_rules; }
-    const std::optional<std::string> &sValue() const { return m_sValue; }
+    virtual void setKeyword(const std::string& keyword);
+    const std::string& keyword() const { return m_keyword; }
+    const vorn::TextFieldRules& rules() const { return m_rules; }
+    const std::optional<std::string>& sValue() const { return m_sValue; }
 
-    const char *unitFormat() const { return m_rules.unitFormat(); }
-    const char *unitCFormat() const { return m_rules.unitCFormat(); }
+    const char* unitFormat() const { return m_rules.unitFormat(); }
+    const char* unitCFormat() const { return m_rules.unitCFormat(); }
 
     double doubleValue() const;
     double doubleValueInRange() const;
@@ -44,14 +44,14 @@ public:
     void validateTextField();
     virtual void setDoubleValue(double value);
     void setIntValue(int value);
-    void takeIntValueFrom(const QObject *sender);
+    void takeIntValueFrom(const QObject* sender);
     bool commitEditing() { return true; }
 
-    bool isNumFormat(const QString &text) const;
-    bool isTextFormatForPageNum(const QString &text) const;
-    bool isTextFormat(const QString &text) const;
+    bool isNumFormat(const QString& text) const;
+    bool isTextFormatForPageNum(const QString& text) const;
+    bool isTextFormat(const QString& text) const;
     // The field editor's question before an edit: is the candidate text accepted?
-    virtual bool shouldChangeText(const QString &candidate) const;
+    virtual bool shouldChangeText(const QString& candidate) const;
 
     // End of an edit; withNotification is false when called without one.
     void textDidEndEditing(bool withNotification = true);
@@ -68,8 +68,8 @@ protected:
     vorn::TextFieldRules m_rules;
 
 private:
-    void onTextChanged(const QString &text);
-    void onTextEdited(const QString &text);
+    void onTextChanged(const QString& text);
+    void onTextEdited(const QString& text);
 
     std::string m_keyword;
     std::optional<std::string> m_sValue;

@@ -33,32 +33,33 @@ namespace vorn {
 
 namespace {
 
-std::optional<std::string> printOptionText(const vorn::PlistValue &value)
+std::optional<std::string> printOptionText(const vorn::PlistValue& value)
 {
-    if (const auto *text = value.asString())
+    if (const auto* text = value.asString())
         return *text;
-    if (const bool *flag = value.asBoolean())
+    if (const bool* flag = value.asBoolean())
         return std::string(*flag ? "True" : "False");
     if (auto number = value.toDouble())
         return vorn::formatShortest(*number);
     return std::nullopt;
 }
 
-void eraseFirst(std::vector<std::string> &list, const std::string &item)
+void eraseFirst(std::vector<std::string>& list, const std::string& item)
 {
     auto it = std::find(list.begin(), list.end(), item);
     if (it != list.end())
         list.erase(it);
 }
 
-bool contains(const std::vector<std::string> &list, const std::string &item)
+bool contains(const std::vector<std::string>& list, const std::string& item)
 {
     return std::find(list.begin(), list.end(), item) != list.end();
 }
 
 } // namespace
 
-VornKRMQUI::VornKRMQUI(QWidget *parent) : QWidget(parent)
+VornKRMQUI::VornKRMQUI(QWidget* parent)
+    : QWidget(parent)
 {
 }
 
@@ -69,13 +70,14 @@ VornKRMQUI::~VornKRMQUI()
 
 // ---- Building and structure ----------------------------------------------
 
-void VornKRMQUI::setControlDictionary(const vorn::PlistDict &description, std::shared_ptr<vorn::Bundle> pluginBundle)
+void VornKRMQUI::setControlDictionary(
+    const vorn::PlistDict& description, std::shared_ptr<vorn::Bundle> pluginBundle)
 {
     m_dictionary = description;
     m_bundle = std::move(pluginBundle);
 }
 
-void VornKRMQUI::setControlDictionary(const vorn::PlistDict &description)
+void VornKRMQUI::setControlDictionary(const vorn::PlistDict& description)
 {
     m_dictionary = description;
 }
@@ -85,12 +87,13 @@ void VornKRMQUI::controlRemoveAll()
     m_shownEnabled.reset();
     const QObjectList kids = children();
     for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
-        if (auto *widget = qobject_cast<QWidget *>(*it))
+        if (auto* widget = qobject_cast<QWidget*>(*it))
             delete widget;
     }
     m_parts.clear();
     m_children.clear();
-    m_iconGroupView = m_iconValueView = m_groupTitleText = m_titleText = m_descText = m_headText = m_headTitleText = nullptr;
+    m_iconGroupView = m_iconValueView = m_groupTitleText = m_titleText = m_descText = m_headText
+        = m_headTitleText = nullptr;
     m_sliderStartLabel = m_sliderEndLabel = nullptr;
     m_sliderTickLabels.clear();
     m_checkbox = nullptr;
@@ -127,7 +130,7 @@ std::filesystem::path VornKRMQUI::getUIFilePath() const
     return vorn::UIDescriptionFile::getUIFilePath(m_bundle->bundlePath());
 }
 
-int VornKRMQUI::getLineCount(const std::string &text)
+int VornKRMQUI::getLineCount(const std::string& text)
 {
     return vorn::ControlDescription::getLineCount(text);
 }
@@ -142,50 +145,50 @@ std::string VornKRMQUI::mainKeyword() const
     return m_desc.mainKeyword.value_or(std::string());
 }
 
-VornKRMQUI *VornKRMQUI::getChildKRMQUI(const std::string &keyword) const
+VornKRMQUI* VornKRMQUI::getChildKRMQUI(const std::string& keyword) const
 {
-    for (VornKRMQUI *child : m_children) {
+    for (VornKRMQUI* child : m_children) {
         if (child->m_desc.mainKeyword && *child->m_desc.mainKeyword == keyword)
             return child;
     }
     return nullptr;
 }
 
-const vorn::PlistDict *VornKRMQUI::getConflictDictionary() const
+const vorn::PlistDict* VornKRMQUI::getConflictDictionary() const
 {
     return m_desc.conflict ? &*m_desc.conflict : nullptr;
 }
 
-const vorn::PlistDict *VornKRMQUI::getUnrestorableConflictDictionary() const
+const vorn::PlistDict* VornKRMQUI::getUnrestorableConflictDictionary() const
 {
     return m_desc.unrestorableConflict ? &*m_desc.unrestorableConflict : nullptr;
 }
 
-const vorn::PlistDict *VornKRMQUI::getConditionDictionary() const
+const vorn::PlistDict* VornKRMQUI::getConditionDictionary() const
 {
     return m_desc.condition ? &*m_desc.condition : nullptr;
 }
 
-const vorn::PlistDict *VornKRMQUI::getLogicalSumConditionDictionary() const
+const vorn::PlistDict* VornKRMQUI::getLogicalSumConditionDictionary() const
 {
     return m_desc.logicalSumCondition ? &*m_desc.logicalSumCondition : nullptr;
 }
 
-const vorn::PlistDict *VornKRMQUI::getCooperationDictionary() const
+const vorn::PlistDict* VornKRMQUI::getCooperationDictionary() const
 {
     return m_desc.cooperation ? &*m_desc.cooperation : nullptr;
 }
 
-const vorn::PlistDict *VornKRMQUI::getHideDictionary() const
+const vorn::PlistDict* VornKRMQUI::getHideDictionary() const
 {
     return m_desc.hide ? &*m_desc.hide : nullptr;
 }
 
-std::vector<QWidget *> VornKRMQUI::getDatePickers() const
+std::vector<QWidget*> VornKRMQUI::getDatePickers() const
 {
     if (!m_dateEdit)
         return {};
-    return {m_dateEdit, m_timeEdit, m_calendar, m_clock};
+    return { m_dateEdit, m_timeEdit, m_calendar, m_clock };
 }
 
 int VornKRMQUI::getChoicesCount() const
@@ -229,7 +232,7 @@ std::optional<std::string> VornKRMQUI::getStringValue()
     return m_value;
 }
 
-void VornKRMQUI::setStringValue(const std::optional<std::string> &v)
+void VornKRMQUI::setStringValue(const std::optional<std::string>& v)
 {
     if (v)
         m_value = v;
@@ -302,7 +305,8 @@ void VornKRMQUI::showNumberValue()
         return;
     // The value is shown with the field's decimals, whatever the text held before.
     if (m_value && !m_value->empty())
-        m_text->setText(QString::fromStdString(m_text->rules().formatDisplay(vorn::textDoubleValue(*m_value))));
+        m_text->setText(
+            QString::fromStdString(m_text->rules().formatDisplay(vorn::textDoubleValue(*m_value))));
     else
         m_text->setText(QString::fromStdString(m_value.value_or(std::string())));
     if (m_stepper)
@@ -325,7 +329,7 @@ void VornKRMQUI::updateOldValue()
     m_oldValue = getStringValue();
 }
 
-void VornKRMQUI::updateValue(const std::string &value)
+void VornKRMQUI::updateValue(const std::string& value)
 {
     if (!m_value)
         m_value = value;
@@ -333,7 +337,7 @@ void VornKRMQUI::updateValue(const std::string &value)
         setStringValue(value);
 }
 
-void VornKRMQUI::updateValueFont(const std::string &value)
+void VornKRMQUI::updateValueFont(const std::string& value)
 {
     if (!m_value)
         m_value = value;
@@ -355,7 +359,7 @@ void VornKRMQUI::setDefault()
     postMainKeyword();
 }
 
-std::optional<std::string> VornKRMQUI::getOptionText(const std::string &optionKeyword) const
+std::optional<std::string> VornKRMQUI::getOptionText(const std::string& optionKeyword) const
 {
     const ControlType type = m_desc.controlType;
     if (type == ControlType::CheckBox) {
@@ -365,7 +369,7 @@ std::optional<std::string> VornKRMQUI::getOptionText(const std::string &optionKe
         return std::nullopt;
     }
     if (type == ControlType::PopupButton || type == ControlType::RadioButton) {
-        for (const vorn::ControlChoice &choice : m_desc.choices) {
+        for (const vorn::ControlChoice& choice : m_desc.choices) {
             if (choice.choice == optionKeyword)
                 return choice.text;
         }
@@ -419,7 +423,8 @@ void VornKRMQUI::updateMin(double min, double max)
         m_stepper->setMaxValue(hi);
     }
     if (m_descText && m_desc.descText.find("%@") != std::string::npos)
-        m_descText->setText(QString::fromStdString(vorn::formatObjects(m_desc.descText, {minText, maxText})));
+        m_descText->setText(
+            QString::fromStdString(vorn::formatObjects(m_desc.descText, { minText, maxText })));
 }
 
 int VornKRMQUI::checkBoxState() const
@@ -442,21 +447,22 @@ void VornKRMQUI::setCheckBoxState(int state)
     m_checkbox->setChecked(m_desc.isInvert ? !on : on);
 }
 
-QDateTime VornKRMQUI::datePickerDictionaryValueToDate(const std::string &expression)
+QDateTime VornKRMQUI::datePickerDictionaryValueToDate(const std::string& expression)
 {
-    return QDateTime::fromSecsSinceEpoch(vorn::DateExpression::wholeSeconds(vorn::DateExpression::toSeconds(expression)), Qt::UTC);
+    return QDateTime::fromSecsSinceEpoch(
+        vorn::DateExpression::wholeSeconds(vorn::DateExpression::toSeconds(expression)), Qt::UTC);
 }
 
-std::string VornKRMQUI::datePickerDictionaryValueToStringValue(const std::string &expression)
+std::string VornKRMQUI::datePickerDictionaryValueToStringValue(const std::string& expression)
 {
     return vorn::DateExpression::toStringValue(expression);
 }
 
-bool VornKRMQUI::updateWithPrintOption(const vorn::PlistDict &printOption)
+bool VornKRMQUI::updateWithPrintOption(const vorn::PlistDict& printOption)
 {
     if (!m_desc.mainKeyword)
         return false;
-    const vorn::PlistValue *entry = printOption.find(*m_desc.mainKeyword);
+    const vorn::PlistValue* entry = printOption.find(*m_desc.mainKeyword);
     if (!entry)
         return false;
     auto text = printOptionText(*entry);
@@ -474,16 +480,16 @@ bool VornKRMQUI::isEmptycheck() const
 
 // ---- Pop-up item lists ---------------------------------------------------
 
-std::vector<VornKRMQUI::PopupItem> VornKRMQUI::choiceItems(const std::vector<std::string> &excluded) const
+std::vector<VornKRMQUI::PopupItem> VornKRMQUI::choiceItems(const std::vector<std::string>& excluded) const
 {
     std::vector<PopupItem> items;
-    for (const vorn::ControlChoice &choice : m_desc.choices) {
+    for (const vorn::ControlChoice& choice : m_desc.choices) {
         if (contains(excluded, choice.choice))
             continue;
         if (!choice.text.empty())
-            items.push_back({localized(choice.text), choice.choice, false, false});
+            items.push_back({ localized(choice.text), choice.choice, false, false });
         else if (choice.separator)
-            items.push_back({std::string(), std::string(), true, false});
+            items.push_back({ std::string(), std::string(), true, false });
     }
     return items;
 }
@@ -494,7 +500,7 @@ void VornKRMQUI::rebuildPopupMenu()
         return;
     if (m_popupButtonArray) {
         m_popupItems.clear();
-        for (const auto &entry : *m_popupButtonArray) {
+        for (const auto& entry : *m_popupButtonArray) {
             PopupItem item;
             item.title = entry.empty() ? std::string() : localized(entry[0]);
             item.keyword = entry.size() > 1 ? entry[1] : item.title;
@@ -507,7 +513,7 @@ void VornKRMQUI::rebuildPopupMenu()
     QSignalBlocker blocker(m_popupButton);
     m_popupButton->clear();
     m_missingImages.clear();
-    for (const PopupItem &item : m_popupItems) {
+    for (const PopupItem& item : m_popupItems) {
         if (item.separator) {
             m_popupButton->insertSeparator(m_popupButton->count());
             continue;
@@ -520,7 +526,8 @@ void VornKRMQUI::rebuildPopupMenu()
             else
                 m_missingImages.push_back(mainKeyword() + "_" + item.keyword);
         }
-        m_popupButton->addItem(icon, QString::fromStdString(item.title), QString::fromStdString(item.keyword));
+        m_popupButton->addItem(
+            icon, QString::fromStdString(item.title), QString::fromStdString(item.keyword));
     }
 }
 
@@ -534,7 +541,7 @@ std::optional<std::string> VornKRMQUI::selectedPopupKeyword() const
     return m_popupItems[std::size_t(index)].keyword;
 }
 
-void VornKRMQUI::setPopupButtonArray(const PopupList &list)
+void VornKRMQUI::setPopupButtonArray(const PopupList& list)
 {
     if (m_desc.controlType != ControlType::PopupButton || list.empty())
         return;
@@ -542,7 +549,7 @@ void VornKRMQUI::setPopupButtonArray(const PopupList &list)
     rebuildPopupMenu();
 }
 
-void VornKRMQUI::addPopupButtonArray(const PopupList &list)
+void VornKRMQUI::addPopupButtonArray(const PopupList& list)
 {
     if (m_desc.controlType != ControlType::PopupButton)
         return;
@@ -551,18 +558,18 @@ void VornKRMQUI::addPopupButtonArray(const PopupList &list)
         return;
     }
     PopupList combined;
-    for (const vorn::ControlChoice &choice : m_desc.choices) {
+    for (const vorn::ControlChoice& choice : m_desc.choices) {
         if (!choice.text.empty())
-            combined.push_back({localized(choice.text), choice.choice});
+            combined.push_back({ localized(choice.text), choice.choice });
         else if (choice.separator)
-            combined.push_back({std::string(), std::string()});
+            combined.push_back({ std::string(), std::string() });
     }
     combined.insert(combined.end(), list.begin(), list.end());
     m_popupButtonArray = std::move(combined);
     rebuildPopupMenu();
 }
 
-void VornKRMQUI::removePopupButtonArray(const std::vector<std::string> &optionKeywords)
+void VornKRMQUI::removePopupButtonArray(const std::vector<std::string>& optionKeywords)
 {
     if (m_desc.controlType != ControlType::PopupButton)
         return;
@@ -571,30 +578,30 @@ void VornKRMQUI::removePopupButtonArray(const std::vector<std::string> &optionKe
         return;
     }
     PopupList remaining;
-    for (const PopupItem &item : choiceItems(optionKeywords))
-        remaining.push_back({item.title, item.keyword});
+    for (const PopupItem& item : choiceItems(optionKeywords))
+        remaining.push_back({ item.title, item.keyword });
     m_popupButtonArray = std::move(remaining);
     rebuildPopupMenu();
 }
 
 // ---- Enabling and visibility ---------------------------------------------
 
-std::vector<QWidget *> VornKRMQUI::inputElements() const
+std::vector<QWidget*> VornKRMQUI::inputElements() const
 {
-    std::vector<QWidget *> elements;
-    for (QWidget *w : std::initializer_list<QWidget *>{m_checkbox, m_popupButton, m_radioButtonMatrix, m_text,
-                                                       m_stepper, m_slider, m_button}) {
+    std::vector<QWidget*> elements;
+    for (QWidget* w : std::initializer_list<QWidget*> {
+             m_checkbox, m_popupButton, m_radioButtonMatrix, m_text, m_stepper, m_slider, m_button }) {
         if (w)
             elements.push_back(w);
     }
     return elements;
 }
 
-std::vector<QLabel *> VornKRMQUI::labels() const
+std::vector<QLabel*> VornKRMQUI::labels() const
 {
-    std::vector<QLabel *> list;
-    for (QLabel *label : {m_titleText, m_descText, m_headText, m_headTitleText, m_groupTitleText,
-                          m_sliderStartLabel, m_sliderEndLabel}) {
+    std::vector<QLabel*> list;
+    for (QLabel* label : { m_titleText, m_descText, m_headText, m_headTitleText, m_groupTitleText,
+             m_sliderStartLabel, m_sliderEndLabel }) {
         if (label)
             list.push_back(label);
     }
@@ -604,7 +611,7 @@ std::vector<QLabel *> VornKRMQUI::labels() const
 
 void VornKRMQUI::setControlEnabled(bool enabled)
 {
-    for (QWidget *element : inputElements())
+    for (QWidget* element : inputElements())
         element->setEnabled(enabled);
     styleLabels();
 }
@@ -617,22 +624,22 @@ void VornKRMQUI::styleLabels()
     if (m_shownEnabled == enabled)
         return;
     m_shownEnabled = enabled;
-    for (QLabel *label : labels()) {
+    for (QLabel* label : labels()) {
         QPalette pal = label->palette();
         pal.setColor(QPalette::WindowText,
-                     palette().color(enabled ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+            palette().color(enabled ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
         label->setPalette(pal);
     }
 }
 
-void VornKRMQUI::changeEvent(QEvent *event)
+void VornKRMQUI::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::EnabledChange)
         styleLabels();
 }
 
-void VornKRMQUI::setEnabled(bool enabled, const std::string &source)
+void VornKRMQUI::setEnabled(bool enabled, const std::string& source)
 {
     if (!enabled) {
         if (!contains(m_disabledBy, source))
@@ -649,7 +656,7 @@ void VornKRMQUI::setEnabled(bool enabled, const std::string &source)
         setControlEnabled(true);
 }
 
-void VornKRMQUI::setEnabledPositively(bool enabled, const std::string &source)
+void VornKRMQUI::setEnabledPositively(bool enabled, const std::string& source)
 {
     static const std::string kSource = "logical_sum_condition";
     if (enabled) {
@@ -666,27 +673,27 @@ void VornKRMQUI::setEnabledPositively(bool enabled, const std::string &source)
     eraseFirst(m_enabledBy, source);
 }
 
-void VornKRMQUI::setEnabledByDictionary(const vorn::PlistDict &enabledByOptionKeyword)
+void VornKRMQUI::setEnabledByDictionary(const vorn::PlistDict& enabledByOptionKeyword)
 {
     if (!m_popupButton)
         return;
-    auto *model = qobject_cast<QStandardItemModel *>(m_popupButton->model());
+    auto* model = qobject_cast<QStandardItemModel*>(m_popupButton->model());
     if (!model)
         return;
     for (std::size_t k = 0; k < m_popupItems.size(); ++k) {
         if (m_popupItems[k].separator)
             continue;
-        const vorn::PlistValue *flag = enabledByOptionKeyword.find(m_popupItems[k].keyword);
+        const vorn::PlistValue* flag = enabledByOptionKeyword.find(m_popupItems[k].keyword);
         const bool on = flag && flag->asBoolean() && *flag->asBoolean();
-        if (QStandardItem *item = model->item(int(k)))
+        if (QStandardItem* item = model->item(int(k)))
             item->setEnabled(on);
     }
     const int current = m_popupButton->currentIndex();
-    QStandardItem *selected = current >= 0 ? model->item(current) : nullptr;
+    QStandardItem* selected = current >= 0 ? model->item(current) : nullptr;
     if (selected && selected->isEnabled())
         return;
     for (std::size_t k = 0; k < m_popupItems.size(); ++k) {
-        QStandardItem *item = model->item(int(k));
+        QStandardItem* item = model->item(int(k));
         if (!m_popupItems[k].separator && item && item->isEnabled()) {
             m_popupButton->setCurrentIndex(int(k));
             popupButtonAction();
@@ -697,7 +704,7 @@ void VornKRMQUI::setEnabledByDictionary(const vorn::PlistDict &enabledByOptionKe
 
 void VornKRMQUI::setEnabledChildControl(bool enabled)
 {
-    for (VornKRMQUI *child : m_children)
+    for (VornKRMQUI* child : m_children)
         child->setControlEnabled(enabled);
 }
 
@@ -715,7 +722,7 @@ bool VornKRMQUI::isControlEnabled() const
     // change what the rules give.
     if (testAttribute(Qt::WA_ForceDisabled))
         return false;
-    std::vector<QWidget *> elements = inputElements();
+    std::vector<QWidget*> elements = inputElements();
     if (m_dateEdit)
         elements.push_back(m_dateEdit);
     return elements.empty() ? true : elements.front()->isEnabledTo(this);
@@ -726,7 +733,7 @@ bool VornKRMQUI::isControlHidden() const
     // Hidden on purpose, not merely not shown yet.
     if (testAttribute(Qt::WA_WState_ExplicitShowHide) && testAttribute(Qt::WA_WState_Hidden))
         return true;
-    std::vector<QWidget *> elements = inputElements();
+    std::vector<QWidget*> elements = inputElements();
     if (m_dateEdit)
         elements.push_back(m_dateEdit);
     return elements.empty() ? true : elements.front()->isHidden();
@@ -734,7 +741,7 @@ bool VornKRMQUI::isControlHidden() const
 
 void VornKRMQUI::setControlHidden(bool hidden)
 {
-    for (const BuiltPart &part : m_parts) {
+    for (const BuiltPart& part : m_parts) {
         if (part.name.starts_with("child["))
             continue;
         part.widget->setHidden(hidden);
@@ -742,7 +749,7 @@ void VornKRMQUI::setControlHidden(bool hidden)
     if (!hidden && m_desc.isTargetOnlyHidden) {
         if (m_text)
             m_text->hide();
-        for (QWidget *picker : getDatePickers())
+        for (QWidget* picker : getDatePickers())
             picker->hide();
     }
     if (!hidden && m_iconTrueView && m_iconFalseView)
@@ -757,7 +764,7 @@ void VornKRMQUI::postMainKeyword()
         vorn::VornNotifyUnit::postNotificationName(*m_desc.mainKeyword);
 }
 
-void VornKRMQUI::postMainKeyword(const vorn::PlistDict &userInfo)
+void VornKRMQUI::postMainKeyword(const vorn::PlistDict& userInfo)
 {
     if (m_desc.mainKeyword && !m_desc.mainKeyword->empty())
         vorn::VornNotifyUnit::postNotificationName(*m_desc.mainKeyword, this, userInfo);
@@ -846,7 +853,7 @@ QDateTime VornKRMQUI::pickerDateTime() const
     return m_pickerDate;
 }
 
-void VornKRMQUI::applyPickerDate(const QDateTime &dateTime, QWidget *except)
+void VornKRMQUI::applyPickerDate(const QDateTime& dateTime, QWidget* except)
 {
     m_pickerDate = dateTime;
     m_settingByProgram = true;
@@ -863,10 +870,11 @@ void VornKRMQUI::applyPickerDate(const QDateTime &dateTime, QWidget *except)
 
 void VornKRMQUI::showDate(double seconds)
 {
-    applyPickerDate(QDateTime::fromSecsSinceEpoch(vorn::DateExpression::wholeSeconds(seconds), Qt::UTC), nullptr);
+    applyPickerDate(
+        QDateTime::fromSecsSinceEpoch(vorn::DateExpression::wholeSeconds(seconds), Qt::UTC), nullptr);
 }
 
-void VornKRMQUI::datePickerAction(QWidget *sender)
+void VornKRMQUI::datePickerAction(QWidget* sender)
 {
     QDateTime next = m_pickerDate;
     if (sender == m_dateEdit)
@@ -887,7 +895,7 @@ void VornKRMQUI::buttonAction()
         vorn::VornNotifyUnit::postNotificationName(*m_desc.mainKeyword + "_Button");
 }
 
-void VornKRMQUI::setDisclosureTriangle(QAbstractButton *triangle, int maxHeight)
+void VornKRMQUI::setDisclosureTriangle(QAbstractButton* triangle, int maxHeight)
 {
     m_disclosureTriangle = triangle;
     m_maxHeight = maxHeight;
@@ -909,14 +917,14 @@ void VornKRMQUI::disclosureTriangleAction()
 
 // ---- Images and texts -----------------------------------------------------
 
-std::filesystem::path VornKRMQUI::imagePath(const std::string &name) const
+std::filesystem::path VornKRMQUI::imagePath(const std::string& name) const
 {
     if (!m_bundle || name.empty())
         return {};
     return m_bundle->pathForResource(name, "png");
 }
 
-QPixmap VornKRMQUI::loadImage(const std::string &name, bool scaled) const
+QPixmap VornKRMQUI::loadImage(const std::string& name, bool scaled) const
 {
     const std::filesystem::path path = imagePath(name);
     if (path.empty())
@@ -926,7 +934,7 @@ QPixmap VornKRMQUI::loadImage(const std::string &name, bool scaled) const
     return QPixmap(QString::fromStdString(path.string()));
 }
 
-QPixmap VornKRMQUI::getIconImage(const std::filesystem::path &path) const
+QPixmap VornKRMQUI::getIconImage(const std::filesystem::path& path) const
 {
     QImage source(QString::fromStdString(path.string()));
     if (source.isNull())
@@ -950,7 +958,7 @@ void VornKRMQUI::setIconImage(bool on)
         m_iconFalseView->setVisible(!on);
 }
 
-std::string VornKRMQUI::localized(const std::string &key) const
+std::string VornKRMQUI::localized(const std::string& key) const
 {
     return vorn::ControlDescription::localized(m_bundle.get(), key);
 }
@@ -960,10 +968,10 @@ std::vector<VornKRMQUI::BuiltPart> VornKRMQUI::builtParts() const
     return m_parts;
 }
 
-vorn::LayoutRect VornKRMQUI::bottomLeftFrame(const QWidget *part) const
+vorn::LayoutRect VornKRMQUI::bottomLeftFrame(const QWidget* part) const
 {
     const QRect g = part->geometry();
-    return {double(g.x()), double(height() - (g.y() + g.height())), double(g.width()), double(g.height())};
+    return { double(g.x()), double(height() - (g.y() + g.height())), double(g.width()), double(g.height()) };
 }
 
 } // namespace vorn

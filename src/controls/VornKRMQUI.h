@@ -42,19 +42,19 @@ public:
     // Rows of a replacement item list: element 0 the title, element 1 the option keyword.
     using PopupList = std::vector<std::vector<std::string>>;
 
-    explicit VornKRMQUI(QWidget *parent = nullptr);
+    explicit VornKRMQUI(QWidget* parent = nullptr);
     ~VornKRMQUI() override;
 
     // Building and structure.
-    void setControlDictionary(const vorn::PlistDict &description, std::shared_ptr<vorn::Bundle> pluginBundle);
-    void setControlDictionary(const vorn::PlistDict &description);
+    void setControlDictionary(const vorn::PlistDict& description, std::shared_ptr<vorn::Bundle> pluginBundle);
+    void setControlDictionary(const vorn::PlistDict& description);
     void setBundle(std::shared_ptr<vorn::Bundle> bundle) { m_bundle = std::move(bundle); }
-    const std::shared_ptr<vorn::Bundle> &bundle() const { return m_bundle; }
-    const vorn::PlistDict &controlDictionary() const { return m_dictionary; }
+    const std::shared_ptr<vorn::Bundle>& bundle() const { return m_bundle; }
+    const vorn::PlistDict& controlDictionary() const { return m_dictionary; }
     void updateControl();
-    void updateControl(const std::string &paneName);
-    void createControls(const vorn::PlistDict &description);
-    void createControls(const vorn::PlistDict &description, const std::string &paneName);
+    void updateControl(const std::string& paneName);
+    void createControls(const vorn::PlistDict& description);
+    void createControls(const vorn::PlistDict& description, const std::string& paneName);
     void controlRemoveAll();
     // The UI description dictionary children are read from, instead of the
     // bundle's file (tools and tests that hold a description file outside a
@@ -64,7 +64,7 @@ public:
         m_uiDescription = std::move(uiDescription);
     }
     std::filesystem::path getUIFilePath() const;
-    static int getLineCount(const std::string &text);
+    static int getLineCount(const std::string& text);
     double getControlHeight() const;
     // The control key placed in an interface file (the tool tip).
     QString controlKey() const { return toolTip(); }
@@ -72,52 +72,52 @@ public:
     // Accessors.
     std::string mainKeyword() const;
     std::string mainKeywordText() const { return m_desc.keywordText; }
-    const std::vector<VornKRMQUI *> &childControls() const { return m_children; }
-    VornKRMQUI *getChildKRMQUI(const std::string &mainKeyword) const;
-    const vorn::PlistDict *getConflictDictionary() const;
-    const vorn::PlistDict *getUnrestorableConflictDictionary() const;
-    const vorn::PlistDict *getConditionDictionary() const;
-    const vorn::PlistDict *getLogicalSumConditionDictionary() const;
-    const vorn::PlistDict *getCooperationDictionary() const;
-    const vorn::PlistDict *getHideDictionary() const;
-    std::vector<QWidget *> getDatePickers() const;
+    const std::vector<VornKRMQUI*>& childControls() const { return m_children; }
+    VornKRMQUI* getChildKRMQUI(const std::string& mainKeyword) const;
+    const vorn::PlistDict* getConflictDictionary() const;
+    const vorn::PlistDict* getUnrestorableConflictDictionary() const;
+    const vorn::PlistDict* getConditionDictionary() const;
+    const vorn::PlistDict* getLogicalSumConditionDictionary() const;
+    const vorn::PlistDict* getCooperationDictionary() const;
+    const vorn::PlistDict* getHideDictionary() const;
+    std::vector<QWidget*> getDatePickers() const;
     bool getSpreadValue() const { return m_desc.isEnableSpread; }
     int getChoicesCount() const;
     std::optional<std::string> minValue() const { return m_desc.min; }
     std::optional<std::string> maxValue() const { return m_desc.max; }
     vorn::ControlType controlType() const { return m_desc.controlType; }
-    const vorn::ControlDescription &description() const { return m_desc; }
+    const vorn::ControlDescription& description() const { return m_desc; }
 
     // Value.
     std::optional<std::string> getStringValue();
-    void setStringValue(const std::optional<std::string> &value);
-    const std::optional<std::string> &value() const { return m_value; }
+    void setStringValue(const std::optional<std::string>& value);
+    const std::optional<std::string>& value() const { return m_value; }
     void setValue(std::optional<std::string> value) { m_value = std::move(value); }
-    const std::optional<std::string> &getOldValue() const { return m_oldValue; }
+    const std::optional<std::string>& getOldValue() const { return m_oldValue; }
     void updateOldValue();
-    void updateValue(const std::string &value);
-    void updateValueFont(const std::string &value);
+    void updateValue(const std::string& value);
+    void updateValueFont(const std::string& value);
     std::optional<std::string> getDefault() const;
     void setDefault();
-    const std::optional<std::string> &getUnsportValue() const { return m_unsportValue; }
+    const std::optional<std::string>& getUnsportValue() const { return m_unsportValue; }
     void setUnsportValue(std::optional<std::string> value) { m_unsportValue = std::move(value); }
-    std::optional<std::string> getOptionText(const std::string &optionKeyword) const;
+    std::optional<std::string> getOptionText(const std::string& optionKeyword) const;
     std::optional<std::string> getSelectedOptionText() const;
     void setDoubleValue(double value);
     void updateMin(double min, double max);
     int checkBoxState() const;
     void setCheckBoxState(int state);
-    static QDateTime datePickerDictionaryValueToDate(const std::string &expression);
-    static std::string datePickerDictionaryValueToStringValue(const std::string &expression);
+    static QDateTime datePickerDictionaryValueToDate(const std::string& expression);
+    static std::string datePickerDictionaryValueToStringValue(const std::string& expression);
     // Shows this control's entry of a print option and takes it as the old
     // value; false when the option has none (the engine holds the option).
-    bool updateWithPrintOption(const vorn::PlistDict &printOption);
+    bool updateWithPrintOption(const vorn::PlistDict& printOption);
     bool isEmptycheck() const;
 
     // Pop-up item lists.
-    void setPopupButtonArray(const PopupList &list);
-    void addPopupButtonArray(const PopupList &list);
-    void removePopupButtonArray(const std::vector<std::string> &optionKeywords);
+    void setPopupButtonArray(const PopupList& list);
+    void addPopupButtonArray(const PopupList& list);
+    void removePopupButtonArray(const std::vector<std::string>& optionKeywords);
 
     // Enabling and visibility as the rules see them: of the parts (the view
     // itself stays, so child controls keep their own state), combined with
@@ -125,16 +125,16 @@ public:
     // file's property sets. Both paths end in the same answer.
     using QWidget::setEnabled;
     void setControlEnabled(bool enabled);
-    void setEnabled(bool enabled, const std::string &source);
-    void setEnabledPositively(bool enabled, const std::string &source);
-    void setEnabledByDictionary(const vorn::PlistDict &enabledByOptionKeyword);
+    void setEnabled(bool enabled, const std::string& source);
+    void setEnabledPositively(bool enabled, const std::string& source);
+    void setEnabledByDictionary(const vorn::PlistDict& enabledByOptionKeyword);
     void setEnabledChildControl(bool enabled);
     void disableForPDE();
     bool isControlEnabled() const;
     bool isControlHidden() const;
     void setControlHidden(bool hidden);
-    const std::vector<std::string> &disablingSources() const { return m_disabledBy; }
-    const std::vector<std::string> &enablingSources() const { return m_enabledBy; }
+    const std::vector<std::string>& disablingSources() const { return m_disabledBy; }
+    const std::vector<std::string>& enablingSources() const { return m_enabledBy; }
 
     // Actions of the parts.
     void popupButtonAction();
@@ -144,45 +144,45 @@ public:
     void stepperAction();
     void textAction();
     void radioAction();
-    void datePickerAction(QWidget *sender);
+    void datePickerAction(QWidget* sender);
     void buttonAction();
     void disclosureTriangleAction();
     void controlTextDidChange();
     void selectMatrix();
     // A disclosure button connected in an interface file and the expanded height.
-    void setDisclosureTriangle(QAbstractButton *triangle, int maxHeight);
+    void setDisclosureTriangle(QAbstractButton* triangle, int maxHeight);
 
-    QPixmap getIconImage(const std::filesystem::path &path) const;
+    QPixmap getIconImage(const std::filesystem::path& path) const;
     void setIconImage(bool on);
 
     // Built parts by field name, with their frames in this control's own
     // coordinates (origin bottom left), for checking a layout.
     struct BuiltPart {
         std::string name;
-        QWidget *widget;
+        QWidget* widget;
         vorn::LayoutRect frame; // as the formulas give it, before rounding to pixels
     };
     std::vector<BuiltPart> builtParts() const;
     // Frame of a widget of this control in its coordinates, origin bottom left.
-    vorn::LayoutRect bottomLeftFrame(const QWidget *part) const;
+    vorn::LayoutRect bottomLeftFrame(const QWidget* part) const;
     // Parts by name, for tests and tools.
-    QComboBox *popupButtonWidget() const { return m_popupButton; }
-    QCheckBox *checkboxWidget() const { return m_checkbox; }
-    QSlider *sliderWidget() const { return m_slider; }
-    VornKRMQTextField *textWidget() const { return m_text; }
-    VornStepper *stepperWidget() const { return m_stepper; }
-    QPushButton *buttonWidget() const { return m_button; }
-    std::vector<QRadioButton *> radioButtons() const { return m_radioButtons; }
-    QLabel *titleLabel() const { return m_titleText; }
-    QLabel *descLabel() const { return m_descText; }
-    QLabel *groupImageView() const { return m_iconGroupView; }
-    QDateEdit *dateEditWidget() const { return m_dateEdit; }
-    QTimeEdit *timeEditWidget() const { return m_timeEdit; }
-    QCalendarWidget *calendarWidget() const { return m_calendar; }
-    VornClockView *clockWidget() const { return m_clock; }
+    QComboBox* popupButtonWidget() const { return m_popupButton; }
+    QCheckBox* checkboxWidget() const { return m_checkbox; }
+    QSlider* sliderWidget() const { return m_slider; }
+    VornKRMQTextField* textWidget() const { return m_text; }
+    VornStepper* stepperWidget() const { return m_stepper; }
+    QPushButton* buttonWidget() const { return m_button; }
+    std::vector<QRadioButton*> radioButtons() const { return m_radioButtons; }
+    QLabel* titleLabel() const { return m_titleText; }
+    QLabel* descLabel() const { return m_descText; }
+    QLabel* groupImageView() const { return m_iconGroupView; }
+    QDateEdit* dateEditWidget() const { return m_dateEdit; }
+    QTimeEdit* timeEditWidget() const { return m_timeEdit; }
+    QCalendarWidget* calendarWidget() const { return m_calendar; }
+    VornClockView* clockWidget() const { return m_clock; }
 
 protected:
-    void changeEvent(QEvent *event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     struct PopupItem {
@@ -194,36 +194,36 @@ private:
 
     // Building (VornKRMQUIBuild.cpp).
     vorn::LayoutContext layoutContext() const;
-    void place(const std::string &name, QWidget *widget, const vorn::LayoutRect &frame);
-    QWidget *placeNamed(const vorn::ControlLayout &layout, const std::string &name, QWidget *widget);
-    QLabel *makeLabel(const std::string &text);
-    void buildParts(const vorn::ControlLayout &layout);
-    void buildTextField(const vorn::ControlLayout &layout);
-    void buildNumberField(const vorn::ControlLayout &layout);
-    void buildSlider(const vorn::ControlLayout &layout);
-    void buildRadio(const vorn::ControlLayout &layout);
-    void buildCheckBox(const vorn::ControlLayout &layout);
-    void buildPopup(const vorn::ControlLayout &layout);
-    void buildDatePicker(const vorn::ControlLayout &layout);
-    void buildChildren(double top, const std::string &paneName);
+    void place(const std::string& name, QWidget* widget, const vorn::LayoutRect& frame);
+    QWidget* placeNamed(const vorn::ControlLayout& layout, const std::string& name, QWidget* widget);
+    QLabel* makeLabel(const std::string& text);
+    void buildParts(const vorn::ControlLayout& layout);
+    void buildTextField(const vorn::ControlLayout& layout);
+    void buildNumberField(const vorn::ControlLayout& layout);
+    void buildSlider(const vorn::ControlLayout& layout);
+    void buildRadio(const vorn::ControlLayout& layout);
+    void buildCheckBox(const vorn::ControlLayout& layout);
+    void buildPopup(const vorn::ControlLayout& layout);
+    void buildDatePicker(const vorn::ControlLayout& layout);
+    void buildChildren(double top, const std::string& paneName);
     void hideAllParts();
     void reportProblems();
 
     // Helpers.
-    std::filesystem::path imagePath(const std::string &name) const;
-    QPixmap loadImage(const std::string &name, bool scaled) const;
-    std::string localized(const std::string &key) const;
+    std::filesystem::path imagePath(const std::string& name) const;
+    QPixmap loadImage(const std::string& name, bool scaled) const;
+    std::string localized(const std::string& key) const;
     void rebuildPopupMenu();
-    std::vector<PopupItem> choiceItems(const std::vector<std::string> &excluded) const;
+    std::vector<PopupItem> choiceItems(const std::vector<std::string>& excluded) const;
     std::optional<std::string> selectedPopupKeyword() const;
     void showNumberValue();
     void showDate(double seconds);
     QDateTime pickerDateTime() const;
-    void applyPickerDate(const QDateTime &dateTime, QWidget *except);
+    void applyPickerDate(const QDateTime& dateTime, QWidget* except);
     void postMainKeyword();
-    void postMainKeyword(const vorn::PlistDict &userInfo);
-    std::vector<QWidget *> inputElements() const;
-    std::vector<QLabel *> labels() const;
+    void postMainKeyword(const vorn::PlistDict& userInfo);
+    std::vector<QWidget*> inputElements() const;
+    std::vector<QLabel*> labels() const;
     void styleLabels();
 
     // Description and rules.
@@ -248,24 +248,24 @@ private:
     // Parts (owned by Qt parent ownership; QPointer where they may go early).
     QPointer<QAbstractButton> m_disclosureTriangle;
     int m_maxHeight = 0;
-    QLabel *m_iconGroupView = nullptr;
-    QLabel *m_iconValueView = nullptr; // a numeric field's own icon
-    QLabel *m_groupTitleText = nullptr;
-    QLabel *m_titleText = nullptr;
-    QLabel *m_descText = nullptr;
-    QLabel *m_headText = nullptr;
-    QLabel *m_headTitleText = nullptr;
-    QLabel *m_sliderStartLabel = nullptr;
-    QLabel *m_sliderEndLabel = nullptr;
-    std::vector<QLabel *> m_sliderTickLabels;
-    QCheckBox *m_checkbox = nullptr;
-    QComboBox *m_popupButton = nullptr;
-    QWidget *m_radioButtonMatrix = nullptr;
-    QButtonGroup *m_radioGroup = nullptr;
-    std::vector<QRadioButton *> m_radioButtons;
-    VornKRMQTextField *m_text = nullptr;
-    VornStepper *m_stepper = nullptr;
-    QSlider *m_slider = nullptr;
+    QLabel* m_iconGroupView = nullptr;
+    QLabel* m_iconValueView = nullptr; // a numeric field's own icon
+    QLabel* m_groupTitleText = nullptr;
+    QLabel* m_titleText = nullptr;
+    QLabel* m_descText = nullptr;
+    QLabel* m_headText = nullptr;
+    QLabel* m_headTitleText = nullptr;
+    QLabel* m_sliderStartLabel = nullptr;
+    QLabel* m_sliderEndLabel = nullptr;
+    std::vector<QLabel*> m_sliderTickLabels;
+    QCheckBox* m_checkbox = nullptr;
+    QComboBox* m_popupButton = nullptr;
+    QWidget* m_radioButtonMatrix = nullptr;
+    QButtonGroup* m_radioGroup = nullptr;
+    std::vector<QRadioButton*> m_radioButtons;
+    VornKRMQTextField* m_text = nullptr;
+    VornStepper* m_stepper = nullptr;
+    QSlider* m_slider = nullptr;
     double m_sliderMin = 0;
     double m_sliderMax = 100;
     QDateTime m_pickerDate;
@@ -275,16 +275,16 @@ private:
     std::optional<bool> m_shownEnabled;
     std::shared_ptr<const vorn::PlistDict> m_uiDescription;
     std::vector<std::string> m_keyChain; // control keys from the top control down, against loops
-    QDateEdit *m_dateEdit = nullptr;
-    QTimeEdit *m_timeEdit = nullptr;
-    QCalendarWidget *m_calendar = nullptr;
-    VornClockView *m_clock = nullptr;
-    QPushButton *m_button = nullptr;
-    QLabel *m_iconTrueView = nullptr;
-    QLabel *m_iconFalseView = nullptr;
-    QLabel *m_sliderMinIconView = nullptr;
-    QLabel *m_sliderMaxIconView = nullptr;
-    std::vector<VornKRMQUI *> m_children;
+    QDateEdit* m_dateEdit = nullptr;
+    QTimeEdit* m_timeEdit = nullptr;
+    QCalendarWidget* m_calendar = nullptr;
+    VornClockView* m_clock = nullptr;
+    QPushButton* m_button = nullptr;
+    QLabel* m_iconTrueView = nullptr;
+    QLabel* m_iconFalseView = nullptr;
+    QLabel* m_sliderMinIconView = nullptr;
+    QLabel* m_sliderMaxIconView = nullptr;
+    std::vector<VornKRMQUI*> m_children;
     std::vector<BuiltPart> m_parts;
 };
 

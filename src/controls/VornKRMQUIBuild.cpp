@@ -39,7 +39,7 @@ QFont sliderEndFont()
     return font;
 }
 
-QString displayText(const std::string &text)
+QString displayText(const std::string& text)
 {
     // Multi-line texts of the descriptions separate their lines with "\r".
     return QString::fromStdString(text).replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -50,33 +50,34 @@ QString displayText(const std::string &text)
 vorn::LayoutContext VornKRMQUI::layoutContext() const
 {
     vorn::LayoutContext context;
-    context.imageExists = [this](const std::string &name) { return !imagePath(name).empty(); };
-    context.labelWidth = [](const std::string &text) {
-        return text.empty() ? 0.0 : std::ceil(QFontMetricsF(sliderEndFont()).horizontalAdvance(displayText(text)));
+    context.imageExists = [this](const std::string& name) { return !imagePath(name).empty(); };
+    context.labelWidth = [](const std::string& text) {
+        return text.empty() ? 0.0
+                            : std::ceil(QFontMetricsF(sliderEndFont()).horizontalAdvance(displayText(text)));
     };
     return context;
 }
 
-void VornKRMQUI::place(const std::string &name, QWidget *widget, const vorn::LayoutRect &frame)
+void VornKRMQUI::place(const std::string& name, QWidget* widget, const vorn::LayoutRect& frame)
 {
     // Frames have their origin at the bottom left; Qt's at the top left.
     const double top = height() - (frame.y + frame.height);
     widget->setGeometry(int(std::lround(frame.x)), int(std::lround(top)), int(std::lround(frame.width)),
-                        int(std::lround(frame.height)));
+        int(std::lround(frame.height)));
     widget->show();
-    m_parts.push_back({name, widget, frame});
+    m_parts.push_back({ name, widget, frame });
 }
 
-QWidget *VornKRMQUI::placeNamed(const vorn::ControlLayout &layout, const std::string &name, QWidget *widget)
+QWidget* VornKRMQUI::placeNamed(const vorn::ControlLayout& layout, const std::string& name, QWidget* widget)
 {
-    if (const vorn::LayoutPart *part = layout.find(name))
+    if (const vorn::LayoutPart* part = layout.find(name))
         place(name, widget, part->frame);
     return widget;
 }
 
-QLabel *VornKRMQUI::makeLabel(const std::string &text)
+QLabel* VornKRMQUI::makeLabel(const std::string& text)
 {
-    auto *label = new QLabel(displayText(text), this);
+    auto* label = new QLabel(displayText(text), this);
     label->setTextFormat(Qt::PlainText);
     label->setTextInteractionFlags(Qt::NoTextInteraction);
     return label;
@@ -87,17 +88,17 @@ void VornKRMQUI::updateControl()
     createControls(m_dictionary);
 }
 
-void VornKRMQUI::updateControl(const std::string &paneName)
+void VornKRMQUI::updateControl(const std::string& paneName)
 {
     createControls(m_dictionary, paneName);
 }
 
-void VornKRMQUI::createControls(const vorn::PlistDict &description)
+void VornKRMQUI::createControls(const vorn::PlistDict& description)
 {
     createControls(description, std::string());
 }
 
-void VornKRMQUI::createControls(const vorn::PlistDict &description, const std::string &paneName)
+void VornKRMQUI::createControls(const vorn::PlistDict& description, const std::string& paneName)
 {
     if (m_built)
         return;
@@ -105,13 +106,14 @@ void VornKRMQUI::createControls(const vorn::PlistDict &description, const std::s
     m_desc = vorn::ControlDescription::read(description, paneName, m_bundle.get());
     m_problems = m_desc.problems;
     if (m_desc.controlType == ControlType::Other)
-        m_problems.push_back("unknown \"control_type\" " + m_desc.controlTypeText
-                             + "; only labels and children are built");
+        m_problems.push_back(
+            "unknown \"control_type\" " + m_desc.controlTypeText + "; only labels and children are built");
     if (m_bundle && m_bundle->pathForResource("UI", "strings").empty()
         && (!m_desc.rawTitle.empty() || !m_desc.choices.empty()))
         m_problems.push_back("the bundle has no \"UI\" strings table; texts show their keys");
 
-    const vorn::ControlLayout layout = vorn::ControlLayout::compute(m_desc, width(), height(), layoutContext());
+    const vorn::ControlLayout layout
+        = vorn::ControlLayout::compute(m_desc, width(), height(), layoutContext());
     buildParts(layout);
     if (m_desc.isHidden)
         hideAllParts();
@@ -121,7 +123,7 @@ void VornKRMQUI::createControls(const vorn::PlistDict &description, const std::s
     reportProblems();
 }
 
-void VornKRMQUI::buildParts(const vorn::ControlLayout &layout)
+void VornKRMQUI::buildParts(const vorn::ControlLayout& layout)
 {
     // A radio button's value icon uses the group icon's view; it is built
     // with the buttons.
@@ -137,11 +139,12 @@ void VornKRMQUI::buildParts(const vorn::ControlLayout &layout)
     }
     if (m_desc.controlType != ControlType::CheckBox) {
         if (layout.find("headTitleText"))
-            m_headTitleText = static_cast<QLabel *>(placeNamed(layout, "headTitleText", makeLabel(m_desc.headTitleText)));
+            m_headTitleText
+                = static_cast<QLabel*>(placeNamed(layout, "headTitleText", makeLabel(m_desc.headTitleText)));
         if (layout.find("titleText"))
-            m_titleText = static_cast<QLabel *>(placeNamed(layout, "titleText", makeLabel(m_desc.title)));
+            m_titleText = static_cast<QLabel*>(placeNamed(layout, "titleText", makeLabel(m_desc.title)));
         if (layout.find("headText"))
-            m_headText = static_cast<QLabel *>(placeNamed(layout, "headText", makeLabel(m_desc.headText)));
+            m_headText = static_cast<QLabel*>(placeNamed(layout, "headText", makeLabel(m_desc.headText)));
     }
     switch (m_desc.controlType) {
     case ControlType::TextFieldText:
@@ -173,7 +176,7 @@ void VornKRMQUI::buildParts(const vorn::ControlLayout &layout)
     }
 }
 
-void VornKRMQUI::buildTextField(const vorn::ControlLayout &layout)
+void VornKRMQUI::buildTextField(const vorn::ControlLayout& layout)
 {
     if (m_desc.controlType == ControlType::SecureTextFieldText)
         m_text = new VornKRMQSecureTextField(this);
@@ -195,7 +198,7 @@ void VornKRMQUI::buildTextField(const vorn::ControlLayout &layout)
     }
 }
 
-void VornKRMQUI::buildNumberField(const vorn::ControlLayout &layout)
+void VornKRMQUI::buildNumberField(const vorn::ControlLayout& layout)
 {
     if (layout.find("icon_imageview_value")) {
         m_iconValueView = new QLabel(this);
@@ -233,7 +236,7 @@ void VornKRMQUI::buildNumberField(const vorn::ControlLayout &layout)
     m_text->setText(QString::fromStdString(m_desc.buildDefault().value_or(std::string())));
     std::string desc = m_desc.descText;
     if (desc.find("%@") != std::string::npos && !min.empty() && !max.empty())
-        desc = vorn::formatObjects(desc, {min, max});
+        desc = vorn::formatObjects(desc, { min, max });
     m_descText = makeLabel(desc);
     QFont small = m_descText->font();
     small.setPointSizeF(small.pointSizeF() * 0.85);
@@ -241,7 +244,7 @@ void VornKRMQUI::buildNumberField(const vorn::ControlLayout &layout)
     placeNamed(layout, "descText", m_descText);
 }
 
-void VornKRMQUI::buildSlider(const vorn::ControlLayout &layout)
+void VornKRMQUI::buildSlider(const vorn::ControlLayout& layout)
 {
     if (m_desc.isEnabledIcon) {
         m_sliderMinIconView = new QLabel(this);
@@ -272,11 +275,11 @@ void VornKRMQUI::buildSlider(const vorn::ControlLayout &layout)
     } else {
         m_slider->setRange(0, int(n) - 1);
         for (std::size_t k = 0; k < n; ++k) {
-            const vorn::ControlChoice &choice = m_desc.choices[k];
+            const vorn::ControlChoice& choice = m_desc.choices[k];
             m_optionsKey.push_back(choice.choice);
             m_optionsText.push_back(choice.text);
             std::string text = vorn::characterCount(choice.text) == 1 ? " " + choice.text : choice.text;
-            QLabel *tick = makeLabel(text);
+            QLabel* tick = makeLabel(text);
             tick->setEnabled(false);
             m_sliderTickLabels.push_back(tick);
             placeNamed(layout, "sliderLavelTextArray[" + std::to_string(k) + "]", tick);
@@ -301,7 +304,7 @@ void VornKRMQUI::buildSlider(const vorn::ControlLayout &layout)
     placeNamed(layout, "sliderEndLavelText", m_sliderEndLabel);
 }
 
-void VornKRMQUI::buildRadio(const vorn::ControlLayout &layout)
+void VornKRMQUI::buildRadio(const vorn::ControlLayout& layout)
 {
     if (layout.find("icon_imageview_group") && m_desc.defaultValue) {
         m_iconGroupView = new QLabel(this);
@@ -310,10 +313,11 @@ void VornKRMQUI::buildRadio(const vorn::ControlLayout &layout)
     }
     m_radioButtonMatrix = new QWidget(this);
     m_radioGroup = new QButtonGroup(m_radioButtonMatrix);
-    const vorn::LayoutPart *matrix = layout.find("radioButtonMatrix");
+    const vorn::LayoutPart* matrix = layout.find("radioButtonMatrix");
     const int cellWidth = matrix ? int(std::lround(matrix->frame.width)) : width() - 24;
     for (std::size_t k = 0; k < m_desc.choices.size(); ++k) {
-        auto *button = new QRadioButton(QString::fromStdString(localized(m_desc.choices[k].text)), m_radioButtonMatrix);
+        auto* button = new QRadioButton(
+            QString::fromStdString(localized(m_desc.choices[k].text)), m_radioButtonMatrix);
         button->setGeometry(0, int(k) * 24, cellWidth, 24);
         m_radioGroup->addButton(button, int(k));
         m_radioButtons.push_back(button);
@@ -322,7 +326,7 @@ void VornKRMQUI::buildRadio(const vorn::ControlLayout &layout)
     placeNamed(layout, "radioButtonMatrix", m_radioButtonMatrix);
 }
 
-void VornKRMQUI::buildCheckBox(const vorn::ControlLayout &layout)
+void VornKRMQUI::buildCheckBox(const vorn::ControlLayout& layout)
 {
     if (m_desc.isEnabledIcon) {
         if (layout.find("icon_imageview_true")) {
@@ -353,13 +357,13 @@ void VornKRMQUI::buildCheckBox(const vorn::ControlLayout &layout)
     setCheckBoxState(def && *def == "True" ? 1 : 0);
 }
 
-void VornKRMQUI::buildPopup(const vorn::ControlLayout &layout)
+void VornKRMQUI::buildPopup(const vorn::ControlLayout& layout)
 {
     m_popupButton = new QComboBox(this);
     rebuildPopupMenu();
     if (!m_missingImages.empty()) {
         std::string names;
-        for (const std::string &name : m_missingImages)
+        for (const std::string& name : m_missingImages)
             names += (names.empty() ? "" : ", ") + name;
         m_problems.push_back("images not found: " + names);
     }
@@ -367,7 +371,7 @@ void VornKRMQUI::buildPopup(const vorn::ControlLayout &layout)
     placeNamed(layout, "popupButton", m_popupButton);
 }
 
-void VornKRMQUI::buildDatePicker(const vorn::ControlLayout &layout)
+void VornKRMQUI::buildDatePicker(const vorn::ControlLayout& layout)
 {
     const auto def = m_desc.buildDefault();
     const double seconds = def ? vorn::DateExpression::toSeconds(*def) : vorn::DateExpression::currentTime();
@@ -387,7 +391,8 @@ void VornKRMQUI::buildDatePicker(const vorn::ControlLayout &layout)
     m_dateEdit->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
     m_timeEdit = new QTimeEdit(this);
     m_timeEdit->setDisplayFormat(QStringLiteral("HH:mm"));
-    for (QDateTimeEdit *edit : {static_cast<QDateTimeEdit *>(m_dateEdit), static_cast<QDateTimeEdit *>(m_timeEdit)}) {
+    for (QDateTimeEdit* edit :
+        { static_cast<QDateTimeEdit*>(m_dateEdit), static_cast<QDateTimeEdit*>(m_timeEdit) }) {
         edit->setTimeSpec(Qt::UTC);
         edit->setMinimumDateTime(earliest.value_or(QDateTime(QDate(100, 1, 1), QTime(0, 0), Qt::UTC)));
         edit->setMaximumDateTime(latest.value_or(QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59), Qt::UTC)));
@@ -419,12 +424,12 @@ void VornKRMQUI::buildDatePicker(const vorn::ControlLayout &layout)
     placeNamed(layout, "datePickers[3]", m_clock);
     applyPickerDate(m_pickerDate, nullptr);
     if (m_desc.isTargetOnlyHidden) {
-        for (QWidget *picker : getDatePickers())
+        for (QWidget* picker : getDatePickers())
             picker->hide();
     }
 }
 
-void VornKRMQUI::buildChildren(double top, const std::string &paneName)
+void VornKRMQUI::buildChildren(double top, const std::string& paneName)
 {
     if (int(m_keyChain.size()) >= kMaxChildDepth) {
         m_problems.push_back("child controls nested too deeply; not built");
@@ -451,29 +456,30 @@ void VornKRMQUI::buildChildren(double top, const std::string &paneName)
         vorn::ControlDescription read;
     };
     std::vector<Pending> pending;
-    for (const std::string &key : m_desc.otherControls) {
+    for (const std::string& key : m_desc.otherControls) {
         if (std::find(m_keyChain.begin(), m_keyChain.end(), key) != m_keyChain.end()) {
             m_problems.push_back("child control " + key + " contains itself; not built");
             continue;
         }
         vorn::PlistDict description;
-        const vorn::PlistValue *entry = file->find(key);
+        const vorn::PlistValue* entry = file->find(key);
         if (!entry || !entry->isDictionary())
             m_problems.push_back("child control " + key + " is not in the UI description file");
         else
             description = *entry->asDictionary();
         vorn::ControlDescription read = vorn::ControlDescription::read(description, paneName, m_bundle.get());
-        pending.push_back({key, std::move(description), std::move(read)});
+        pending.push_back({ key, std::move(description), std::move(read) });
     }
 
     std::vector<vorn::ChildLayoutInfo> infos;
-    for (const Pending &child : pending) {
-        infos.push_back({child.read.holizontally, child.read.indentCount, child.read.isParagraph,
-                         child.read.controlHeight(), child.read.controlType == ControlType::Slider});
+    for (const Pending& child : pending) {
+        infos.push_back({ child.read.holizontally, child.read.indentCount, child.read.isParagraph,
+            child.read.controlHeight(), child.read.controlType == ControlType::Slider });
     }
-    const std::vector<vorn::LayoutRect> frames = vorn::layoutChildren(infos, width(), top, getControlHeight());
+    const std::vector<vorn::LayoutRect> frames
+        = vorn::layoutChildren(infos, width(), top, getControlHeight());
     for (std::size_t i = 0; i < pending.size(); ++i) {
-        auto *child = new VornKRMQUI(this);
+        auto* child = new VornKRMQUI(this);
         child->m_keyChain = m_keyChain;
         child->m_keyChain.push_back(pending[i].key);
         child->m_uiDescription = m_uiDescription;
@@ -486,7 +492,7 @@ void VornKRMQUI::buildChildren(double top, const std::string &paneName)
 
 void VornKRMQUI::hideAllParts()
 {
-    for (const BuiltPart &part : m_parts)
+    for (const BuiltPart& part : m_parts)
         part.widget->hide();
 }
 

@@ -13,7 +13,7 @@ namespace vorn {
 class VORN_CONTROLS_EXPORT VornStepper : public QWidget {
     Q_OBJECT
 public:
-    explicit VornStepper(QWidget *parent = nullptr);
+    explicit VornStepper(QWidget* parent = nullptr);
 
     double doubleValue() const { return m_value; }
     void setDoubleValue(double value); // clamped; emits nothing
@@ -37,8 +37,8 @@ private:
     void step(int direction);
     double clamp(double value) const;
 
-    QToolButton *m_up;
-    QToolButton *m_down;
+    QToolButton* m_up;
+    QToolButton* m_down;
     double m_value = 0;
     double m_min = 0;
     double m_max = 100;

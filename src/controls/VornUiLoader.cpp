@@ -6,23 +6,26 @@
 
 namespace vorn {
 
-VornUiLoader::VornUiLoader(QObject *parent) : QUiLoader(parent) {}
+VornUiLoader::VornUiLoader(QObject* parent)
+    : QUiLoader(parent)
+{
+}
 
-QWidget *VornUiLoader::createWidget(const QString &className, QWidget *parent, const QString &name)
+QWidget* VornUiLoader::createWidget(const QString& className, QWidget* parent, const QString& name)
 {
     // Interface files name the controls with or without their namespace.
     QStringView bare = className;
     if (bare.startsWith(QLatin1String("vorn::")))
         bare = bare.mid(6);
-    QWidget *widget = nullptr;
+    QWidget* widget = nullptr;
     if (bare == QLatin1String("VornKRMQUI")) {
         widget = new VornKRMQUI(parent);
     } else if (bare == QLatin1String("VornKRMQTextField")) {
-        auto *field = new VornKRMQTextField(parent);
+        auto* field = new VornKRMQTextField(parent);
         field->awakeFromInterfaceFile();
         widget = field;
     } else if (bare == QLatin1String("VornKRMQSecureTextField")) {
-        auto *field = new VornKRMQSecureTextField(parent);
+        auto* field = new VornKRMQSecureTextField(parent);
         field->awakeFromInterfaceFile();
         widget = field;
     } else {
@@ -32,12 +35,12 @@ QWidget *VornUiLoader::createWidget(const QString &className, QWidget *parent, c
     return widget;
 }
 
-std::vector<VornKRMQUI *> VornUiLoader::keyedControls(QWidget *root)
+std::vector<VornKRMQUI*> VornUiLoader::keyedControls(QWidget* root)
 {
-    std::vector<VornKRMQUI *> controls;
+    std::vector<VornKRMQUI*> controls;
     if (!root)
         return controls;
-    for (VornKRMQUI *control : root->findChildren<VornKRMQUI *>()) {
+    for (VornKRMQUI* control : root->findChildren<VornKRMQUI*>()) {
         // Children built by a control have no key; only those of the file do.
         if (!control->controlKey().isEmpty())
             controls.push_back(control);

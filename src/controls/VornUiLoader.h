@@ -16,13 +16,14 @@ class VornKRMQUI;
 class VORN_CONTROLS_EXPORT VornUiLoader : public QUiLoader {
     Q_OBJECT
 public:
-    explicit VornUiLoader(QObject *parent = nullptr);
+    explicit VornUiLoader(QObject* parent = nullptr);
 
-    QWidget *createWidget(const QString &className, QWidget *parent = nullptr, const QString &name = QString()) override;
+    QWidget* createWidget(
+        const QString& className, QWidget* parent = nullptr, const QString& name = QString()) override;
 
     // Every option control under root that carries a control key, in the
     // order of the interface file.
-    static std::vector<VornKRMQUI *> keyedControls(QWidget *root);
+    static std::vector<VornKRMQUI*> keyedControls(QWidget* root);
 };
 
 } // namespace vorn

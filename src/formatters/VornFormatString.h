@@ -16,6 +16,7 @@ using VornFormatArgument = std::variant<std::int64_t, std::string>;
 
 // Sequential conversions take the next argument; "%n$" picks argument n.
 // "%%" is a percent sign; a conversion without an argument is left as written.
-VORN_FORMATTERS_EXPORT std::string formatMessage(std::string_view format, const std::vector<VornFormatArgument>& arguments);
+VORN_FORMATTERS_EXPORT std::string formatMessage(
+    std::string_view format, const std::vector<VornFormatArgument>& arguments);
 
 } // namespace vorn

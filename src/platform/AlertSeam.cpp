@@ -6,7 +6,7 @@ namespace vorn {
 
 namespace {
 
-std::shared_ptr<AlertSeam> &currentSeam()
+std::shared_ptr<AlertSeam>& currentSeam()
 {
     static std::shared_ptr<AlertSeam> seam = std::make_shared<ScriptedAlertSeam>();
     return seam;
@@ -14,7 +14,7 @@ std::shared_ptr<AlertSeam> &currentSeam()
 
 } // namespace
 
-AlertSeam &AlertSeam::current()
+AlertSeam& AlertSeam::current()
 {
     return *currentSeam();
 }
@@ -33,7 +33,7 @@ ScriptedAlertSeam::ScriptedAlertSeam(int fallbackIndex)
 {
 }
 
-int ScriptedAlertSeam::runModal(const AlertRequest &request)
+int ScriptedAlertSeam::runModal(const AlertRequest& request)
 {
     m_requests.push_back(request);
     int index = m_fallback;

@@ -24,8 +24,8 @@ inline constexpr int kModalCancel = 0;
 enum class AlertStyle { Informational, Warning, Critical };
 
 struct AlertRequest {
-    std::string title;       // message text
-    std::string message;     // informative text
+    std::string title; // message text
+    std::string message; // informative text
     std::vector<std::string> buttons; // in order; empty means one "OK"
     AlertStyle style = AlertStyle::Warning;
 };
@@ -34,12 +34,12 @@ class VORN_PLATFORM_EXPORT AlertSeam {
 public:
     virtual ~AlertSeam() = default;
     // Runs a modal alert; answers kAlertFirstButtonReturn + index of the button.
-    virtual int runModal(const AlertRequest &request) = 0;
+    virtual int runModal(const AlertRequest& request) = 0;
     // A short beep for refused keystrokes.
-    virtual void beep() {}
+    virtual void beep() { }
 
     // The process-wide seam (the scripted one until something installs another).
-    static AlertSeam &current();
+    static AlertSeam& current();
     // Installs a seam; answers the previous one so a test can put it back.
     static std::shared_ptr<AlertSeam> install(std::shared_ptr<AlertSeam> seam);
 };
@@ -49,13 +49,16 @@ public:
 class VORN_PLATFORM_EXPORT ScriptedAlertSeam : public AlertSeam {
 public:
     explicit ScriptedAlertSeam(int fallbackIndex = 0);
-    int runModal(const AlertRequest &request) override;
+    int runModal(const AlertRequest& request) override;
     void beep() override { ++m_beeps; }
 
     void enqueue(int buttonIndex) { m_answers.push_back(buttonIndex); }
     // Called after each alert with the request and the chosen index (for --batch logging).
-    void setListener(std::function<void(const AlertRequest &, int)> listener) { m_listener = std::move(listener); }
-    const std::vector<AlertRequest> &requests() const { return m_requests; }
+    void setListener(std::function<void(const AlertRequest&, int)> listener)
+    {
+        m_listener = std::move(listener);
+    }
+    const std::vector<AlertRequest>& requests() const { return m_requests; }
     int beeps() const { return m_beeps; }
     void clear();
 
@@ -64,7 +67,7 @@ private:
     int m_fallback;
     int m_beeps = 0;
     std::vector<AlertRequest> m_requests;
-    std::function<void(const AlertRequest &, int)> m_listener;
+    std::function<void(const AlertRequest&, int)> m_listener;
 };
 
 } // namespace vorn

@@ -20,7 +20,10 @@ constexpr std::uint64_t kBudget = std::uint64_t(1) << 26;
 
 class Reader {
 public:
-    explicit Reader(std::string_view bytes) : m_bytes(bytes) {}
+    explicit Reader(std::string_view bytes)
+        : m_bytes(bytes)
+    {
+    }
 
     std::uint64_t size() const { return m_bytes.size(); }
 
@@ -46,7 +49,7 @@ struct Trailer {
     std::uint64_t offsetTable;
 };
 
-std::optional<Trailer> readTrailer(const Reader &reader)
+std::optional<Trailer> readTrailer(const Reader& reader)
 {
     const std::uint64_t at = reader.size() - kTrailerSize;
     auto offsetSize = reader.number(at + 6, 1);
@@ -56,10 +59,10 @@ std::optional<Trailer> readTrailer(const Reader &reader)
     if (!offsetSize || !refSize || !count || !table || *offsetSize == 0 || *offsetSize > 8 || *refSize == 0
         || *refSize > 8 || *count > reader.size())
         return std::nullopt;
-    return Trailer{*offsetSize, *refSize, *count, *table};
+    return Trailer { *offsetSize, *refSize, *count, *table };
 }
 
-std::optional<std::uint64_t> objectOffset(const Reader &reader, const Trailer &trailer, std::uint64_t index)
+std::optional<std::uint64_t> objectOffset(const Reader& reader, const Trailer& trailer, std::uint64_t index)
 {
     if (index >= trailer.objectCount)
         return std::nullopt;
@@ -67,7 +70,8 @@ std::optional<std::uint64_t> objectOffset(const Reader &reader, const Trailer &t
 }
 
 // Element count of the object at offset and where its contents start.
-std::optional<std::pair<std::uint64_t, std::uint64_t>> countAndStart(const Reader &reader, std::uint64_t offset)
+std::optional<std::pair<std::uint64_t, std::uint64_t>> countAndStart(
+    const Reader& reader, std::uint64_t offset)
 {
     const auto marker = reader.number(offset, 1);
     if (!marker)
@@ -88,7 +92,7 @@ std::optional<std::pair<std::uint64_t, std::uint64_t>> countAndStart(const Reade
 enum class Key { Safe, Unsafe, Unknown };
 
 // A key object: a string without NUL characters is safe.
-Key checkKey(const Reader &reader, std::uint64_t offset, std::uint64_t &budget)
+Key checkKey(const Reader& reader, std::uint64_t offset, std::uint64_t& budget)
 {
     const auto marker = reader.number(offset, 1);
     const auto layout = countAndStart(reader, offset);

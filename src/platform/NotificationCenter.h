@@ -16,29 +16,29 @@ namespace vorn {
 
 struct Notification {
     std::string name;
-    const void *object = nullptr; // sender, compared by identity
+    const void* object = nullptr; // sender, compared by identity
     PlistDict userInfo;
     bool hasUserInfo = false;
 };
 
 class VORN_PLATFORM_EXPORT NotificationCenter {
 public:
-    using Handler = std::function<void(const Notification &)>;
+    using Handler = std::function<void(const Notification&)>;
     using Token = std::uint64_t;
 
-    static NotificationCenter &defaultCenter();
+    static NotificationCenter& defaultCenter();
 
     // observer identifies the observer for removal (compared by identity);
     // an empty name observes every name; a null object every sender.
-    Token addObserver(const void *observer, std::string name, const void *object, Handler handler);
-    void removeObserver(const void *observer);
-    void removeObserver(const void *observer, const std::string &name);
-    void removeObserver(const void *observer, const std::string &name, const void *object);
+    Token addObserver(const void* observer, std::string name, const void* object, Handler handler);
+    void removeObserver(const void* observer);
+    void removeObserver(const void* observer, const std::string& name);
+    void removeObserver(const void* observer, const std::string& name, const void* object);
     void removeToken(Token token);
 
-    void post(const Notification &notification);
-    void post(const std::string &name, const void *object = nullptr);
-    void post(const std::string &name, const void *object, const PlistDict &userInfo);
+    void post(const Notification& notification);
+    void post(const std::string& name, const void* object = nullptr);
+    void post(const std::string& name, const void* object, const PlistDict& userInfo);
 
 private:
     NotificationCenter();

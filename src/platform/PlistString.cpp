@@ -6,7 +6,7 @@ namespace vorn {
 
 void PlistString::assignLong(std::string_view text)
 {
-    char *pointer = new char[text.size() + 1];
+    char* pointer = new char[text.size() + 1];
     std::memcpy(pointer, text.data(), text.size());
     pointer[text.size()] = '\0';
     const std::size_t size = text.size();
@@ -23,7 +23,7 @@ std::string PlistString::joined(std::string_view a, std::string_view b)
     return result;
 }
 
-std::ostream &operator<<(std::ostream &out, const PlistString &text)
+std::ostream& operator<<(std::ostream& out, const PlistString& text)
 {
     return out << text.view();
 }

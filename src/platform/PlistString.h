@@ -30,22 +30,31 @@ public:
         setInlineSize(0);
     }
     PlistString(std::string_view text) { assign(text); }
-    PlistString(const char *text) : PlistString(std::string_view(text)) {}
-    PlistString(const std::string &text) : PlistString(std::string_view(text)) {}
-    PlistString(const PlistString &other) : PlistString(other.view()) {}
-    PlistString(PlistString &&other) noexcept
+    PlistString(const char* text)
+        : PlistString(std::string_view(text))
+    {
+    }
+    PlistString(const std::string& text)
+        : PlistString(std::string_view(text))
+    {
+    }
+    PlistString(const PlistString& other)
+        : PlistString(other.view())
+    {
+    }
+    PlistString(PlistString&& other) noexcept
     {
         std::memcpy(m_inline, other.m_inline, sizeof m_inline);
         other.m_inline[0] = '\0';
         other.setInlineSize(0);
     }
-    PlistString &operator=(const PlistString &other)
+    PlistString& operator=(const PlistString& other)
     {
         if (this != &other)
             *this = other.view();
         return *this;
     }
-    PlistString &operator=(PlistString &&other) noexcept
+    PlistString& operator=(PlistString&& other) noexcept
     {
         if (this != &other) {
             release();
@@ -55,20 +64,20 @@ public:
         }
         return *this;
     }
-    PlistString &operator=(std::string_view text)
+    PlistString& operator=(std::string_view text)
     {
         PlistString copy(text); // text may lie inside this string
         return *this = std::move(copy);
     }
     ~PlistString() { release(); }
 
-    const char *data() const noexcept { return isInline() ? m_inline : heapPointer(); }
-    const char *c_str() const noexcept { return data(); }
+    const char* data() const noexcept { return isInline() ? m_inline : heapPointer(); }
+    const char* c_str() const noexcept { return data(); }
     std::size_t size() const noexcept { return isInline() ? inlineSize() : heapSize(); }
     std::size_t length() const noexcept { return size(); }
     bool empty() const noexcept { return size() == 0; }
-    const char *begin() const noexcept { return data(); }
-    const char *end() const noexcept { return data() + size(); }
+    const char* begin() const noexcept { return data(); }
+    const char* end() const noexcept { return data() + size(); }
     char operator[](std::size_t i) const noexcept { return data()[i]; }
     char front() const noexcept { return data()[0]; }
     char back() const noexcept { return data()[size() - 1]; }
@@ -78,7 +87,10 @@ public:
     operator std::string() const { return std::string(view()); }
     std::string str() const { return std::string(view()); }
 
-    std::size_t find(std::string_view text, std::size_t from = 0) const noexcept { return view().find(text, from); }
+    std::size_t find(std::string_view text, std::size_t from = 0) const noexcept
+    {
+        return view().find(text, from);
+    }
     std::size_t find(char c, std::size_t from = 0) const noexcept { return view().find(c, from); }
     std::size_t rfind(std::string_view text, std::size_t from = npos) const noexcept
     {
@@ -95,27 +107,29 @@ public:
 
     // Hidden friends: found only beside a PlistString, so they never compete
     // with std::string's own operators.
-    friend bool operator==(const PlistString &a, std::string_view b) noexcept { return a.view() == b; }
-    friend std::strong_ordering operator<=>(const PlistString &a, std::string_view b) noexcept
+    friend bool operator==(const PlistString& a, std::string_view b) noexcept { return a.view() == b; }
+    friend std::strong_ordering operator<=>(const PlistString& a, std::string_view b) noexcept
     {
         return a.view() <=> b;
     }
     // Joined texts are strings, as with std::string.
     template <class Text>
-        requires std::is_convertible_v<const Text &, std::string_view> && (!std::is_same_v<Text, PlistString>)
-    friend std::string operator+(const PlistString &a, const Text &b)
+    requires std::is_convertible_v<const Text&, std::string_view> &&(
+        !std::is_same_v<Text, PlistString>)friend std::string
+    operator+(const PlistString& a, const Text& b)
     {
         return joined(a, b);
     }
     template <class Text>
-        requires std::is_convertible_v<const Text &, std::string_view> && (!std::is_same_v<Text, PlistString>)
-    friend std::string operator+(const Text &a, const PlistString &b)
+    requires std::is_convertible_v<const Text&, std::string_view> &&(
+        !std::is_same_v<Text, PlistString>)friend std::string
+    operator+(const Text& a, const PlistString& b)
     {
         return joined(a, b);
     }
-    friend std::string operator+(const PlistString &a, const PlistString &b) { return joined(a, b); }
-    friend std::string operator+(const PlistString &a, char b) { return joined(a, std::string_view(&b, 1)); }
-    friend std::string operator+(char a, const PlistString &b) { return joined(std::string_view(&a, 1), b); }
+    friend std::string operator+(const PlistString& a, const PlistString& b) { return joined(a, b); }
+    friend std::string operator+(const PlistString& a, char b) { return joined(a, std::string_view(&b, 1)); }
+    friend std::string operator+(char a, const PlistString& b) { return joined(std::string_view(&a, 1), b); }
 
 private:
     // A long text keeps its pointer and size in the first bytes; the last
@@ -126,16 +140,16 @@ private:
     bool isInline() const noexcept { return static_cast<unsigned char>(m_inline[kTagAt]) != kHeapTag; }
     std::size_t inlineSize() const noexcept { return static_cast<unsigned char>(m_inline[kTagAt]); }
     void setInlineSize(std::size_t size) noexcept { m_inline[kTagAt] = static_cast<char>(size); }
-    char *heapPointer() const noexcept
+    char* heapPointer() const noexcept
     {
-        char *pointer;
+        char* pointer;
         std::memcpy(&pointer, m_inline, sizeof pointer);
         return pointer;
     }
     std::size_t heapSize() const noexcept
     {
         std::size_t size;
-        std::memcpy(&size, m_inline + sizeof(char *), sizeof size);
+        std::memcpy(&size, m_inline + sizeof(char*), sizeof size);
         return size;
     }
 
@@ -158,18 +172,17 @@ private:
             delete[] heapPointer();
     }
 
-    alignas(char *) char m_inline[32];
+    alignas(char*) char m_inline[32];
 };
 
 static_assert(sizeof(PlistString) == 32);
 
-VORN_PLATFORM_EXPORT std::ostream &operator<<(std::ostream &out, const PlistString &text);
+VORN_PLATFORM_EXPORT std::ostream& operator<<(std::ostream& out, const PlistString& text);
 
 } // namespace vorn
 
-template <>
-struct std::hash<vorn::PlistString> {
-    std::size_t operator()(const vorn::PlistString &text) const noexcept
+template <> struct std::hash<vorn::PlistString> {
+    std::size_t operator()(const vorn::PlistString& text) const noexcept
     {
         return std::hash<std::string_view>()(text.view());
     }

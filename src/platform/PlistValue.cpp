@@ -24,7 +24,7 @@ constexpr double kPlistEpochOffset = 978307200.0;
 constexpr int kMaxDepth = 512;
 
 // failure is set to the reason when the tree cannot be converted.
-PlistValue convertNode(plist_t node, int depth, const char **failure)
+PlistValue convertNode(plist_t node, int depth, const char** failure)
 {
     if (!node || *failure)
         return {};
@@ -50,11 +50,11 @@ PlistValue convertNode(plist_t node, int depth, const char **failure)
     }
     case PLIST_STRING: {
         uint64_t length = 0;
-        const char *p = plist_get_string_ptr(node, &length);
+        const char* p = plist_get_string_ptr(node, &length);
         return PlistValue(std::string(p ? p : "", p ? length : 0));
     }
     case PLIST_KEY: {
-        char *key = nullptr;
+        char* key = nullptr;
         plist_get_key_val(node, &key);
         std::string s = key ? key : "";
         std::free(key);
@@ -68,14 +68,14 @@ PlistValue convertNode(plist_t node, int depth, const char **failure)
     case PLIST_DATE: {
         int32_t sec = 0, usec = 0;
         plist_get_date_val(node, &sec, &usec);
-        return PlistValue(PlistDate{kPlistEpochOffset + sec + usec / 1e6});
+        return PlistValue(PlistDate { kPlistEpochOffset + sec + usec / 1e6 });
     }
     case PLIST_DATA: {
         uint64_t length = 0;
-        const char *p = plist_get_data_ptr(node, &length);
+        const char* p = plist_get_data_ptr(node, &length);
         PlistData data;
         if (p && length)
-            data.assign(reinterpret_cast<const uint8_t *>(p), reinterpret_cast<const uint8_t *>(p) + length);
+            data.assign(reinterpret_cast<const uint8_t*>(p), reinterpret_cast<const uint8_t*>(p) + length);
         return PlistValue(std::move(data));
     }
     case PLIST_ARRAY: {
@@ -103,7 +103,7 @@ PlistValue convertNode(plist_t node, int depth, const char **failure)
                 *failure = "a dictionary key is not a string";
                 break;
             }
-            char *key = nullptr;
+            char* key = nullptr;
             plist_get_key_val(keyNode, &key);
             dict.set(key ? key : "", convertNode(value, depth + 1, failure));
             std::free(key);
@@ -118,7 +118,7 @@ PlistValue convertNode(plist_t node, int depth, const char **failure)
 
 } // namespace
 
-void PlistFree::operator()(void *node) const
+void PlistFree::operator()(void* node) const
 {
     if (node)
         plist_free(node);
@@ -127,10 +127,10 @@ void PlistFree::operator()(void *node) const
 // ---- PlistDict ------------------------------------------------------------
 
 PlistDict::PlistDict() = default;
-PlistDict::PlistDict(const PlistDict &other) = default;
-PlistDict::PlistDict(PlistDict &&other) noexcept = default;
-PlistDict &PlistDict::operator=(const PlistDict &other) = default;
-PlistDict &PlistDict::operator=(PlistDict &&other) noexcept = default;
+PlistDict::PlistDict(const PlistDict& other) = default;
+PlistDict::PlistDict(PlistDict&& other) noexcept = default;
+PlistDict& PlistDict::operator=(const PlistDict& other) = default;
+PlistDict& PlistDict::operator=(PlistDict&& other) noexcept = default;
 PlistDict::~PlistDict() = default;
 
 namespace {
@@ -184,7 +184,7 @@ std::size_t PlistDict::positionOf(std::string_view key, std::uint32_t hash) cons
     }
     const std::size_t mask = m_slots.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-        const Slot &slot = m_slots[i];
+        const Slot& slot = m_slots[i];
         if (slot.position == kEmptySlot)
             return kNotFound;
         if (slot.hash == hash && m_entries[slot.position].first == key)
@@ -211,9 +211,9 @@ void PlistDict::reserveSlots(std::size_t count)
         capacity *= 2;
     if (capacity <= m_slots.size())
         return;
-    std::vector<Slot> old(capacity, Slot{0, kEmptySlot});
+    std::vector<Slot> old(capacity, Slot { 0, kEmptySlot });
     old.swap(m_slots);
-    for (const Slot &slot : old)
+    for (const Slot& slot : old)
         if (slot.position != kEmptySlot)
             insertSlot(slot.hash, slot.position);
 }
@@ -224,7 +224,7 @@ void PlistDict::insertSlot(std::uint32_t hash, std::size_t position)
     std::size_t i = hash & mask;
     while (m_slots[i].position != kEmptySlot)
         i = (i + 1) & mask;
-    m_slots[i] = Slot{hash, static_cast<std::uint32_t>(position)};
+    m_slots[i] = Slot { hash, static_cast<std::uint32_t>(position) };
 }
 
 // Backward-shift deletion: later slots of the same probe run move up, so no
@@ -242,7 +242,7 @@ void PlistDict::eraseSlot(std::size_t slot)
             hole = i;
         }
     }
-    m_slots[hole] = Slot{0, kEmptySlot};
+    m_slots[hole] = Slot { 0, kEmptySlot };
 }
 
 void PlistDict::buildIndex()
@@ -257,13 +257,13 @@ bool PlistDict::contains(std::string_view key) const
     return find(key) != nullptr;
 }
 
-const PlistValue *PlistDict::find(std::string_view key) const
+const PlistValue* PlistDict::find(std::string_view key) const
 {
     const std::size_t position = positionOf(key, m_slots.empty() ? 0 : hashOf(key));
     return position == kNotFound ? nullptr : &m_entries[position].second;
 }
 
-PlistValue *PlistDict::find(std::string_view key)
+PlistValue* PlistDict::find(std::string_view key)
 {
     const std::size_t position = positionOf(key, m_slots.empty() ? 0 : hashOf(key));
     return position == kNotFound ? nullptr : &m_entries[position].second;
@@ -274,20 +274,18 @@ void PlistDict::set(PlistString key, PlistValue value)
     insertOrFind(std::move(key)) = std::move(value);
 }
 
-PlistValue &PlistDict::valueFor(std::string_view key)
+PlistValue& PlistDict::valueFor(std::string_view key)
 {
     return insertOrFind(key);
 }
 
-
 // The key is made into a string only when it is new, in its place at the end.
-template <class Key>
-PlistValue &PlistDict::insertOrFind(Key &&key)
+template <class Key> PlistValue& PlistDict::insertOrFind(Key&& key)
 {
-    auto append = [&]() -> PlistValue & {
+    auto append = [&]() -> PlistValue& {
         return m_entries
             .emplace_back(std::piecewise_construct, std::forward_as_tuple(std::forward<Key>(key)),
-                          std::forward_as_tuple())
+                std::forward_as_tuple())
             .second;
     };
     const std::string_view view(key);
@@ -309,12 +307,12 @@ PlistValue &PlistDict::insertOrFind(Key &&key)
     const std::size_t mask = m_slots.size() - 1;
     std::size_t i = hash & mask;
     for (; m_slots[i].position != kEmptySlot; i = (i + 1) & mask) {
-        const Slot &slot = m_slots[i];
+        const Slot& slot = m_slots[i];
         if (slot.hash == hash && m_entries[slot.position].first == view)
             return m_entries[slot.position].second;
     }
-    PlistValue &value = append();
-    m_slots[i] = Slot{hash, static_cast<std::uint32_t>(m_entries.size() - 1)};
+    PlistValue& value = append();
+    m_slots[i] = Slot { hash, static_cast<std::uint32_t>(m_entries.size() - 1) };
     return value;
 }
 
@@ -327,7 +325,7 @@ bool PlistDict::remove(std::string_view key)
     if (!m_slots.empty()) {
         eraseSlot(slotOf(removed, hash));
         // Only the entries after the removed one move.
-        for (Slot &slot : m_slots)
+        for (Slot& slot : m_slots)
             if (slot.position != kEmptySlot && slot.position > removed)
                 --slot.position;
     }
@@ -355,17 +353,17 @@ std::vector<std::string> PlistDict::keys() const
 {
     std::vector<std::string> result;
     result.reserve(m_entries.size());
-    for (const auto &entry : m_entries)
+    for (const auto& entry : m_entries)
         result.push_back(entry.first);
     return result;
 }
 
-bool PlistDict::operator==(const PlistDict &other) const
+bool PlistDict::operator==(const PlistDict& other) const
 {
     if (size() != other.size())
         return false;
-    for (const auto &[key, value] : m_entries) {
-        const PlistValue *theirs = other.find(key);
+    for (const auto& [key, value] : m_entries) {
+        const PlistValue* theirs = other.find(key);
         if (!theirs || !(*theirs == value))
             return false;
     }
@@ -390,7 +388,7 @@ std::string PlistValue::stringOr(std::string_view fallback) const
     return std::string(fallback);
 }
 
-const PlistValue *PlistValue::get(std::string_view key) const
+const PlistValue* PlistValue::get(std::string_view key) const
 {
     auto dict = asDictionary();
     return dict ? dict->find(key) : nullptr;
@@ -412,15 +410,16 @@ plist_t PlistValue::toPlist() const
     case Type::Date: {
         const double t = asDate()->secondsSince1970 - kPlistEpochOffset;
         const double whole = std::floor(t);
-        return plist_new_date(static_cast<int32_t>(whole), static_cast<int32_t>(std::lround((t - whole) * 1e6)));
+        return plist_new_date(
+            static_cast<int32_t>(whole), static_cast<int32_t>(std::lround((t - whole) * 1e6)));
     }
     case Type::Data: {
-        const auto &d = *asData();
-        return plist_new_data(reinterpret_cast<const char *>(d.data()), d.size());
+        const auto& d = *asData();
+        return plist_new_data(reinterpret_cast<const char*>(d.data()), d.size());
     }
     case Type::Array: {
         plist_t node = plist_new_array();
-        for (const auto &item : *asArray()) {
+        for (const auto& item : *asArray()) {
             if (plist_t child = item.toPlist())
                 plist_array_append_item(node, child);
         }
@@ -428,7 +427,7 @@ plist_t PlistValue::toPlist() const
     }
     case Type::Dictionary: {
         plist_t node = plist_new_dict();
-        for (const auto &[key, value] : *asDictionary()) {
+        for (const auto& [key, value] : *asDictionary()) {
             if (plist_t child = value.toPlist())
                 plist_dict_set_item(node, key.c_str(), child);
         }
@@ -440,14 +439,14 @@ plist_t PlistValue::toPlist() const
 
 PlistValue PlistValue::fromPlist(plist_t node)
 {
-    const char *failure = nullptr;
+    const char* failure = nullptr;
     PlistValue value = convertNode(node, 0, &failure);
     return failure ? PlistValue() : value;
 }
 
-std::optional<PlistValue> PlistValue::fromMemory(std::string_view bytes, std::string *error)
+std::optional<PlistValue> PlistValue::fromMemory(std::string_view bytes, std::string* error)
 {
-    auto fail = [error](const char *reason) -> std::optional<PlistValue> {
+    auto fail = [error](const char* reason) -> std::optional<PlistValue> {
         if (error)
             *error = reason;
         return std::nullopt;
@@ -462,20 +461,19 @@ std::optional<PlistValue> PlistValue::fromMemory(std::string_view bytes, std::st
         if (!binaryPlistKeysAreSafe(bytes))
             return fail("a dictionary key is not a string or holds a NUL character");
         plist_from_bin(bytes.data(), length, &node);
-    }
-    else
+    } else
         plist_from_xml(bytes.data(), length, &node);
     if (!node)
         return fail("not a valid property list");
     PlistPtr owner(node);
-    const char *failure = nullptr;
+    const char* failure = nullptr;
     PlistValue value = convertNode(node, 0, &failure);
     if (failure)
         return fail(failure);
     return value;
 }
 
-std::optional<PlistValue> PlistValue::fromFile(const std::filesystem::path &path, std::string *error)
+std::optional<PlistValue> PlistValue::fromFile(const std::filesystem::path& path, std::string* error)
 {
     FileReadResult file = readFile(path, kMaxFileBytes);
     std::string reason = std::move(file.error);
@@ -492,7 +490,7 @@ std::string PlistValue::serialize(Format format) const
     PlistPtr node(toPlist());
     if (!node)
         return {};
-    char *out = nullptr;
+    char* out = nullptr;
     uint32_t length = 0;
     std::string result;
     if (format == Format::Binary) {
@@ -509,7 +507,7 @@ std::string PlistValue::serialize(Format format) const
     return result;
 }
 
-bool PlistValue::writeToFile(const std::filesystem::path &path, Format format, std::string *error) const
+bool PlistValue::writeToFile(const std::filesystem::path& path, Format format, std::string* error) const
 {
     const std::string bytes = serialize(format);
     if (bytes.empty()) {

@@ -23,10 +23,10 @@ inline constexpr int kStatusKeyNotFound = -30879; // value absent from the print
 // The job's print settings: an ordered string map plus the collate flag.
 class VORN_PLATFORM_EXPORT PrintSettings {
 public:
-    std::optional<std::string> value(const std::string &key) const;
+    std::optional<std::string> value(const std::string& key) const;
     // Stores a value; nullopt removes the key. Not locked.
-    void setValue(const std::string &key, std::optional<std::string> value);
-    const std::vector<std::pair<std::string, std::string>> &entries() const { return m_entries; }
+    void setValue(const std::string& key, std::optional<std::string> value);
+    const std::vector<std::pair<std::string, std::string>>& entries() const { return m_entries; }
 
     bool collate() const { return m_collate; }
     void setCollate(bool collate) { m_collate = collate; }
@@ -43,25 +43,25 @@ public:
     // The printer's device URI; nullopt when the printer has none.
     virtual std::optional<std::string> deviceURI() const = 0;
     // Sends a printer command (a CUPS command job); 0 on success.
-    virtual int sendCommand(const std::string &command, const std::string &jobTitle) = 0;
+    virtual int sendCommand(const std::string& command, const std::string& jobTitle) = 0;
 };
 
 class VORN_PLATFORM_EXPORT PrintSession {
 public:
     virtual ~PrintSession() = default;
-    virtual Printer *currentPrinter() = 0;
+    virtual Printer* currentPrinter() = 0;
 };
 
 // The callback object handed to an extension's panels.
 class VORN_PLATFORM_EXPORT PrintHostCallback {
 public:
     virtual ~PrintHostCallback() = default;
-    virtual PrintSession *printSession() = 0;
-    virtual PrintSettings *printSettings() = 0;
-    virtual ppd_file_t *ppdFile() = 0;
+    virtual PrintSession* printSession() = 0;
+    virtual PrintSettings* printSettings() = 0;
+    virtual ppd_file_t* ppdFile() = 0;
     // Whether the host offers constraint handling (marking PPD choices); asked once.
     virtual bool respondsToWillChangePPDOptionKeyValue() const = 0;
-    virtual void willChangePPDOptionKeyValue(const std::string &mainKeyword, const std::string &choice) = 0;
+    virtual void willChangePPDOptionKeyValue(const std::string& mainKeyword, const std::string& choice) = 0;
 };
 
 // Version of the host system as (major, minor); this host is always current,

@@ -4,17 +4,17 @@
 
 namespace vorn {
 
-std::optional<std::string> PrintSettings::value(const std::string &key) const
+std::optional<std::string> PrintSettings::value(const std::string& key) const
 {
-    auto it = std::find_if(m_entries.begin(), m_entries.end(), [&](const auto &e) { return e.first == key; });
+    auto it = std::find_if(m_entries.begin(), m_entries.end(), [&](const auto& e) { return e.first == key; });
     if (it == m_entries.end())
         return std::nullopt;
     return it->second;
 }
 
-void PrintSettings::setValue(const std::string &key, std::optional<std::string> value)
+void PrintSettings::setValue(const std::string& key, std::optional<std::string> value)
 {
-    auto it = std::find_if(m_entries.begin(), m_entries.end(), [&](const auto &e) { return e.first == key; });
+    auto it = std::find_if(m_entries.begin(), m_entries.end(), [&](const auto& e) { return e.first == key; });
     if (!value) {
         if (it != m_entries.end())
             m_entries.erase(it);
@@ -28,7 +28,7 @@ void PrintSettings::setValue(const std::string &key, std::optional<std::string> 
 
 std::pair<int, int> hostSystemVersion()
 {
-    return {10, 15};
+    return { 10, 15 };
 }
 
 } // namespace vorn

@@ -64,6 +64,7 @@ VORN_PPD_EXPORT std::string embedData(std::string_view ppdText, std::string_view
 // Rewrites PPD text so that it carries the property list under name, replacing
 // earlier pieces of that name: zlib stream, cut into pieces, each Base64 in
 // *<name><NNNN>: "<base64>" lines. Answers the new text. Throws as embedData.
-VORN_PPD_EXPORT std::string embedPropertyList(std::string_view ppdText, std::string_view name, const PlistValue& list);
+VORN_PPD_EXPORT std::string embedPropertyList(
+    std::string_view ppdText, std::string_view name, const PlistValue& list);
 
 } // namespace vorn

@@ -120,7 +120,8 @@ struct VORN_PRINTSERVICE_EXPORT VornPrintService_getCmsSpotGetAllListDataRespons
     std::int32_t status = 0;
     static std::shared_ptr<VornPrintServiceRecord> decode(const xmlNode* element);
 };
-struct VORN_PRINTSERVICE_EXPORT VornPrintService_getSpotColorAllInfoListDataResponse : VornPrintServiceRecord {
+struct VORN_PRINTSERVICE_EXPORT VornPrintService_getSpotColorAllInfoListDataResponse
+    : VornPrintServiceRecord {
     std::optional<PrintServiceValue> resInfo;
     std::int32_t status = 0;
     static std::shared_ptr<VornPrintServiceRecord> decode(const xmlNode* element);
@@ -142,7 +143,8 @@ struct VORN_PRINTSERVICE_EXPORT VornPrintService_getCalibFileListResponse : Vorn
     std::int32_t status = 0;
     static std::shared_ptr<VornPrintServiceRecord> decode(const xmlNode* element);
 };
-struct VORN_PRINTSERVICE_EXPORT VornPrintService_getDensityAdjustProfileListResponse : VornPrintServiceRecord {
+struct VORN_PRINTSERVICE_EXPORT VornPrintService_getDensityAdjustProfileListResponse
+    : VornPrintServiceRecord {
     std::optional<PrintServiceValue> resInfo;
     std::int32_t status = 0;
     static std::shared_ptr<VornPrintServiceRecord> decode(const xmlNode* element);

@@ -75,8 +75,9 @@ public:
         = 0;
 };
 
-class VORN_PRINTSERVICE_EXPORT PrintServiceSoap final : public PrintServiceSoapResponseDelegate,
-                               public std::enable_shared_from_this<PrintServiceSoap> {
+class VORN_PRINTSERVICE_EXPORT PrintServiceSoap final
+    : public PrintServiceSoapResponseDelegate,
+      public std::enable_shared_from_this<PrintServiceSoap> {
 public:
     static constexpr std::size_t kMaxAnswerSize = 16u * 1024u * 1024u;
     static constexpr const char* kUserAgent = "VornPrintServiceSoap/1.0";

@@ -27,7 +27,8 @@ inline constexpr const char* kScramblerKeyPhraseInfoKey = "VornScramblerKeyPhras
 // counts as empty. The seed comes from the current time in seconds.
 VORN_UTIL_EXPORT std::string encryptString(std::string_view keyPhrase, std::string_view text);
 // The same with an explicit seed (0 to 254), for callers that must be repeatable.
-VORN_UTIL_EXPORT std::string encryptString(std::string_view keyPhrase, std::string_view text, std::uint8_t seed);
+VORN_UTIL_EXPORT std::string encryptString(
+    std::string_view keyPhrase, std::string_view text, std::uint8_t seed);
 // Unscrambles a scrambled text; a text that is not hexadecimal gives bytes without meaning.
 VORN_UTIL_EXPORT std::string decryptString(std::string_view keyPhrase, std::string_view scrambled);
 

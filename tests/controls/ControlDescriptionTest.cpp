@@ -16,7 +16,7 @@ PlistArray choices(int n)
 {
     PlistArray list;
     for (int i = 0; i < n; ++i)
-        list.push_back(dict({{"choice", "c" + std::to_string(i)}, {"text", "t"}}));
+        list.push_back(dict({ { "choice", "c" + std::to_string(i) }, { "text", "t" } }));
     return list;
 }
 
@@ -28,11 +28,11 @@ TEST(ControlDescription, BooleansFromBooleansNumbersAndStrings)
         PlistValue value;
         bool expected;
     };
-    const Case cases[] = {{true, true},     {false, false}, {1, true},       {0, false},   {0.5, true},
-                          {"YES", true},    {"yes", true},  {"true", true},  {"1", true},  {"NO", false},
-                          {"0", false},     {"", false},    {"  +007", true}, {"x", false}};
-    for (const Case &c : cases) {
-        auto d = ControlDescription::read(dict({{"isInvert", c.value}}));
+    const Case cases[] = { { true, true }, { false, false }, { 1, true }, { 0, false }, { 0.5, true },
+        { "YES", true }, { "yes", true }, { "true", true }, { "1", true }, { "NO", false }, { "0", false },
+        { "", false }, { "  +007", true }, { "x", false } };
+    for (const Case& c : cases) {
+        auto d = ControlDescription::read(dict({ { "isInvert", c.value } }));
         EXPECT_EQ(d.isInvert, c.expected);
         EXPECT_TRUE(d.problems.empty());
     }
@@ -40,12 +40,9 @@ TEST(ControlDescription, BooleansFromBooleansNumbersAndStrings)
 
 TEST(ControlDescription, WrongTypesAreAbsentAndReported)
 {
-    auto d = ControlDescription::read(dict({{"mainKeyword", 5},
-                                            {"control_type", true},
-                                            {"isHidden", PlistArray{}},
-                                            {"choices", "A,B"},
-                                            {"conflict", "x"},
-                                            {"max_digit", PlistDict()}}));
+    auto d = ControlDescription::read(
+        dict({ { "mainKeyword", 5 }, { "control_type", true }, { "isHidden", PlistArray {} },
+            { "choices", "A,B" }, { "conflict", "x" }, { "max_digit", PlistDict() } }));
     EXPECT_FALSE(d.mainKeyword);
     EXPECT_EQ(d.controlType, vorn::ControlType::None);
     EXPECT_FALSE(d.isHidden);
@@ -57,31 +54,35 @@ TEST(ControlDescription, WrongTypesAreAbsentAndReported)
 
 TEST(ControlDescription, DefaultsOfOptionalKeys)
 {
-    auto d = ControlDescription::read(dict({{"head_text", "Head"}, {"max_digit", "0"}}));
+    auto d = ControlDescription::read(dict({ { "head_text", "Head" }, { "max_digit", "0" } }));
     EXPECT_EQ(d.headWidth, 36);
     EXPECT_EQ(d.maxDigit, 256);
     EXPECT_EQ(d.groupIcon, "group_icon");
-    EXPECT_EQ(ControlDescription::read(dict({{"head_text", "Head"}, {"head_text_width", ""}})).headWidth, 36);
-    EXPECT_EQ(ControlDescription::read(dict({{"head_text", "Head"}, {"head_text_width", "50"}})).headWidth, 50);
-    EXPECT_EQ(ControlDescription::read(dict({{"head_text_width", "50"}})).headWidth, 0); // no head text
-    EXPECT_EQ(ControlDescription::read(dict({{"max_digit", 12}})).maxDigit, 12);
+    EXPECT_EQ(
+        ControlDescription::read(dict({ { "head_text", "Head" }, { "head_text_width", "" } })).headWidth, 36);
+    EXPECT_EQ(
+        ControlDescription::read(dict({ { "head_text", "Head" }, { "head_text_width", "50" } })).headWidth,
+        50);
+    EXPECT_EQ(ControlDescription::read(dict({ { "head_text_width", "50" } })).headWidth, 0); // no head text
+    EXPECT_EQ(ControlDescription::read(dict({ { "max_digit", 12 } })).maxDigit, 12);
 }
 
 TEST(ControlDescription, PaneTitleAndDisplayName)
 {
-    auto front = ControlDescription::read(dict({{"text", "Plain"}, {"text_Front", "Front"}}), "Front");
+    auto front = ControlDescription::read(dict({ { "text", "Plain" }, { "text_Front", "Front" } }), "Front");
     EXPECT_EQ(front.title, "Front");
     EXPECT_EQ(front.keywordText, "Front");
-    auto other = ControlDescription::read(dict({{"text", "Plain"}, {"text_Front", "Front"}}), "Back");
+    auto other = ControlDescription::read(dict({ { "text", "Plain" }, { "text_Front", "Front" } }), "Back");
     EXPECT_EQ(other.title, "Plain");
-    auto named = ControlDescription::read(dict({{"text", "Plain"}, {"text_for_message", "Message"}}));
+    auto named = ControlDescription::read(dict({ { "text", "Plain" }, { "text_for_message", "Message" } }));
     EXPECT_EQ(named.keywordText, "Message");
-    EXPECT_EQ(ControlDescription::read(dict({{"text", "a\rb\rc"}})).lineCount, 3);
+    EXPECT_EQ(ControlDescription::read(dict({ { "text", "a\rb\rc" } })).lineCount, 3);
 }
 
 TEST(ControlDescription, MinAboveMaxIsSwappedAndReported)
 {
-    auto d = ControlDescription::read(dict({{"control_type", "TextField_number"}, {"min", "10"}, {"max", "2"}}));
+    auto d = ControlDescription::read(
+        dict({ { "control_type", "TextField_number" }, { "min", "10" }, { "max", "2" } }));
     EXPECT_EQ(*d.min, "2");
     EXPECT_EQ(*d.max, "10");
     ASSERT_EQ(d.problems.size(), 1u);
@@ -91,14 +92,14 @@ TEST(ControlDescription, MinAboveMaxIsSwappedAndReported)
 TEST(ControlDescription, NumberPrecisionFromRange)
 {
     struct Case {
-        const char *min;
-        const char *max;
+        const char* min;
+        const char* max;
         int decimals;
         double increment;
     };
-    const Case cases[] = {{"0.5", "10.25", 2, 0.01}, {"0", "10.5", 3, 0.001}, {"0", "100", 0, 1},
-                          {"0.5", "9.5", 1, 0.1},    {"0.1", "1.2345", 3, 0.001}, {"", "", 0, 1}};
-    for (const Case &c : cases) {
+    const Case cases[] = { { "0.5", "10.25", 2, 0.01 }, { "0", "10.5", 3, 0.001 }, { "0", "100", 0, 1 },
+        { "0.5", "9.5", 1, 0.1 }, { "0.1", "1.2345", 3, 0.001 }, { "", "", 0, 1 } };
+    for (const Case& c : cases) {
         auto p = vorn::numberPrecision(c.min, c.max);
         EXPECT_EQ(p.decimals, c.decimals) << c.min << " " << c.max;
         EXPECT_DOUBLE_EQ(p.increment, c.increment);
@@ -112,21 +113,26 @@ TEST(ControlDescription, ControlHeights)
         double height;
     };
     const Case cases[] = {
-        {dict({{"control_type", "CheckBox"}, {"text", "a\rb"}}), 48},
-        {dict({{"control_type", "CheckBox"}, {"text", "a"}, {"groupTitle", "G"}, {"isGroupMain", false}}), 48},
-        {dict({{"control_type", "CheckBox"}, {"text", "a"}, {"groupTitle", "G"}, {"isGroupMain", true}}), 24},
-        {dict({{"control_type", "TextField_text"}, {"text", "a"}}), 48},
-        {dict({{"control_type", "SecureTextField_text"}}), 24},
-        {dict({{"control_type", "TextField_number"}, {"text", "a"}, {"blank_line_count", "2"}}), 96},
-        {dict({{"control_type", "PopupButton"}, {"text", "a"}}), 48},
-        {dict({{"control_type", "Slider"}}), 24},
-        {dict({{"control_type", "RadioButton"}, {"text", "a"}, {"choices", choices(3)}}), 84},
-        {dict({{"control_type", "HRadioButton"}, {"text", "a"}, {"choices", choices(3)}}), 0},
-        {dict({{"control_type", "DatePicker"}}), 179},
-        {dict({{"control_type", "DatePicker"}, {"text", "a"}}), 203},
-        {dict({{"control_type", "Other"}, {"blank_line_count", 3}}), 0},
+        { dict({ { "control_type", "CheckBox" }, { "text", "a\rb" } }), 48 },
+        { dict({ { "control_type", "CheckBox" }, { "text", "a" }, { "groupTitle", "G" },
+              { "isGroupMain", false } }),
+            48 },
+        { dict({ { "control_type", "CheckBox" }, { "text", "a" }, { "groupTitle", "G" },
+              { "isGroupMain", true } }),
+            24 },
+        { dict({ { "control_type", "TextField_text" }, { "text", "a" } }), 48 },
+        { dict({ { "control_type", "SecureTextField_text" } }), 24 },
+        { dict({ { "control_type", "TextField_number" }, { "text", "a" }, { "blank_line_count", "2" } }),
+            96 },
+        { dict({ { "control_type", "PopupButton" }, { "text", "a" } }), 48 },
+        { dict({ { "control_type", "Slider" } }), 24 },
+        { dict({ { "control_type", "RadioButton" }, { "text", "a" }, { "choices", choices(3) } }), 84 },
+        { dict({ { "control_type", "HRadioButton" }, { "text", "a" }, { "choices", choices(3) } }), 0 },
+        { dict({ { "control_type", "DatePicker" } }), 179 },
+        { dict({ { "control_type", "DatePicker" }, { "text", "a" } }), 203 },
+        { dict({ { "control_type", "Other" }, { "blank_line_count", 3 } }), 0 },
     };
-    for (const Case &c : cases)
+    for (const Case& c : cases)
         EXPECT_EQ(ControlDescription::read(c.description).controlHeight(), c.height)
             << c.description.find("control_type")->stringOr();
 }

@@ -24,16 +24,17 @@ inline std::shared_ptr<vorn::Bundle> testBundle()
     return vorn::Bundle::open(VORN_TEST_DATA_DIR "/controls/Controls.bundle");
 }
 
-inline vorn::PlistDict description(const std::string &key)
+inline vorn::PlistDict description(const std::string& key)
 {
-    auto file = vorn::UIDescriptionFile::load(VORN_TEST_DATA_DIR "/controls/Controls.bundle/Contents/Resources/TestUI.plist");
-    const vorn::PlistValue *entry = file ? file->find(key) : nullptr;
+    auto file = vorn::UIDescriptionFile::load(
+        VORN_TEST_DATA_DIR "/controls/Controls.bundle/Contents/Resources/TestUI.plist");
+    const vorn::PlistValue* entry = file ? file->find(key) : nullptr;
     return entry && entry->asDictionary() ? *entry->asDictionary() : vorn::PlistDict();
 }
 
 // A control of the test bundle built at width x height (points).
-inline std::unique_ptr<VornKRMQUI> build(const std::string &key, int width = 300, int height = 100,
-                                         const std::string &pane = {})
+inline std::unique_ptr<VornKRMQUI> build(
+    const std::string& key, int width = 300, int height = 100, const std::string& pane = {})
 {
     auto control = std::make_unique<VornKRMQUI>();
     control->resize(width, height);
@@ -42,8 +43,8 @@ inline std::unique_ptr<VornKRMQUI> build(const std::string &key, int width = 300
     return control;
 }
 
-inline std::unique_ptr<VornKRMQUI> buildFrom(const vorn::PlistDict &desc, int width = 300, int height = 100,
-                                             std::shared_ptr<vorn::Bundle> bundle = nullptr)
+inline std::unique_ptr<VornKRMQUI> buildFrom(const vorn::PlistDict& desc, int width = 300, int height = 100,
+    std::shared_ptr<vorn::Bundle> bundle = nullptr)
 {
     auto control = std::make_unique<VornKRMQUI>();
     control->resize(width, height);
@@ -56,16 +57,20 @@ using vorn::test::LogCatcher;
 
 struct Posted {
     std::string name;
-    const void *object;
+    const void* object;
     vorn::PlistDict userInfo;
 };
 
 class NotificationRecorder {
 public:
-    explicit NotificationRecorder(const std::string &name)
+    explicit NotificationRecorder(const std::string& name)
     {
         vorn::VornNotifyUnit::addObserver(
-            this, [this](const vorn::Notification &n) { posted.push_back({n.name, n.object, n.userInfo}); }, name);
+            this,
+            [this](const vorn::Notification& n) {
+                posted.push_back({ n.name, n.object, n.userInfo });
+            },
+            name);
     }
     ~NotificationRecorder() { vorn::VornNotifyUnit::removeObserver(this); }
     std::vector<Posted> posted;
@@ -73,7 +78,8 @@ public:
 
 class ScopedAlerts {
 public:
-    ScopedAlerts() : seam(std::make_shared<vorn::ScriptedAlertSeam>())
+    ScopedAlerts()
+        : seam(std::make_shared<vorn::ScriptedAlertSeam>())
     {
         m_previous = vorn::AlertSeam::install(seam);
     }

@@ -14,9 +14,10 @@ using vorn::RuleSearch;
 
 namespace {
 
-PlistDict parse(const std::string &body)
+PlistDict parse(const std::string& body)
 {
-    const std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\">" + body + "</plist>";
+    const std::string xml
+        = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\">" + body + "</plist>";
     std::string error;
     auto value = PlistValue::fromMemory(xml, &error);
     EXPECT_TRUE(value && value->asDictionary()) << error;
@@ -25,7 +26,7 @@ PlistDict parse(const std::string &body)
 
 vorn::RuleValueLookup lookupIn(std::map<std::string, std::string> values)
 {
-    return [values = std::move(values)](const std::string &key) -> std::optional<std::string> {
+    return [values = std::move(values)](const std::string& key) -> std::optional<std::string> {
         auto it = values.find(key);
         return it == values.end() ? std::nullopt : std::optional<std::string>(it->second);
     };
@@ -35,7 +36,7 @@ using LogLines = vorn::test::LogCatcher;
 
 // A staple control's conflicts: a single restore, a restore dictionary, a
 // nested condition, and a numeric pattern.
-const char *const kConflict = R"(<dict>
+const char* const kConflict = R"(<dict>
   <key>Left</key><dict>
     <key>PaperType</key><dict>
       <key>Transparency</key><dict><key>restore</key><string>Plain</string></dict>
@@ -70,8 +71,8 @@ TEST(RuleSearch, ConflictSearchCollectsEveryHoldingConditionAndFirstResolutionWi
 {
     const PlistDict conflict = parse(kConflict);
     struct Case {
-        const char *name;
-        const char *value;
+        const char* name;
+        const char* value;
         std::map<std::string, std::string> others;
         std::vector<std::string> conflicted;
         std::vector<std::pair<std::string, std::string>> restore;
@@ -79,25 +80,28 @@ TEST(RuleSearch, ConflictSearchCollectsEveryHoldingConditionAndFirstResolutionWi
         std::string thresholdSelf;
     };
     const Case cases[] = {
-        {"no other control holds", "Left", {{"PaperType", "Plain"}, {"OutputTray", "Finisher"}}, {}, {}, {}, {}},
-        {"one holds", "Left", {{"PaperType", "Transparency"}}, {"PaperType"}, {{"PaperType", "Plain"}}, MatchKind::Exact, ""},
-        {"both hold; PaperType proposed by the first entry found",
-         "Left",
-         {{"PaperType", "Transparency"}, {"OutputTray", "Top"}},
-         {"PaperType", "OutputTray"},
-         {{"PaperType", "Plain"}, {"OutputTray", "Finisher"}},
-         MatchKind::Exact,
-         ""},
-        {"a numeric pattern of the other control", "Left", {{"PaperType", "301"}}, {"PaperType"}, {{"PaperType", "Heavy"}}, MatchKind::Exact, ""},
-        {"the bound itself does not match", "Left", {{"PaperType", "300"}}, {}, {}, {}, {}},
-        {"nested: both conditions hold", "Dual", {{"Duplex", "On"}, {"PaperType", "Label"}}, {"PaperType", "Duplex"}, {{"PaperType", "Plain"}}, MatchKind::Exact, ""},
-        {"nested: the inner one fails", "Dual", {{"Duplex", "On"}, {"PaperType", "Plain"}}, {}, {}, {}, {}},
-        {"nested: the outer one fails", "Dual", {{"Duplex", "Off"}, {"PaperType", "Label"}}, {}, {}, {}, {}},
-        {"numeric self pattern", "1.5", {{"Sheets", "51"}}, {"Sheets"}, {{"Sheets", "50"}}, MatchKind::Less, "2"},
-        {"numeric self pattern at its bound", "2", {{"Sheets", "51"}}, {}, {}, {}, {}},
-        {"a control without value is not in conflict", "Left", {}, {}, {}, {}, {}},
+        { "no other control holds", "Left", { { "PaperType", "Plain" }, { "OutputTray", "Finisher" } }, {},
+            {}, {}, {} },
+        { "one holds", "Left", { { "PaperType", "Transparency" } }, { "PaperType" },
+            { { "PaperType", "Plain" } }, MatchKind::Exact, "" },
+        { "both hold; PaperType proposed by the first entry found", "Left",
+            { { "PaperType", "Transparency" }, { "OutputTray", "Top" } }, { "PaperType", "OutputTray" },
+            { { "PaperType", "Plain" }, { "OutputTray", "Finisher" } }, MatchKind::Exact, "" },
+        { "a numeric pattern of the other control", "Left", { { "PaperType", "301" } }, { "PaperType" },
+            { { "PaperType", "Heavy" } }, MatchKind::Exact, "" },
+        { "the bound itself does not match", "Left", { { "PaperType", "300" } }, {}, {}, {}, {} },
+        { "nested: both conditions hold", "Dual", { { "Duplex", "On" }, { "PaperType", "Label" } },
+            { "PaperType", "Duplex" }, { { "PaperType", "Plain" } }, MatchKind::Exact, "" },
+        { "nested: the inner one fails", "Dual", { { "Duplex", "On" }, { "PaperType", "Plain" } }, {}, {}, {},
+            {} },
+        { "nested: the outer one fails", "Dual", { { "Duplex", "Off" }, { "PaperType", "Label" } }, {}, {},
+            {}, {} },
+        { "numeric self pattern", "1.5", { { "Sheets", "51" } }, { "Sheets" }, { { "Sheets", "50" } },
+            MatchKind::Less, "2" },
+        { "numeric self pattern at its bound", "2", { { "Sheets", "51" } }, {}, {}, {}, {} },
+        { "a control without value is not in conflict", "Left", {}, {}, {}, {}, {} },
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto info = RuleSearch::conflictInfo(&conflict, c.value, lookupIn(c.others));
         if (c.conflicted.empty()) {
@@ -118,7 +122,7 @@ TEST(RuleSearch, ConflictSearchCollectsEveryHoldingConditionAndFirstResolutionWi
 TEST(RuleSearch, ConflictInformationDictionaryCarriesKindsAndThresholds)
 {
     const PlistDict conflict = parse(kConflict);
-    auto info = RuleSearch::conflictInfo(&conflict, "1", lookupIn({{"Sheets", "80"}}));
+    auto info = RuleSearch::conflictInfo(&conflict, "1", lookupIn({ { "Sheets", "80" } }));
     ASSERT_TRUE(info);
     const PlistDict dict = info->toDictionary();
     EXPECT_EQ(*dict.find("conflictedTypeSelf")->asInteger(), 1);
@@ -151,28 +155,25 @@ TEST(RuleSearch, UnrestorableSearchFirstConflictDecidesAndOuterTextsWin)
       </dict>
     </dict>)");
     struct Case {
-        const char *name;
+        const char* name;
         std::map<std::string, std::string> others;
         std::vector<std::string> conflicted;
         std::optional<std::string> title;
         std::optional<std::string> message;
     };
     const Case cases[] = {
-        {"nothing holds", {{"PaperType", "Plain"}}, {}, {}, {}},
-        {"outer title and set message replace the deep ones",
-         {{"PaperType", "Heavy"}, {"OutputTray", "Top"}},
-         {"PaperType"},
-         "Outer title",
-         "Set message"},
-        {"an empty node ends the chain", {{"OutputTray", "Top"}}, {"OutputTray"}, "Outer title", "Set message"},
-        {"nested set: the inner control is listed first, then the outer",
-         {{"Duplex", "On"}, {"Sheets", "11"}},
-         {"Sheets", "Duplex"},
-         "Outer title",
-         "Set message"},
-        {"nested set that fails", {{"Duplex", "On"}, {"Sheets", "10"}}, {}, {}, {}},
+        { "nothing holds", { { "PaperType", "Plain" } }, {}, {}, {} },
+        { "outer title and set message replace the deep ones",
+            { { "PaperType", "Heavy" }, { "OutputTray", "Top" } }, { "PaperType" }, "Outer title",
+            "Set message" },
+        { "an empty node ends the chain", { { "OutputTray", "Top" } }, { "OutputTray" }, "Outer title",
+            "Set message" },
+        { "nested set: the inner control is listed first, then the outer",
+            { { "Duplex", "On" }, { "Sheets", "11" } }, { "Sheets", "Duplex" }, "Outer title",
+            "Set message" },
+        { "nested set that fails", { { "Duplex", "On" }, { "Sheets", "10" } }, {}, {}, {} },
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto info = RuleSearch::unrestorableConflictInfo(&unrestorable, "True", lookupIn(c.others));
         if (c.conflicted.empty()) {
@@ -200,16 +201,16 @@ TEST(RuleSearch, MalformedRulesAreSkippedWithOneLogLine)
         <key>Staple</key><dict><key>Left</key><dict><key>restore</key><string>None</string></dict></dict>
       </dict>
     </dict>)");
-    const auto lookup =
-        lookupIn({{"PaperType", "Plain"}, {"Duplex", "On"}, {"Tray", "Top"}, {"Sheets", "1"}, {"Staple", "Left"}});
+    const auto lookup = lookupIn({ { "PaperType", "Plain" }, { "Duplex", "On" }, { "Tray", "Top" },
+        { "Sheets", "1" }, { "Staple", "Left" } });
     LogLines log;
     EXPECT_FALSE(RuleSearch::conflictInfo(&conflict, "A", lookup, "Bad1"));
     auto info = RuleSearch::conflictInfo(&conflict, "B", lookup, "Bad1");
     ASSERT_TRUE(info) << "the well-formed entry still counts";
-    EXPECT_EQ(info->conflictedKeyList, std::vector<std::string>{"Staple"});
+    EXPECT_EQ(info->conflictedKeyList, std::vector<std::string> { "Staple" });
     const std::size_t reported = log.lines.size();
     EXPECT_GE(reported, 5u);
-    for (const std::string &line : log.lines)
+    for (const std::string& line : log.lines)
         EXPECT_TRUE(line.starts_with("###Rule: Bad1: ")) << line;
     RuleSearch::conflictInfo(&conflict, "B", lookup, "Bad1");
     EXPECT_EQ(log.lines.size(), reported) << "each problem is logged once";
@@ -226,7 +227,7 @@ TEST(RuleSearch, PlainRuleTargetsAndBooleans)
       <key>Off</key><string>broken</string>
     </dict>)");
     LogLines log;
-    const RuleSearch::RuleName name{"condition", "Finisher"};
+    const RuleSearch::RuleName name { "condition", "Finisher" };
     auto targets = RuleSearch::targets(&condition, "On", name);
     ASSERT_EQ(targets.size(), 3u);
     EXPECT_EQ(targets[0].mainKeyword, "Punch");

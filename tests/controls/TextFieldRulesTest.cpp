@@ -33,28 +33,28 @@ TEST(TextFieldRules, NumberKeystrokesFollowUnitRangeAndLength)
     struct Case {
         int unit;
         double min, max;
-        const char *candidate;
+        const char* candidate;
         bool plain;
         bool secure;
     };
     const Case cases[] = {
-        {3, 0, 99.9, "12.3", true, true},
-        {3, 0, 99.9, "12.34", false, false}, // one decimal only
-        {3, 0, 99.9, "-1", false, false},    // no sign with a minimum of 0
-        {3, 0, 99.9, "100", false, true},    // above the maximum: only the plain field checks it
-        {3, 0, 99.9, "99.9", true, true},
-        {3, 0, 99.9, "", true, true},
-        {0, -10, 100, "-10", true, true},    // the sign counts one extra character
-        {0, -10, 100, "-", true, true},
-        {0, -10, 100, "1.5", false, false},  // whole numbers
-        {0, -10, 100, "1000", false, false}, // longer than "100"
-        {4, 0, 100, "99.99", true, true},
-        {4, 0, 100, "9.999", false, false},
-        {5, 0, 10, "1.234", true, true},
-        {7, 0, 10, "1.5", false, false}, // any other code behaves like 0
-        {1, 0, 10, "1a", false, false},
+        { 3, 0, 99.9, "12.3", true, true },
+        { 3, 0, 99.9, "12.34", false, false }, // one decimal only
+        { 3, 0, 99.9, "-1", false, false }, // no sign with a minimum of 0
+        { 3, 0, 99.9, "100", false, true }, // above the maximum: only the plain field checks it
+        { 3, 0, 99.9, "99.9", true, true },
+        { 3, 0, 99.9, "", true, true },
+        { 0, -10, 100, "-10", true, true }, // the sign counts one extra character
+        { 0, -10, 100, "-", true, true },
+        { 0, -10, 100, "1.5", false, false }, // whole numbers
+        { 0, -10, 100, "1000", false, false }, // longer than "100"
+        { 4, 0, 100, "99.99", true, true },
+        { 4, 0, 100, "9.999", false, false },
+        { 5, 0, 10, "1.234", true, true },
+        { 7, 0, 10, "1.5", false, false }, // any other code behaves like 0
+        { 1, 0, 10, "1a", false, false },
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         TextFieldRules rules = numberRules(c.unit, c.min, c.max);
         EXPECT_EQ(rules.acceptsPlain(c.candidate), c.plain) << c.unit << " " << c.candidate;
         EXPECT_EQ(rules.acceptsSecure(c.candidate), c.secure) << c.unit << " " << c.candidate;
@@ -78,12 +78,13 @@ TEST(TextFieldRules, PageRule)
 {
     TextFieldRules rules = textRules(TextFieldRules::UnitPageNumbers, 8);
     struct Case {
-        const char *text;
+        const char* text;
         bool accepted;
     };
-    const Case cases[] = {{"1-3,5", true}, {"0-3", false}, {"1--", false}, {"1,,", false}, {"-3", true},
-                          {"12345678", true}, {"123456789", false}, {"1a", false}, {"", true}, {"1-3,", true}};
-    for (const Case &c : cases)
+    const Case cases[]
+        = { { "1-3,5", true }, { "0-3", false }, { "1--", false }, { "1,,", false }, { "-3", true },
+              { "12345678", true }, { "123456789", false }, { "1a", false }, { "", true }, { "1-3,", true } };
+    for (const Case& c : cases)
         EXPECT_EQ(rules.isTextFormatForPageNum(c.text), c.accepted) << c.text;
     // Other codes accept everything in the page rule.
     EXPECT_TRUE(textRules(TextFieldRules::UnitFreeText, 8).isTextFormatForPageNum("0--,,x"));

@@ -24,7 +24,8 @@ TEST(UIDescriptionFile, FileOfTheExtensionAlsoFromItsPanes)
     EXPECT_TRUE(UIDescriptionFile::getUIFilePath(noStrings).empty());
     auto bundle = vorn::Bundle::open(noStrings);
     ASSERT_TRUE(bundle);
-    EXPECT_EQ(UIDescriptionFile::descriptionPathForBundle(*bundle), noStrings / "Contents/Resources/UI.plist");
+    EXPECT_EQ(
+        UIDescriptionFile::descriptionPathForBundle(*bundle), noStrings / "Contents/Resources/UI.plist");
     EXPECT_TRUE(UIDescriptionFile::getUIFilePath("/nonexistent").empty());
 }
 

@@ -25,8 +25,8 @@ public:
 
 std::shared_ptr<const vorn::PlistDict> rulesDescription()
 {
-    static const auto file = vorn::UIDescriptionFile::load(VORN_TEST_DATA_DIR
-                                                           "/controls/Controls.bundle/Contents/Resources/RulesUI.plist");
+    static const auto file = vorn::UIDescriptionFile::load(
+        VORN_TEST_DATA_DIR "/controls/Controls.bundle/Contents/Resources/RulesUI.plist");
     return file;
 }
 
@@ -49,21 +49,24 @@ protected:
     }
 
     // A change as the user makes it.
-    void change(const std::string &keyword, const std::string &value)
+    void change(const std::string& keyword, const std::string& value)
     {
-        VornKRMQUI *control = engine.controlsFor(keyword)->front();
+        VornKRMQUI* control = engine.controlsFor(keyword)->front();
         control->setStringValue(value);
         vorn::PlistDict info;
         info.set("Paramater", value);
         vorn::NotificationCenter::defaultCenter().post(keyword, control, info);
     }
 
-    std::string value(const std::string &keyword) { return engine.getStringValue(keyword).value_or("(none)"); }
-    VornKRMQUI &control(const std::string &keyword) { return *engine.controlsFor(keyword)->front(); }
+    std::string value(const std::string& keyword)
+    {
+        return engine.getStringValue(keyword).value_or("(none)");
+    }
+    VornKRMQUI& control(const std::string& keyword) { return *engine.controlsFor(keyword)->front(); }
     std::vector<std::string> alertTexts() const
     {
         std::vector<std::string> texts;
-        for (const auto &request : alerts.seam->requests())
+        for (const auto& request : alerts.seam->requests())
             texts.push_back(request.title);
         return texts;
     }
@@ -87,11 +90,11 @@ TEST_F(RuleEngine, ConflictAnsweredYesRestoresTheOtherControlAndAnnouncesIt)
 
     ASSERT_EQ(alerts.seam->requests().size(), 1u);
     EXPECT_EQ(alerts.seam->requests()[0].title,
-              "The following properties cannot be set at the same time.\r[Stapling]:[Left]\r"
-              "[Paper Type]:[Transparency]\r"
-              "\rDo you want to change to the following settings to enable the selection?\r"
-              "[Paper Type]:[Plain]\r");
-    EXPECT_EQ(alerts.seam->requests()[0].buttons, (std::vector<std::string>{"Yes", "No"}));
+        "The following properties cannot be set at the same time.\r[Stapling]:[Left]\r"
+        "[Paper Type]:[Transparency]\r"
+        "\rDo you want to change to the following settings to enable the selection?\r"
+        "[Paper Type]:[Plain]\r");
+    EXPECT_EQ(alerts.seam->requests()[0].buttons, (std::vector<std::string> { "Yes", "No" }));
     EXPECT_EQ(value("StapleMode"), "Left");
     EXPECT_EQ(value("PaperType"), "Plain");
     EXPECT_EQ(paper.posted.size(), 1u);
@@ -120,10 +123,11 @@ TEST_F(RuleEngine, AllConflictedControlsAreListedAndEveryResolutionApplied)
     alerts.seam->clear();
     change("StapleMode", "Left");
     ASSERT_EQ(alerts.seam->requests().size(), 1u);
-    EXPECT_NE(alerts.seam->requests()[0].title.find("[Paper Type]:[Transparency]\r[Output Tray]:[Top Tray]\r"),
-              std::string::npos);
+    EXPECT_NE(
+        alerts.seam->requests()[0].title.find("[Paper Type]:[Transparency]\r[Output Tray]:[Top Tray]\r"),
+        std::string::npos);
     EXPECT_NE(alerts.seam->requests()[0].title.find("[Paper Type]:[Plain]\r[Output Tray]:[Finisher Tray]\r"),
-              std::string::npos);
+        std::string::npos);
     EXPECT_EQ(value("PaperType"), "Plain");
     EXPECT_EQ(value("OutputTray"), "Finisher");
 }
@@ -134,10 +138,12 @@ TEST_F(RuleEngine, AllPatternAsksOnEveryUserChangeButNotWhileApplyingSettings)
     EXPECT_TRUE(control("Advanced").isControlHidden());
     alerts.seam->enqueue(kYes);
     change("OutputTray", "Top");
-    EXPECT_EQ(alertTexts(), std::vector<std::string>{"Do you want to change the settings to the following in order "
-                                                     "to change [Output Tray]?\r[Mode]:[Full]\r"});
+    EXPECT_EQ(alertTexts(),
+        std::vector<std::string> { "Do you want to change the settings to the following in order "
+                                   "to change [Output Tray]?\r[Mode]:[Full]\r" });
     EXPECT_EQ(value("Mode"), "Full");
-    EXPECT_FALSE(control("Advanced").isControlHidden()) << "the restored control passed through its own rules";
+    EXPECT_FALSE(control("Advanced").isControlHidden())
+        << "the restored control passed through its own rules";
 
     alerts.seam->clear();
     NotificationRecorder finished("ValueChangFinished_OutputTray");
@@ -168,17 +174,18 @@ TEST_F(RuleEngine, UnrestorableConflictOnlyWithNetworkData)
     change("Punch", "True");
     ASSERT_EQ(alerts.seam->requests().size(), 1u);
     EXPECT_EQ(alerts.seam->requests()[0].title,
-              "The following properties cannot be set at the same time.\r[Punch]:[On]\r[Paper Type]:[Envelope]\r"
-              "\r選択を無効にして、以下の設定に戻します。\r[Punch]:[Off]\r");
-    EXPECT_EQ(alerts.seam->requests()[0].buttons, std::vector<std::string>{"OK"});
+        "The following properties cannot be set at the same time.\r[Punch]:[On]\r[Paper Type]:[Envelope]\r"
+        "\r選択を無効にして、以下の設定に戻します。\r[Punch]:[Off]\r");
+    EXPECT_EQ(alerts.seam->requests()[0].buttons, std::vector<std::string> { "OK" });
     EXPECT_EQ(value("Punch"), "False");
     EXPECT_TRUE(finished.posted.empty());
 
     alerts.seam->clear();
     change("PaperType", "Heavy");
     change("PunchNamed", "True");
-    EXPECT_EQ(alertTexts(), std::vector<std::string>{"Not on this press\r[Punch with Title]:[On]\r"
-                                                     "[Paper Type]:[Heavy]\r\rAsk the operator."});
+    EXPECT_EQ(alertTexts(),
+        std::vector<std::string> { "Not on this press\r[Punch with Title]:[On]\r"
+                                   "[Paper Type]:[Heavy]\r\rAsk the operator." });
     EXPECT_EQ(value("PunchNamed"), "False");
 }
 
@@ -189,7 +196,7 @@ TEST_F(RuleEngine, NumericPatternsAtTheirBounds)
     change("Thickness", "9.99");
     ASSERT_EQ(alerts.seam->requests().size(), 1u);
     EXPECT_NE(alerts.seam->requests()[0].title.find("[Thickness]:[Less Than 10]\r[Paper Type]:[Heavy]\r"),
-              std::string::npos);
+        std::string::npos);
     EXPECT_EQ(value("Thickness"), "100.00");
 
     alerts.seam->clear();
@@ -229,7 +236,7 @@ TEST_F(RuleEngine, ConditionsEnableControlsAndPopupItems)
     change("StapleMode", "Dual");
     EXPECT_TRUE(control("StapleCount").isControlEnabled());
     EXPECT_EQ(value("StapleCount"), "2") << "the disabled selection moves to the first enabled item";
-    auto *model = control("StapleCount").popupButtonWidget()->model();
+    auto* model = control("StapleCount").popupButtonWidget()->model();
     EXPECT_FALSE(model->flags(model->index(0, 0)) & Qt::ItemIsEnabled);
     change("StapleMode", "None");
     EXPECT_FALSE(control("StapleCount").isControlEnabled());
@@ -257,8 +264,8 @@ TEST_F(RuleEngine, AskingBeforeAChangeAndSettingWithSilentResolution)
     alerts.seam->enqueue(kYes);
     EXPECT_TRUE(engine.validateBeforeChange("StapleMode", "Left", std::string("Finishing")));
     EXPECT_EQ(alerts.seam->requests().back().title,
-              "When the following settings are made, Finishing cannot be set.\r[Paper Type]:[Transparency]\r"
-              "\rDo you want to change the settings to the following?\r[Paper Type]:[Plain]\r");
+        "When the following settings are made, Finishing cannot be set.\r[Paper Type]:[Transparency]\r"
+        "\rDo you want to change the settings to the following?\r[Paper Type]:[Plain]\r");
     EXPECT_EQ(value("PaperType"), "Plain");
     EXPECT_EQ(value("StapleMode"), "None") << "the caller sets the value itself";
     EXPECT_TRUE(engine.validateBeforeChange("StapleMode", "Left", std::nullopt)) << "no conflict left";
@@ -266,7 +273,7 @@ TEST_F(RuleEngine, AskingBeforeAChangeAndSettingWithSilentResolution)
     change("PaperType", "Heavy");
     alerts.seam->clear();
     auto names = engine.setStringValueWithRestoreConfliction("StapleMode", "Dual");
-    EXPECT_EQ(names, std::vector<std::string>{"PaperType"});
+    EXPECT_EQ(names, std::vector<std::string> { "PaperType" });
     EXPECT_EQ(value("StapleMode"), "Dual");
     EXPECT_EQ(value("PaperType"), "Plain");
     EXPECT_TRUE(alerts.seam->requests().empty());
@@ -309,10 +316,10 @@ TEST_F(RuleEngine, BackupRestoreDefaultsAndUnsupportedValues)
 TEST_F(RuleEngine, GlossEmphasisKeepsTheFrontColourWhileSpecialTonerIsUsedOnTheFront)
 {
     struct Case {
-        const char *useMode;
+        const char* useMode;
         bool frontEnabled;
     };
-    for (const Case &c : {Case{"SpFront", true}, Case{"All", true}, Case{"SpBack", false}}) {
+    for (const Case& c : { Case { "SpFront", true }, Case { "All", true }, Case { "SpBack", false } }) {
         SCOPED_TRACE(c.useMode);
         change("UseSpToner", "True");
         change("SpTonerUseMode", c.useMode);
@@ -331,7 +338,7 @@ TEST_F(RuleEngine, CycleOfConditionsEndsAndIsLoggedOnce)
     change("CycleB", "y");
     EXPECT_EQ(value("CycleA"), "y");
     std::size_t cycleLines = 0;
-    for (const std::string &line : log.lines)
+    for (const std::string& line : log.lines)
         cycleLines += line.starts_with("###Rule cycle: ") ? 1 : 0;
     EXPECT_EQ(cycleLines, 2u) << "once for each main keyword where a chain broke";
 }
@@ -355,7 +362,7 @@ std::shared_ptr<const vorn::PlistDict> chainDescription(int count)
         control.set("mainKeyword", key);
         control.set("control_type", "PopupButton");
         vorn::PlistArray choices;
-        for (const char *choice : {"off", "on"}) {
+        for (const char* choice : { "off", "on" }) {
             vorn::PlistDict entry;
             entry.set("choice", choice);
             entry.set("text", choice);
@@ -381,7 +388,7 @@ TEST_F(RuleEngine, ALongChainCompletes)
     VornControlBoard chainBoard(chainDescription(1000), nullptr);
     chainBoard.buildAndRegister(chainEngine);
     const auto before = chainEngine.validationCount();
-    VornKRMQUI *first = chainEngine.controlsFor("Chain0")->front();
+    VornKRMQUI* first = chainEngine.controlsFor("Chain0")->front();
     first->setStringValue("on");
     vorn::PlistDict info;
     info.set("Paramater", "on");
@@ -392,13 +399,14 @@ TEST_F(RuleEngine, ALongChainCompletes)
 
 namespace {
 
-vorn::PlistDict popup(const std::string &key, std::initializer_list<std::pair<const char *, vorn::PlistDict>> rules)
+vorn::PlistDict popup(
+    const std::string& key, std::initializer_list<std::pair<const char*, vorn::PlistDict>> rules)
 {
     vorn::PlistDict control;
     control.set("mainKeyword", key);
     control.set("control_type", "PopupButton");
     vorn::PlistArray choices;
-    for (const char *choice : {"off", "on"}) {
+    for (const char* choice : { "off", "on" }) {
         vorn::PlistDict entry;
         entry.set("choice", choice);
         entry.set("text", choice);
@@ -406,18 +414,20 @@ vorn::PlistDict popup(const std::string &key, std::initializer_list<std::pair<co
     }
     control.set("choices", std::move(choices));
     control.set("default", "off");
-    for (const auto &[name, rule] : rules)
+    for (const auto& [name, rule] : rules)
         control.set(name, rule);
     return control;
 }
 
 // value -> (other main keyword -> setting)
-vorn::PlistDict rule(std::initializer_list<std::pair<const char *, std::pair<const char *, vorn::PlistValue>>> entries)
+vorn::PlistDict rule(
+    std::initializer_list<std::pair<const char*, std::pair<const char*, vorn::PlistValue>>> entries)
 {
     vorn::PlistDict out;
-    for (const auto &[value, target] : entries) {
-        vorn::PlistDict settings = out.find(value) && out.find(value)->asDictionary() ? *out.find(value)->asDictionary()
-                                                                                       : vorn::PlistDict();
+    for (const auto& [value, target] : entries) {
+        vorn::PlistDict settings = out.find(value) && out.find(value)->asDictionary()
+            ? *out.find(value)->asDictionary()
+            : vorn::PlistDict();
         settings.set(target.first, target.second);
         out.set(value, std::move(settings));
     }
@@ -431,18 +441,24 @@ TEST_F(RuleEngine, AControlReachedAgainThroughACooperationIsValidatedAgain)
     // A's cooperation sets B, B's condition disables A, and X follows A: no
     // cycle of conditions, so A's conditions run again once A is disabled.
     auto description = std::make_shared<vorn::PlistDict>();
-    description->set("A", popup("A", {{"cooperation", rule({{"on", {"B", vorn::PlistValue("on")}}})},
-                                      {"condition", rule({{"on", {"X", vorn::PlistValue(true)}},
-                                                          {"off", {"X", vorn::PlistValue(true)}}})}}));
-    description->set("B", popup("B", {{"condition", rule({{"on", {"A", vorn::PlistValue(false)}},
-                                                          {"off", {"A", vorn::PlistValue(true)}}})}}));
+    description->set("A",
+        popup("A",
+            { { "cooperation", rule({ { "on", { "B", vorn::PlistValue("on") } } }) },
+                { "condition",
+                    rule({ { "on", { "X", vorn::PlistValue(true) } },
+                        { "off", { "X", vorn::PlistValue(true) } } }) } }));
+    description->set("B",
+        popup("B",
+            { { "condition",
+                rule({ { "on", { "A", vorn::PlistValue(false) } },
+                    { "off", { "A", vorn::PlistValue(true) } } }) } }));
     description->set("X", popup("X", {}));
     VornKRMQMgr cycleEngine;
     VornControlBoard cycleBoard(description, nullptr);
     cycleBoard.buildAndRegister(cycleEngine);
     log.lines.clear();
 
-    VornKRMQUI *a = cycleEngine.controlsFor("A")->front();
+    VornKRMQUI* a = cycleEngine.controlsFor("A")->front();
     a->setStringValue("on");
     vorn::PlistDict info;
     info.set("Paramater", "on");
@@ -451,21 +467,22 @@ TEST_F(RuleEngine, AControlReachedAgainThroughACooperationIsValidatedAgain)
     EXPECT_EQ(cycleEngine.getStringValue("B"), "on");
     EXPECT_FALSE(a->isControlEnabled());
     EXPECT_FALSE(cycleEngine.controlsFor("X")->front()->isControlEnabled());
-    for (const std::string &line : log.lines)
+    for (const std::string& line : log.lines)
         EXPECT_FALSE(line.starts_with("###Rule cycle: ")) << line;
 }
 
 TEST_F(RuleEngine, CyclicDescriptionsEndWhateverIsChanged)
 {
-    for (const char *name : {"CycleA.plist", "CycleB.plist"}) {
-        auto description = vorn::UIDescriptionFile::load(std::string(VORN_SOURCE_DIR) + "/fuzz/controls/corpus/" + name);
+    for (const char* name : { "CycleA.plist", "CycleB.plist" }) {
+        auto description
+            = vorn::UIDescriptionFile::load(std::string(VORN_SOURCE_DIR) + "/fuzz/controls/corpus/" + name);
         ASSERT_TRUE(description) << name;
         VornKRMQMgr cycleEngine;
         VornControlBoard cycleBoard(description, nullptr);
         cycleBoard.buildAndRegister(cycleEngine);
-        for (const std::string &keyword : cycleEngine.mainKeywords()) {
-            VornKRMQUI *control = cycleEngine.controlsFor(keyword)->front();
-            for (const vorn::ControlChoice &choice : control->description().choices) {
+        for (const std::string& keyword : cycleEngine.mainKeywords()) {
+            VornKRMQUI* control = cycleEngine.controlsFor(keyword)->front();
+            for (const vorn::ControlChoice& choice : control->description().choices) {
                 control->setStringValue(choice.choice);
                 vorn::PlistDict info;
                 info.set("Paramater", choice.choice);

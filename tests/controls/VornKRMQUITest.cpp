@@ -33,10 +33,10 @@ namespace {
 
 using vorn::test::dict;
 
-std::vector<QString> comboTitles(QComboBox *combo)
+std::vector<QString> comboTitles(QComboBox* combo)
 {
     std::vector<QString> titles;
-    auto *model = qobject_cast<QStandardItemModel *>(combo->model());
+    auto* model = qobject_cast<QStandardItemModel*>(combo->model());
     for (int i = 0; i < combo->count(); ++i) {
         const bool separator = model->item(i)->accessibleDescription() == QLatin1String("separator");
         titles.push_back(separator ? QStringLiteral("---") : combo->itemText(i));
@@ -93,9 +93,9 @@ TEST(VornKRMQUI, CheckBoxIconsFollowStateAndEnableChildren)
     auto control = build("CheckIcon", 300, 200);
     ASSERT_TRUE(control->checkboxWidget());
     auto parts = control->builtParts();
-    QWidget *trueView = nullptr;
-    QWidget *falseView = nullptr;
-    for (const auto &part : parts) {
+    QWidget* trueView = nullptr;
+    QWidget* falseView = nullptr;
+    for (const auto& part : parts) {
         if (part.name == "icon_imageview_true")
             trueView = part.widget;
         if (part.name == "icon_imageview_false")
@@ -114,9 +114,9 @@ TEST(VornKRMQUI, CheckBoxIconsFollowStateAndEnableChildren)
 TEST(VornKRMQUI, PopupItemsSeparatorsAndUnsupportedValues)
 {
     auto control = build("Pick");
-    QComboBox *popup = control->popupButtonWidget();
+    QComboBox* popup = control->popupButtonWidget();
     ASSERT_TRUE(popup);
-    EXPECT_EQ(comboTitles(popup), (std::vector<QString>{"Alpha", "---", "Beta", "Gamma"}));
+    EXPECT_EQ(comboTitles(popup), (std::vector<QString> { "Alpha", "---", "Beta", "Gamma" }));
     EXPECT_EQ(control->getStringValue(), "A");
     control->setStringValue(std::string("C"));
     EXPECT_EQ(popup->currentText(), "Gamma");
@@ -146,28 +146,29 @@ TEST(VornKRMQUI, PopupItemLists)
 {
     LogCatcher log;
     auto control = build("Pick");
-    QComboBox *popup = control->popupButtonWidget();
-    control->removePopupButtonArray({"A", "B"});
-    EXPECT_EQ(comboTitles(popup), (std::vector<QString>{"---", "Gamma"}));
-    control->removePopupButtonArray({"A", "B", "C"});
-    EXPECT_EQ(comboTitles(popup), (std::vector<QString>{"---"}));
+    QComboBox* popup = control->popupButtonWidget();
+    control->removePopupButtonArray({ "A", "B" });
+    EXPECT_EQ(comboTitles(popup), (std::vector<QString> { "---", "Gamma" }));
+    control->removePopupButtonArray({ "A", "B", "C" });
+    EXPECT_EQ(comboTitles(popup), (std::vector<QString> { "---" }));
 
     control->addPopupButtonArray({});
-    EXPECT_EQ(log.lines, (std::vector<std::string>{"##### Invalid list!"}));
-    EXPECT_EQ(comboTitles(popup), (std::vector<QString>{"---"}));
+    EXPECT_EQ(log.lines, (std::vector<std::string> { "##### Invalid list!" }));
+    EXPECT_EQ(comboTitles(popup), (std::vector<QString> { "---" }));
     control->removePopupButtonArray({});
     EXPECT_EQ(log.lines.size(), 2u);
 
-    control->addPopupButtonArray({{"Custom 1", "Custom_1"}, {"Custom 2", "Custom_2"}});
-    EXPECT_EQ(comboTitles(popup), (std::vector<QString>{"Alpha", "---", "Beta", "Gamma", "Custom 1", "Custom 2"}));
+    control->addPopupButtonArray({ { "Custom 1", "Custom_1" }, { "Custom 2", "Custom_2" } });
+    EXPECT_EQ(comboTitles(popup),
+        (std::vector<QString> { "Alpha", "---", "Beta", "Gamma", "Custom 1", "Custom 2" }));
     control->setStringValue(std::string("Custom_2"));
     EXPECT_EQ(control->getStringValue(), "Custom_2");
     EXPECT_FALSE(control->getUnsportValue());
 
-    control->setPopupButtonArray({{"Only", "only"}});
-    EXPECT_EQ(comboTitles(popup), (std::vector<QString>{"Only"}));
+    control->setPopupButtonArray({ { "Only", "only" } });
+    EXPECT_EQ(comboTitles(popup), (std::vector<QString> { "Only" }));
     control->setPopupButtonArray({}); // nothing for an empty list
-    EXPECT_EQ(comboTitles(popup), (std::vector<QString>{"Only"}));
+    EXPECT_EQ(comboTitles(popup), (std::vector<QString> { "Only" }));
 }
 
 TEST(VornKRMQUI, PopupItemsEnabledByDictionary)
@@ -179,7 +180,7 @@ TEST(VornKRMQUI, PopupItemsEnabledByDictionary)
     enabled.set("B", true);
     enabled.set("C", true);
     control->setEnabledByDictionary(enabled);
-    auto *model = qobject_cast<QStandardItemModel *>(control->popupButtonWidget()->model());
+    auto* model = qobject_cast<QStandardItemModel*>(control->popupButtonWidget()->model());
     EXPECT_FALSE(model->item(0)->isEnabled());
     EXPECT_TRUE(model->item(2)->isEnabled());
     // The selected "A" went off: the first enabled item is selected and posted.
@@ -191,17 +192,17 @@ TEST(VornKRMQUI, PopupItemsEnabledByDictionary)
 TEST(VornKRMQUI, PopupIconsScaledTo16)
 {
     auto control = build("PickIcon");
-    QComboBox *popup = control->popupButtonWidget();
+    QComboBox* popup = control->popupButtonWidget();
     const QSize a = popup->itemIcon(0).availableSizes().value(0);
     const QSize b = popup->itemIcon(1).availableSizes().value(0);
     EXPECT_EQ(a, QSize(16, 16)); // 32 x 20: both sides 16
-    EXPECT_EQ(b, QSize(8, 8));   // small images keep their size
+    EXPECT_EQ(b, QSize(8, 8)); // small images keep their size
 }
 
 TEST(VornKRMQUI, NumberFieldDecimals)
 {
     auto control = build("Number2");
-    VornKRMQTextField *field = control->textWidget();
+    VornKRMQTextField* field = control->textWidget();
     ASSERT_TRUE(field);
     EXPECT_EQ(field->text(), "1.00");
     EXPECT_EQ(control->descLabel()->text(), "mm (0.00 - 99.99)");
@@ -240,7 +241,7 @@ TEST(VornKRMQUI, NumberStepperAndRangeUpdate)
 TEST(VornKRMQUI, SliderChoicesAndNumbers)
 {
     auto control = build("Slide");
-    QSlider *slider = control->sliderWidget();
+    QSlider* slider = control->sliderWidget();
     ASSERT_TRUE(slider);
     slider->setValue(1);
     EXPECT_EQ(control->getStringValue(), "mid");
@@ -259,11 +260,11 @@ TEST(VornKRMQUI, SliderTickLabels)
 {
     auto control = build("Slide", 300, 120);
     std::vector<QString> ticks;
-    for (const auto &part : control->builtParts()) {
+    for (const auto& part : control->builtParts()) {
         if (part.name.starts_with("sliderLavelTextArray"))
-            ticks.push_back(static_cast<QLabel *>(part.widget)->text());
+            ticks.push_back(static_cast<QLabel*>(part.widget)->text());
     }
-    EXPECT_EQ(ticks, (std::vector<QString>{" L", "Medium", "High"}));
+    EXPECT_EQ(ticks, (std::vector<QString> { " L", "Medium", "High" }));
 }
 
 TEST(VornKRMQUI, DatePickerAtZero)
@@ -332,10 +333,10 @@ TEST(VornKRMQUI, HRadioButtonStoresButDoesNotMove)
 
 TEST(VornKRMQUI, ChildrenOnOneRow)
 {
-    for (int W : {300, 450}) {
+    for (int W : { 300, 450 }) {
         auto control = build("Parent", W, 200);
         ASSERT_EQ(control->childControls().size(), 3u);
-        const auto &kids = control->childControls();
+        const auto& kids = control->childControls();
         EXPECT_EQ(kids[0]->x(), 0);
         EXPECT_EQ(kids[1]->x(), W / 3);
         EXPECT_EQ(kids[2]->x(), 2 * W / 3 + 16);
@@ -370,14 +371,14 @@ TEST(VornKRMQUI, EnablingBySourcesAndLogicalSums)
     control->setEnabledPositively(true, "S2");
     control->setEnabledPositively(false, "S1");
     EXPECT_TRUE(control->isControlEnabled());
-    EXPECT_EQ(control->enablingSources(), (std::vector<std::string>{"S2"}));
+    EXPECT_EQ(control->enablingSources(), (std::vector<std::string> { "S2" }));
     control->setEnabledPositively(false, "S2");
     EXPECT_FALSE(control->isControlEnabled());
     control->setEnabledPositively(false, "S9"); // not a source of a non-empty list: nothing
     EXPECT_FALSE(control->isControlEnabled());
     // Labels take the disabled colour with their elements.
     EXPECT_EQ(control->titleLabel()->palette().color(QPalette::WindowText),
-              control->palette().color(QPalette::Disabled, QPalette::WindowText));
+        control->palette().color(QPalette::Disabled, QPalette::WindowText));
 }
 
 TEST(VornKRMQUI, StateIsTheSameWhicheverWayItIsSet)
@@ -385,15 +386,15 @@ TEST(VornKRMQUI, StateIsTheSameWhicheverWayItIsSet)
     // Through a QWidget pointer (as an interface file's property does) the
     // rules see the same state as through the control's own calls.
     auto control = build("Pick");
-    QWidget *widget = control.get();
+    QWidget* widget = control.get();
     widget->setEnabled(false);
     EXPECT_FALSE(control->isControlEnabled());
     EXPECT_EQ(control->titleLabel()->palette().color(QPalette::WindowText),
-              control->palette().color(QPalette::Disabled, QPalette::WindowText));
+        control->palette().color(QPalette::Disabled, QPalette::WindowText));
     widget->setEnabled(true);
     EXPECT_TRUE(control->isControlEnabled());
     EXPECT_EQ(control->titleLabel()->palette().color(QPalette::WindowText),
-              control->palette().color(QPalette::Active, QPalette::WindowText));
+        control->palette().color(QPalette::Active, QPalette::WindowText));
     control->setEnabled(false); // QWidget's own, not hidden by the control
     EXPECT_FALSE(widget->isEnabled());
     EXPECT_FALSE(control->isControlEnabled());
@@ -487,12 +488,13 @@ TEST(VornKRMQUI, PaneTitleGroupAndLocalisedTexts)
 
 TEST(VornKRMQUI, BuiltFramesMatchTheirFormulas)
 {
-    for (const char *key : {"Check", "Pick", "Number2", "Slide", "Radio", "Text", "Date", "Group"}) {
+    for (const char* key : { "Check", "Pick", "Number2", "Slide", "Radio", "Text", "Date", "Group" }) {
         auto control = build(key, 420, 260);
-        for (const auto &part : control->builtParts()) {
+        for (const auto& part : control->builtParts()) {
             const vorn::LayoutRect frame = control->bottomLeftFrame(part.widget);
             EXPECT_NEAR(frame.x, part.frame.x, 0.5) << key << " " << part.name;
-            EXPECT_NEAR(frame.y + frame.height, part.frame.y + part.frame.height, 0.5) << key << " " << part.name;
+            EXPECT_NEAR(frame.y + frame.height, part.frame.y + part.frame.height, 0.5)
+                << key << " " << part.name;
             EXPECT_NEAR(frame.width, part.frame.width, 0.5) << key << " " << part.name;
         }
     }
@@ -501,24 +503,31 @@ TEST(VornKRMQUI, BuiltFramesMatchTheirFormulas)
 TEST(VornKRMQUI, BadDescriptionsBuildAndLogOnce)
 {
     struct Case {
-        const char *what;
+        const char* what;
         PlistDict description;
-        const char *logged;
+        const char* logged;
     };
-    PlistArray notDicts{PlistValue("A"), PlistValue(3)};
+    PlistArray notDicts { PlistValue("A"), PlistValue(3) };
     const Case cases[] = {
-        {"wrong types", dict({{"mainKeyword", "K"}, {"control_type", "PopupButton"}, {"text", 5}, {"choices", notDicts},
-                              {"isHidden", PlistArray{}}}),
-         "\"text\" is a number, not a string"},
-        {"unknown type", dict({{"mainKeyword", "K"}, {"control_type", "Dial"}}), "unknown \"control_type\" Dial"},
-        {"min above max", dict({{"mainKeyword", "K"}, {"control_type", "TextField_number"}, {"min", "9"}, {"max", "1"}}),
-         "\"min\" 9 is greater than \"max\" 1"},
-        {"slider min above max", dict({{"mainKeyword", "K"}, {"control_type", "Slider"}, {"min", "50"}, {"max", "5"}}),
-         "\"min\""},
-        {"date min after max", dict({{"mainKeyword", "K"}, {"control_type", "DatePicker"}, {"min", "100"}, {"max", "1"}}),
-         "\"min\" is later"},
+        { "wrong types",
+            dict({ { "mainKeyword", "K" }, { "control_type", "PopupButton" }, { "text", 5 },
+                { "choices", notDicts }, { "isHidden", PlistArray {} } }),
+            "\"text\" is a number, not a string" },
+        { "unknown type", dict({ { "mainKeyword", "K" }, { "control_type", "Dial" } }),
+            "unknown \"control_type\" Dial" },
+        { "min above max",
+            dict({ { "mainKeyword", "K" }, { "control_type", "TextField_number" }, { "min", "9" },
+                { "max", "1" } }),
+            "\"min\" 9 is greater than \"max\" 1" },
+        { "slider min above max",
+            dict({ { "mainKeyword", "K" }, { "control_type", "Slider" }, { "min", "50" }, { "max", "5" } }),
+            "\"min\"" },
+        { "date min after max",
+            dict({ { "mainKeyword", "K" }, { "control_type", "DatePicker" }, { "min", "100" },
+                { "max", "1" } }),
+            "\"min\" is later" },
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         LogCatcher log;
         auto control = buildFrom(c.description);
         control->getStringValue();
@@ -539,7 +548,7 @@ TEST(VornKRMQUI, MissingStringsImagesAndChildren)
     EXPECT_EQ(control->popupButtonWidget()->itemText(0), "Alpha"); // the key itself
     // The control's one line (the bundle may report its missing table itself).
     std::vector<std::string> own;
-    for (const std::string &line : log.lines) {
+    for (const std::string& line : log.lines) {
         if (line.starts_with("###UISetting"))
             own.push_back(line);
     }
@@ -555,7 +564,8 @@ TEST(VornKRMQUI, ChildLoopsStop)
 {
     LogCatcher log;
     auto file = std::make_shared<PlistDict>();
-    file->set("Loop", dict({{"mainKeyword", "Loop"}, {"other_controls", PlistArray{PlistValue("Loop")}}}));
+    file->set(
+        "Loop", dict({ { "mainKeyword", "Loop" }, { "other_controls", PlistArray { PlistValue("Loop") } } }));
     auto control = std::make_unique<VornKRMQUI>();
     control->resize(300, 200);
     control->setUIDescription(file);

@@ -16,7 +16,7 @@ using namespace controls_test;
 
 namespace {
 
-const char *const kPane = R"(<?xml version="1.0" encoding="UTF-8"?>
+const char* const kPane = R"(<?xml version="1.0" encoding="UTF-8"?>
 <ui version="4.0">
  <class>Pane</class>
  <widget class="QWidget" name="Pane">
@@ -57,7 +57,7 @@ TEST(VornUiLoader, CreatesControlsWithTheirKeys)
     EXPECT_EQ(controls[0]->controlKey(), "Pick");
 
     // As the pane manager does: description by key, build, clear the tool tip.
-    for (VornKRMQUI *control : controls) {
+    for (VornKRMQUI* control : controls) {
         control->setControlDictionary(description(control->controlKey().toStdString()), testBundle());
         control->updateControl();
         control->setToolTip(QString());
@@ -66,7 +66,7 @@ TEST(VornUiLoader, CreatesControlsWithTheirKeys)
     EXPECT_EQ(controls[1]->getStringValue(), "True");
     EXPECT_TRUE(VornUiLoader::keyedControls(pane.get()).empty());
 
-    auto *field = pane->findChild<VornKRMQTextField *>("field");
+    auto* field = pane->findChild<VornKRMQTextField*>("field");
     ASSERT_TRUE(field);
     EXPECT_TRUE(field->rules().m_isNum); // loaded fields start in number mode
 }

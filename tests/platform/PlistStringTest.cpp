@@ -14,20 +14,16 @@ namespace {
 // Texts on both sides of the inline capacity, and one with a NUL inside.
 std::vector<std::string> sampleTexts()
 {
-    return {std::string(),
-            std::string("A"),
-            std::string(PlistString::kInlineCapacity - 1, 'x'),
-            std::string(PlistString::kInlineCapacity, 'y'),
-            std::string(PlistString::kInlineCapacity + 1, 'z'),
-            std::string(600, 'w'),
-            std::string("Caf\xC3\xA9\0cr\xC3\xA8me", 12)};
+    return { std::string(), std::string("A"), std::string(PlistString::kInlineCapacity - 1, 'x'),
+        std::string(PlistString::kInlineCapacity, 'y'), std::string(PlistString::kInlineCapacity + 1, 'z'),
+        std::string(600, 'w'), std::string("Caf\xC3\xA9\0cr\xC3\xA8me", 12) };
 }
 
 } // namespace
 
 TEST(PlistString, KeepsEveryTextWhateverItsLength)
 {
-    for (const std::string &text : sampleTexts()) {
+    for (const std::string& text : sampleTexts()) {
         SCOPED_TRACE(text.size());
         const PlistString s(text);
         EXPECT_EQ(s.size(), text.size());
@@ -41,7 +37,7 @@ TEST(PlistString, KeepsEveryTextWhateverItsLength)
         EXPECT_EQ(moved.view(), text);
         EXPECT_TRUE(copy.empty()); // NOLINT(bugprone-use-after-move): a moved-from text is empty
 
-        for (const std::string &other : sampleTexts()) {
+        for (const std::string& other : sampleTexts()) {
             PlistString target(other);
             target = s;
             EXPECT_EQ(target.view(), text);
@@ -54,9 +50,9 @@ TEST(PlistString, KeepsEveryTextWhateverItsLength)
 
 TEST(PlistString, AssignsFromItselfAndFromItsOwnBytes)
 {
-    for (const std::string &text : sampleTexts()) {
+    for (const std::string& text : sampleTexts()) {
         PlistString s(text);
-        const PlistString &same = s;
+        const PlistString& same = s;
         s = same;
         EXPECT_EQ(s.view(), text);
         s = std::move(s);
@@ -86,7 +82,7 @@ TEST(PlistString, ComparesAndJoinsLikeAString)
     line += staple;
     EXPECT_EQ(line, "key StapleLocation");
 
-    std::map<PlistString, int> ordered{{"b", 2}, {"a", 1}};
+    std::map<PlistString, int> ordered { { "b", 2 }, { "a", 1 } };
     EXPECT_EQ(ordered.begin()->first, "a");
     std::ostringstream out;
     out << staple;

@@ -406,7 +406,7 @@ TEST(VornPpdFile, ReadsManufacturerPpds)
             const PlistValue marked = ppd->findMarkedChoice(keyword);
             if (ppd->uiType(keyword) == VornPpdFile::Boolean) {
                 EXPECT_TRUE(marked.isNone() || marked.isBoolean()) << c.uri << " " << keyword;
-            } else if (const auto *choice = marked.asString()) {
+            } else if (const auto* choice = marked.asString()) {
                 EXPECT_TRUE(ppd->isExists(keyword, *choice)) << c.uri << " " << keyword;
             }
         }

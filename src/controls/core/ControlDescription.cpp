@@ -15,20 +15,23 @@ namespace {
 // in the table reads as absent (descriptionTypeProblems reports it).
 class Reader {
 public:
-    explicit Reader(const PlistDict &dict) : m_dict(dict) {}
+    explicit Reader(const PlistDict& dict)
+        : m_dict(dict)
+    {
+    }
 
     std::optional<std::string> string(std::string_view key) const
     {
-        const PlistValue *value = find(key, KeyKind::String);
+        const PlistValue* value = find(key, KeyKind::String);
         return value ? std::optional<std::string>(*value->asString()) : std::nullopt;
     }
 
     std::optional<bool> boolean(std::string_view key) const
     {
-        const PlistValue *value = find(key, KeyKind::Boolean);
+        const PlistValue* value = find(key, KeyKind::Boolean);
         if (!value)
             return std::nullopt;
-        if (const bool *flag = value->asBoolean())
+        if (const bool* flag = value->asBoolean())
             return *flag;
         if (auto number = value->toDouble())
             return *number != 0;
@@ -37,34 +40,34 @@ public:
 
     std::optional<std::int64_t> integer(std::string_view key) const
     {
-        const PlistValue *value = find(key, KeyKind::Integer);
+        const PlistValue* value = find(key, KeyKind::Integer);
         if (!value)
             return std::nullopt;
-        if (const std::int64_t *number = value->asInteger())
+        if (const std::int64_t* number = value->asInteger())
             return *number;
-        if (const double *real = value->asReal())
+        if (const double* real = value->asReal())
             return std::isfinite(*real) ? std::int64_t(std::clamp(*real, -1e15, 1e15)) : 0;
         return textIntegerValue(*value->asString());
     }
 
     std::optional<PlistDict> dictionary(std::string_view key) const
     {
-        const PlistValue *value = find(key, KeyKind::Dictionary);
+        const PlistValue* value = find(key, KeyKind::Dictionary);
         return value ? std::optional<PlistDict>(*value->asDictionary()) : std::nullopt;
     }
 
-    const PlistArray *array(std::string_view key, KeyKind kind) const
+    const PlistArray* array(std::string_view key, KeyKind kind) const
     {
-        const PlistValue *value = find(key, kind);
+        const PlistValue* value = find(key, kind);
         return value ? value->asArray() : nullptr;
     }
 
     std::vector<std::string> strings(std::string_view key) const
     {
         std::vector<std::string> out;
-        if (const PlistArray *list = array(key, KeyKind::Strings)) {
-            for (const PlistValue &item : *list) {
-                if (const auto *text = item.asString())
+        if (const PlistArray* list = array(key, KeyKind::Strings)) {
+            for (const PlistValue& item : *list) {
+                if (const auto* text = item.asString())
                     out.push_back(*text);
             }
         }
@@ -72,14 +75,14 @@ public:
     }
 
 private:
-    const PlistValue *find(std::string_view key, KeyKind kind) const
+    const PlistValue* find(std::string_view key, KeyKind kind) const
     {
         assert(descriptionKeyKind(key) == kind);
-        const PlistValue *value = m_dict.find(key);
+        const PlistValue* value = m_dict.find(key);
         return value && hasKeyKind(kind, *value) ? value : nullptr;
     }
 
-    const PlistDict &m_dict;
+    const PlistDict& m_dict;
 };
 
 int decimalsOf(std::string_view number)
@@ -90,7 +93,7 @@ int decimalsOf(std::string_view number)
 
 } // namespace
 
-std::string ControlDescription::localized(const Bundle *bundle, std::string_view key)
+std::string ControlDescription::localized(const Bundle* bundle, std::string_view key)
 {
     if (key.empty())
         return {};
@@ -104,8 +107,8 @@ int ControlDescription::getLineCount(std::string_view text)
     return int(std::count(text.begin(), text.end(), '\r')) + 1;
 }
 
-ControlDescription ControlDescription::read(const PlistDict &description, std::string_view paneName,
-                                            const Bundle *bundle)
+ControlDescription ControlDescription::read(
+    const PlistDict& description, std::string_view paneName, const Bundle* bundle)
 {
     ControlDescription d;
     d.dictionary = description;
@@ -157,16 +160,16 @@ ControlDescription ControlDescription::read(const PlistDict &description, std::s
     d.defchoice = r.string("defchoice");
     d.defaultValue = r.string("default");
 
-    if (const PlistArray *choices = r.array("choices", KeyKind::Choices)) {
+    if (const PlistArray* choices = r.array("choices", KeyKind::Choices)) {
         d.hasChoices = true;
-        for (const PlistValue &item : *choices) {
-            const PlistDict *entry = item.asDictionary();
+        for (const PlistValue& item : *choices) {
+            const PlistDict* entry = item.asDictionary();
             if (!entry)
                 continue;
             ControlChoice choice;
-            if (const PlistValue *value = entry->find("choice"); value && value->asString())
+            if (const PlistValue* value = entry->find("choice"); value && value->asString())
                 choice.choice = *value->asString();
-            if (const PlistValue *value = entry->find("text"); value && value->asString())
+            if (const PlistValue* value = entry->find("text"); value && value->asString())
                 choice.text = *value->asString();
             choice.separator = entry->contains("separator");
             d.choices.push_back(std::move(choice));
@@ -177,7 +180,8 @@ ControlDescription ControlDescription::read(const PlistDict &description, std::s
     d.max = r.string("max");
     if (d.min && d.max && !d.min->empty() && !d.max->empty() && d.controlType != ControlType::DatePicker
         && textDoubleValue(*d.min) > textDoubleValue(*d.max)) {
-        d.problems.push_back("\"min\" " + *d.min + " is greater than \"max\" " + *d.max + "; the two are swapped");
+        d.problems.push_back(
+            "\"min\" " + *d.min + " is greater than \"max\" " + *d.max + "; the two are swapped");
         std::swap(d.min, d.max);
     }
     auto digits = r.integer("max_digit");
@@ -250,12 +254,12 @@ NumberPrecision numberPrecision(std::string_view min, std::string_view max)
     int a = decimalsOf(min);
     int b = decimalsOf(max);
     if (a < 0 && b < 0)
-        return {0, 1};
+        return { 0, 1 };
     if (a >= 0 && b >= 0 && a <= 1 && b <= 1)
-        return {1, 0.1};
+        return { 1, 0.1 };
     if (a >= 0 && b >= 0 && a <= 2 && b <= 2)
-        return {2, 0.01};
-    return {3, 0.001};
+        return { 2, 0.01 };
+    return { 3, 0.001 };
 }
 
 } // namespace vorn

@@ -16,8 +16,8 @@
 namespace vorn {
 
 struct VORN_CONTROLS_CORE_EXPORT ControlChoice {
-    std::string choice;    // option keyword
-    std::string text;      // label as written (localised where shown)
+    std::string choice; // option keyword
+    std::string text; // label as written (localised where shown)
     bool separator = false; // pop-up: empty label with a "separator" key
 };
 
@@ -25,10 +25,10 @@ class VORN_CONTROLS_CORE_EXPORT ControlDescription {
 public:
     // Texts marked as localised are looked up in the bundle's "UI" table; the
     // key itself without a bundle or entry. paneName selects "text_" + name.
-    static ControlDescription read(const PlistDict &description, std::string_view paneName = {},
-                                   const Bundle *bundle = nullptr);
+    static ControlDescription read(
+        const PlistDict& description, std::string_view paneName = {}, const Bundle* bundle = nullptr);
     // Reads only what the layout of a parent needs (no localisation).
-    static std::string localized(const Bundle *bundle, std::string_view key);
+    static std::string localized(const Bundle* bundle, std::string_view key);
     // Number of lines of a text ("\r" separates them).
     static int getLineCount(std::string_view text);
 
@@ -38,11 +38,11 @@ public:
     std::optional<std::string> mainKeyword;
     ControlType controlType = ControlType::None;
     std::string controlTypeText; // as written, for messages
-    std::string rawTitle;    // "text_" + pane or "text", before localisation
-    std::string title;       // localised
+    std::string rawTitle; // "text_" + pane or "text", before localisation
+    std::string title; // localised
     std::string keywordText; // display name for messages
-    std::string headText;    // localised
-    double headWidth = 0;    // h: 0 without a head text
+    std::string headText; // localised
+    double headWidth = 0; // h: 0 without a head text
     std::string headTitleText;
     std::string descText;
     std::string buttonText;
@@ -72,7 +72,8 @@ public:
     std::string icon, minIcon, maxIcon;
     std::string minIconText, maxIconText; // localised
     std::vector<std::string> disableForPDE;
-    std::optional<PlistDict> conflict, unrestorableConflict, condition, logicalSumCondition, cooperation, hide;
+    std::optional<PlistDict> conflict, unrestorableConflict, condition, logicalSumCondition, cooperation,
+        hide;
     int lineCount = 1;
 
     // Problems found while reading (wrong types, min above max, ...).

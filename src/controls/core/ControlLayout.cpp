@@ -8,8 +8,12 @@ namespace {
 
 class Builder {
 public:
-    Builder(const ControlDescription &d, double w, double h, const LayoutContext &context)
-        : d(d), W(w), H(h), ctx(context), t(h)
+    Builder(const ControlDescription& d, double w, double h, const LayoutContext& context)
+        : d(d)
+        , W(w)
+        , H(h)
+        , ctx(context)
+        , t(h)
     {
         p = d.isParagraph ? 18 : 0;
         hw = d.headWidth;
@@ -57,10 +61,13 @@ public:
 private:
     void add(std::string name, double x, double y, double width, double height)
     {
-        out.parts.push_back({std::move(name), {x, y, width, height}});
+        out.parts.push_back({ std::move(name), { x, y, width, height } });
     }
 
-    bool image(const std::string &name) const { return !name.empty() && ctx.imageExists && ctx.imageExists(name); }
+    bool image(const std::string& name) const
+    {
+        return !name.empty() && ctx.imageExists && ctx.imageExists(name);
+    }
 
     void groupIcon()
     {
@@ -68,7 +75,8 @@ private:
             return;
         // Check boxes and radio buttons show their value icons in that place;
         // a numeric field's value icon has a place of its own.
-        const bool ownIcons = d.isEnabledIcon && (d.controlType == ControlType::CheckBox || isRadioControl(d.controlType));
+        const bool ownIcons
+            = d.isEnabledIcon && (d.controlType == ControlType::CheckBox || isRadioControl(d.controlType));
         if (ownIcons || !image(d.groupIcon))
             return;
         if (d.controlType == ControlType::CheckBox)
@@ -144,7 +152,8 @@ private:
             // One choice has no spacing; its label sits at the start.
             double s = n > 1 ? std::floor((sliderWidth - 13) / double(n - 1)) : 0;
             for (std::size_t k = 0; k < n; ++k)
-                add("sliderLavelTextArray[" + std::to_string(k) + "]", 48 + double(k) * s, t - 96 * 0.7, 40, 20);
+                add("sliderLavelTextArray[" + std::to_string(k) + "]", 48 + double(k) * s, t - 96 * 0.7, 40,
+                    20);
         }
         t -= 24;
         double startWidth = ctx.labelWidth ? ctx.labelWidth(d.minIconText) : 0;
@@ -184,9 +193,9 @@ private:
         add("datePickers[3]", b + 179, y1 - 130, 130, 130);
     }
 
-    const ControlDescription &d;
+    const ControlDescription& d;
     double W, H;
-    const LayoutContext &ctx;
+    const LayoutContext& ctx;
     double t;
     double p = 0, hw = 0, r = 0;
     ControlLayout out;
@@ -194,23 +203,23 @@ private:
 
 } // namespace
 
-const LayoutPart *ControlLayout::find(std::string_view name) const
+const LayoutPart* ControlLayout::find(std::string_view name) const
 {
-    for (const LayoutPart &part : parts) {
+    for (const LayoutPart& part : parts) {
         if (part.name == name)
             return &part;
     }
     return nullptr;
 }
 
-ControlLayout ControlLayout::compute(const ControlDescription &description, double width, double height,
-                                     const LayoutContext &context)
+ControlLayout ControlLayout::compute(
+    const ControlDescription& description, double width, double height, const LayoutContext& context)
 {
     return Builder(description, width, height, context).run();
 }
 
-std::vector<LayoutRect> layoutChildren(const std::vector<ChildLayoutInfo> &children, double width, double top,
-                                       double ownHeight)
+std::vector<LayoutRect> layoutChildren(
+    const std::vector<ChildLayoutInfo>& children, double width, double top, double ownHeight)
 {
     std::vector<LayoutRect> frames;
     double a = 72;
@@ -218,7 +227,7 @@ std::vector<LayoutRect> layoutChildren(const std::vector<ChildLayoutInfo> &child
     std::size_t n = 1;
     std::size_t c = 0;
     for (std::size_t i = 0; i < children.size(); ++i) {
-        const ChildLayoutInfo &child = children[i];
+        const ChildLayoutInfo& child = children[i];
         if (child.isParagraph)
             q = 18;
         if (n == 1) {
@@ -231,7 +240,8 @@ std::vector<LayoutRect> layoutChildren(const std::vector<ChildLayoutInfo> &child
             ++c;
         if (i == 0 && n == 1)
             a += ownHeight;
-        frames.push_back({double(c) * width / double(n) + 8.0 * child.indentCount, top - a + q, width, 72 - q});
+        frames.push_back(
+            { double(c) * width / double(n) + 8.0 * child.indentCount, top - a + q, width, 72 - q });
         if (n >= 2 && n <= c + 1) {
             n = 1;
             c = 0;

@@ -13,7 +13,7 @@ namespace vorn {
 
 struct VORN_CONTROLS_CORE_EXPORT LayoutRect {
     double x = 0, y = 0, width = 0, height = 0;
-    bool operator==(const LayoutRect &) const = default;
+    bool operator==(const LayoutRect&) const = default;
 };
 
 struct LayoutPart {
@@ -24,9 +24,9 @@ struct LayoutPart {
 struct VORN_CONTROLS_CORE_EXPORT LayoutContext {
     // Whether the bundle has a PNG image of that name (parts that show an
     // image are built only when it loads).
-    std::function<bool(const std::string &name)> imageExists;
+    std::function<bool(const std::string& name)> imageExists;
     // Width of a slider end label in its font.
-    std::function<double(const std::string &text)> labelWidth;
+    std::function<double(const std::string& text)> labelWidth;
 };
 
 struct VORN_CONTROLS_CORE_EXPORT ControlLayout {
@@ -35,9 +35,9 @@ struct VORN_CONTROLS_CORE_EXPORT ControlLayout {
     // Whether the slider's single start image came from "icon".
     bool sliderSingleIcon = false;
 
-    const LayoutPart *find(std::string_view name) const;
-    static ControlLayout compute(const ControlDescription &description, double width, double height,
-                                 const LayoutContext &context);
+    const LayoutPart* find(std::string_view name) const;
+    static ControlLayout compute(
+        const ControlDescription& description, double width, double height, const LayoutContext& context);
 };
 
 // What the layout of children needs to know of each child.
@@ -50,7 +50,7 @@ struct ChildLayoutInfo {
 };
 
 // Frames of the children, given the parent's width, running top t and own height.
-VORN_CONTROLS_CORE_EXPORT std::vector<LayoutRect> layoutChildren(const std::vector<ChildLayoutInfo> &children, double width, double top,
-                                       double ownHeight);
+VORN_CONTROLS_CORE_EXPORT std::vector<LayoutRect> layoutChildren(
+    const std::vector<ChildLayoutInfo>& children, double width, double top, double ownHeight);
 
 } // namespace vorn

@@ -282,7 +282,7 @@ std::vector<DescriptionFinding> DescriptionChecker::check()
     for (const auto& [key, entry] : m_ui) {
         const PlistDict* description = entry.asDictionary();
         const PlistValue* keywordValue = description ? description->find("mainKeyword") : nullptr;
-        const auto *mainKeyword = keywordValue ? keywordValue->asString() : nullptr;
+        const auto* mainKeyword = keywordValue ? keywordValue->asString() : nullptr;
         if (!mainKeyword || mainKeyword->empty())
             continue;
         m_mainKeywords.insert(*mainKeyword);
@@ -378,7 +378,7 @@ void DescriptionChecker::checkChoicesAndRange(const PlistDict& description)
 {
     if (const PlistValue* children = description.find("other_controls"); children && children->asArray()) {
         for (const PlistValue& child : *children->asArray()) {
-            const auto *name = child.asString();
+            const auto* name = child.asString();
             if (name && !m_ui.contains(*name))
                 report("\"other_controls\" names " + inQuotes(*name) + ", which is not in the file");
         }
@@ -549,7 +549,7 @@ void DescriptionChecker::checkConflictNode(
 
 void DescriptionChecker::checkRestore(const PlistValue& restore, const std::string& other, Path& path)
 {
-    if (const auto *value = restore.asString()) {
+    if (const auto* value = restore.asString()) {
         if (value->empty())
             report(path, "names no value");
         else
@@ -566,7 +566,7 @@ void DescriptionChecker::checkRestore(const PlistValue& restore, const std::stri
     for (const auto& [mainKeyword, value] : *values) {
         path.push_back(mainKeyword);
         checkMainKeyword(mainKeyword, path);
-        if (const auto *text = value.asString())
+        if (const auto* text = value.asString())
             checkChoice(mainKeyword, *text, path, "value");
         else
             report(path, "is " + typeName(value) + ", not a value");
@@ -660,7 +660,7 @@ void DescriptionChecker::checkSetting(
     std::string_view rule, const std::string& target, const PlistValue& setting, Path& path)
 {
     if (rule == "cooperation") {
-        if (const auto *value = setting.asString())
+        if (const auto* value = setting.asString())
             checkChoice(target, *value, path, "value");
         else
             report(path, "is " + typeName(setting) + ", not a value");

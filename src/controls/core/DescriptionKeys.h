@@ -37,7 +37,8 @@ VORN_CONTROLS_CORE_EXPORT std::optional<KeyKind> descriptionKeyKind(std::string_
 VORN_CONTROLS_CORE_EXPORT bool hasKeyKind(KeyKind kind, const PlistValue& value);
 // One line per way in which the value under key (and its elements) does not
 // have the key's type, each beginning with the quoted key; empty when it has.
-VORN_CONTROLS_CORE_EXPORT std::vector<std::string> keyTypeProblems(std::string_view key, const PlistValue& value);
+VORN_CONTROLS_CORE_EXPORT std::vector<std::string> keyTypeProblems(
+    std::string_view key, const PlistValue& value);
 // keyTypeProblems of every key of a description, in key order.
 VORN_CONTROLS_CORE_EXPORT std::vector<std::string> descriptionTypeProblems(const PlistDict& description);
 // The kind of a value in words ("a string", "a number", ...).

@@ -11,7 +11,8 @@
 namespace vorn {
 
 // Fills each "%@" (and "%1$@", "%2$@") of format with the arguments in turn.
-VORN_CONTROLS_CORE_EXPORT std::string formatObjects(std::string_view format, std::initializer_list<std::string_view> arguments);
+VORN_CONTROLS_CORE_EXPORT std::string formatObjects(
+    std::string_view format, std::initializer_list<std::string_view> arguments);
 // Number of characters (code points) of a UTF-8 text.
 VORN_CONTROLS_CORE_EXPORT std::size_t characterCount(std::string_view utf8);
 

@@ -10,18 +10,18 @@ namespace vorn {
 
 namespace {
 
-bool fullMatch(std::string_view text, const std::regex &pattern)
+bool fullMatch(std::string_view text, const std::regex& pattern)
 {
     return std::regex_match(text.begin(), text.end(), pattern);
 }
 
-const std::regex &wholeNumberRule()
+const std::regex& wholeNumberRule()
 {
     static const std::regex rule("^-?[0-9]*$");
     return rule;
 }
 
-const std::regex &decimalNumberRule()
+const std::regex& decimalNumberRule()
 {
     static const std::regex rule("^-?[0-9]*[.]?[0-9]*$");
     return rule;
@@ -96,7 +96,7 @@ int TextFieldRules::decimalsAllowed() const
     return displayDecimals();
 }
 
-const char *TextFieldRules::unitFormat() const
+const char* TextFieldRules::unitFormat() const
 {
     switch (m_unit) {
     case 1:
@@ -111,7 +111,7 @@ const char *TextFieldRules::unitFormat() const
     }
 }
 
-const char *TextFieldRules::unitCFormat() const
+const char* TextFieldRules::unitCFormat() const
 {
     switch (m_unit) {
     case 1:
@@ -190,7 +190,8 @@ bool TextFieldRules::isTextFormat(std::string_view text) const
         return true;
     bool matches;
     if (m_unit == UnitEmail) {
-        static const std::regex email("^[0-9a-zA-Z][0-9a-zA-Z_+-.]+@[0-9a-zA-Z][0-9a-zA-Z_.-]+.[0-9a-zA-Z]+$");
+        static const std::regex email(
+            "^[0-9a-zA-Z][0-9a-zA-Z_+-.]+@[0-9a-zA-Z][0-9a-zA-Z_.-]+.[0-9a-zA-Z]+$");
         matches = fullMatch(text, email);
     } else if (m_unit == UnitPageNumbers) {
         matches = text == ",-0123456789";
@@ -220,8 +221,7 @@ bool TextFieldRules::acceptsSecure(std::string_view candidate) const
     if (m_unit == UnitAscii) {
         // Passwords typed as plain characters: printable ASCII only, so what
         // was typed is what the press receives.
-        return std::all_of(candidate.begin(), candidate.end(),
-                           [](char c) { return c >= 0x20 && c <= 0x7E; });
+        return std::all_of(candidate.begin(), candidate.end(), [](char c) { return c >= 0x20 && c <= 0x7E; });
     }
     return true;
 }

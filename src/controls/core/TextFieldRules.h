@@ -41,8 +41,8 @@ public:
 
     void setMax(double value); // also sets m_maxDigit to the length of the maximum's message text
 
-    const char *unitFormat() const;  // display format, e.g. "%.02f"
-    const char *unitCFormat() const; // message format, e.g. "%.2f"
+    const char* unitFormat() const; // display format, e.g. "%.02f"
+    const char* unitCFormat() const; // message format, e.g. "%.2f"
     int displayDecimals() const;
     int messageDecimals() const;
     std::string formatDisplay(double value) const;

@@ -16,21 +16,21 @@ struct CachedFile {
     std::shared_ptr<const PlistDict> root;
 };
 
-std::mutex &cacheMutex()
+std::mutex& cacheMutex()
 {
     static std::mutex mutex;
     return mutex;
 }
 
-std::map<fs::path, CachedFile> &cache()
+std::map<fs::path, CachedFile>& cache()
 {
-    static auto *files = new std::map<fs::path, CachedFile>;
+    static auto* files = new std::map<fs::path, CachedFile>;
     return *files;
 }
 
 } // namespace
 
-fs::path UIDescriptionFile::getUIFilePath(const fs::path &bundlePath)
+fs::path UIDescriptionFile::getUIFilePath(const fs::path& bundlePath)
 {
     std::string path = bundlePath.string();
     if (path.empty())
@@ -41,7 +41,7 @@ fs::path UIDescriptionFile::getUIFilePath(const fs::path &bundlePath)
     auto info = PlistValue::fromFile(root / "Contents" / "Info.plist");
     if (!info)
         return {};
-    const PlistValue *name = info->get("QVPOD");
+    const PlistValue* name = info->get("QVPOD");
     if (!name || !name->asString() || name->asString()->empty())
         return {};
     fs::path file = root / "Contents" / "Resources" / (*name->asString() + ".plist");
@@ -49,7 +49,7 @@ fs::path UIDescriptionFile::getUIFilePath(const fs::path &bundlePath)
     return fs::is_regular_file(file, ec) ? file : fs::path();
 }
 
-fs::path UIDescriptionFile::descriptionPathForBundle(const Bundle &bundle)
+fs::path UIDescriptionFile::descriptionPathForBundle(const Bundle& bundle)
 {
     fs::path path = getUIFilePath(bundle.bundlePath());
     if (!path.empty())
@@ -57,7 +57,7 @@ fs::path UIDescriptionFile::descriptionPathForBundle(const Bundle &bundle)
     return bundle.pathForResource("UI", "plist");
 }
 
-std::shared_ptr<const PlistDict> UIDescriptionFile::load(const fs::path &path, std::string *error)
+std::shared_ptr<const PlistDict> UIDescriptionFile::load(const fs::path& path, std::string* error)
 {
     std::error_code ec;
     auto modified = fs::last_write_time(path, ec);
@@ -87,17 +87,17 @@ std::shared_ptr<const PlistDict> UIDescriptionFile::load(const fs::path &path, s
     }
     auto root = std::make_shared<const PlistDict>(std::move(*value->asDictionary()));
     std::lock_guard lock(cacheMutex());
-    cache()[path] = CachedFile{modified, size, root};
+    cache()[path] = CachedFile { modified, size, root };
     return root;
 }
 
-std::string UIDescriptionFile::getMainKeywordType(const PlistDict &uiDescription, std::string_view key)
+std::string UIDescriptionFile::getMainKeywordType(const PlistDict& uiDescription, std::string_view key)
 {
-    const PlistValue *entry = uiDescription.find(key);
+    const PlistValue* entry = uiDescription.find(key);
     if (!entry || !entry->isDictionary())
         return "unknown";
-    const PlistValue *defchoice = entry->get("defchoice");
-    const PlistValue *choices = entry->get("choices");
+    const PlistValue* defchoice = entry->get("defchoice");
+    const PlistValue* choices = entry->get("choices");
     bool booleanDefault = defchoice && defchoice->asString()
         && (*defchoice->asString() == "True" || *defchoice->asString() == "False");
     if (booleanDefault && choices && choices->asArray() && choices->asArray()->size() == 2)

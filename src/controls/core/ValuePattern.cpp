@@ -9,10 +9,11 @@ MatchKind ValuePattern::conflictedType(std::string_view pattern, std::string_vie
     if (value != kAll) {
         if (pattern.starts_with(kLess))
             return textDoubleValue(value) < textDoubleValue(pattern.substr(kLess.size())) ? MatchKind::Less
-                                                                                      : MatchKind::None;
+                                                                                          : MatchKind::None;
         if (pattern.starts_with(kGreater))
-            return textDoubleValue(value) > textDoubleValue(pattern.substr(kGreater.size())) ? MatchKind::Greater
-                                                                                         : MatchKind::None;
+            return textDoubleValue(value) > textDoubleValue(pattern.substr(kGreater.size()))
+                ? MatchKind::Greater
+                : MatchKind::None;
     }
     return pattern == value ? MatchKind::Exact : MatchKind::None;
 }

@@ -55,7 +55,8 @@ protected:
         std::uint32_t minBytes, std::uint32_t maxBytes, std::optional<VornCharacterSet> characterSet);
 };
 
-class VORN_FORMATTERS_WIDGETS_EXPORT VornMaxBytesFormatterWithEscapeAndCharacterSet : public VornMaxBytesFormatterWithEscape {
+class VORN_FORMATTERS_WIDGETS_EXPORT VornMaxBytesFormatterWithEscapeAndCharacterSet
+    : public VornMaxBytesFormatterWithEscape {
     Q_OBJECT
 public:
     VornMaxBytesFormatterWithEscapeAndCharacterSet(

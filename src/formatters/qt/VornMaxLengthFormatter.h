@@ -57,7 +57,8 @@ protected:
         std::uint32_t minLength, std::uint32_t maxLength, std::optional<VornCharacterSet> characterSet);
 };
 
-class VORN_FORMATTERS_WIDGETS_EXPORT VornMaxLengthFormatterWithEscapeAndCharacterSet : public VornMaxLengthFormatterWithEscape {
+class VORN_FORMATTERS_WIDGETS_EXPORT VornMaxLengthFormatterWithEscapeAndCharacterSet
+    : public VornMaxLengthFormatterWithEscape {
     Q_OBJECT
 public:
     VornMaxLengthFormatterWithEscapeAndCharacterSet(

@@ -16,13 +16,13 @@ class QWidget;
 
 namespace vorn {
 
-inline constexpr const char *kPrinterModuleDialogType = "BDB091F4-E57F-11D3-B5CC-0050E4603277";
-inline constexpr const char *kPageSetupDialogType = "6E6ED964-B738-11D3-952F-0050E4603277";
+inline constexpr const char* kPrinterModuleDialogType = "BDB091F4-E57F-11D3-B5CC-0050E4603277";
+inline constexpr const char* kPageSetupDialogType = "6E6ED964-B738-11D3-952F-0050E4603277";
 
 class VORN_PLATFORM_QT_EXPORT PDEPanel {
 public:
     virtual ~PDEPanel() = default;
-    virtual QWidget *panelView() = 0;
+    virtual QWidget* panelView() = 0;
     virtual std::string panelName() const = 0;
     virtual std::string panelKind() const = 0;
     virtual void willShow() = 0;
@@ -32,7 +32,7 @@ public:
     virtual PlistDict summaryInfo() = 0;
     // The keys under "PMPPDKeysSupported"; nullopt without an information dictionary.
     virtual std::optional<PlistArray> supportedPPDOptionKeys() const = 0;
-    virtual void PPDOptionKeyValueDidChange(const std::string &mainKeyword, const std::string &choice) = 0;
+    virtual void PPDOptionKeyValueDidChange(const std::string& mainKeyword, const std::string& choice) = 0;
     // Host name of the press's print server found from the device URI, if any.
     virtual std::optional<std::string> printServerHostName() const = 0;
 };
@@ -41,8 +41,9 @@ class VORN_PLATFORM_QT_EXPORT PDEPlugIn : public PrincipalObject {
 public:
     virtual bool initWithBundle(std::shared_ptr<Bundle> bundle) = 0;
     // Panels for the dialog type; an empty list stands for none.
-    virtual std::vector<std::unique_ptr<PDEPanel>> PDEPanelsForType(const std::string &type,
-                                                                    PrintHostCallback *hostInfo) = 0;
+    virtual std::vector<std::unique_ptr<PDEPanel>> PDEPanelsForType(
+        const std::string& type, PrintHostCallback* hostInfo)
+        = 0;
 };
 
 } // namespace vorn

@@ -24,7 +24,7 @@ QMessageBox::Icon iconFor(AlertStyle style)
 
 } // namespace
 
-int QtAlertSeam::runModal(const AlertRequest &request)
+int QtAlertSeam::runModal(const AlertRequest& request)
 {
     QMessageBox box(QApplication::activeWindow());
     box.setIcon(iconFor(request.style));
@@ -33,11 +33,11 @@ int QtAlertSeam::runModal(const AlertRequest &request)
     std::vector<std::string> titles = request.buttons;
     if (titles.empty())
         titles.push_back("OK");
-    std::vector<QAbstractButton *> buttons;
+    std::vector<QAbstractButton*> buttons;
     for (std::size_t i = 0; i < titles.size(); ++i) {
         // The first button is the default, the way alerts are read from left to right.
         auto role = i == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole;
-        QPushButton *button = box.addButton(QString::fromStdString(titles[i]), role);
+        QPushButton* button = box.addButton(QString::fromStdString(titles[i]), role);
         if (i == 0)
             box.setDefaultButton(button);
         buttons.push_back(button);

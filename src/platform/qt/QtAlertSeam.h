@@ -8,7 +8,7 @@ namespace vorn {
 
 class VORN_PLATFORM_QT_EXPORT QtAlertSeam : public AlertSeam {
 public:
-    int runModal(const AlertRequest &request) override;
+    int runModal(const AlertRequest& request) override;
     void beep() override;
 };
 
