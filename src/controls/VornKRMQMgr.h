@@ -101,7 +101,6 @@ public:
     void restoreSettings(const std::string& backupKey);
     void setDefaults();
     bool isCollectiveChange() const { return m_collectiveDepth > 0; }
-    bool hasBackup(const std::string& backupKey) const { return m_backups.count(backupKey) != 0; }
 
     // A print option whose entries controls take over on request (while a
     // favourite or preset is being applied); nothing to drop it.

@@ -133,8 +133,6 @@ public:
     bool isControlEnabled() const;
     bool isControlHidden() const;
     void setControlHidden(bool hidden);
-    const std::vector<std::string>& disablingSources() const { return m_disabledBy; }
-    const std::vector<std::string>& enablingSources() const { return m_enabledBy; }
 
     // Actions of the parts.
     void popupButtonAction();
@@ -165,24 +163,12 @@ public:
     std::vector<BuiltPart> builtParts() const;
     // Frame of a widget of this control in its coordinates, origin bottom left.
     vorn::LayoutRect bottomLeftFrame(const QWidget* part) const;
-    // Parts by name, for tests and tools.
-    QComboBox* popupButtonWidget() const { return m_popupButton; }
-    QCheckBox* checkboxWidget() const { return m_checkbox; }
-    QSlider* sliderWidget() const { return m_slider; }
-    VornKRMQTextField* textWidget() const { return m_text; }
-    VornStepper* stepperWidget() const { return m_stepper; }
-    QPushButton* buttonWidget() const { return m_button; }
-    std::vector<QRadioButton*> radioButtons() const { return m_radioButtons; }
-    QLabel* titleLabel() const { return m_titleText; }
-    QLabel* descLabel() const { return m_descText; }
-    QLabel* groupImageView() const { return m_iconGroupView; }
-    QDateEdit* dateEditWidget() const { return m_dateEdit; }
-    QTimeEdit* timeEditWidget() const { return m_timeEdit; }
-    QCalendarWidget* calendarWidget() const { return m_calendar; }
-    VornClockView* clockWidget() const { return m_clock; }
 
 protected:
     void changeEvent(QEvent* event) override;
+
+    // The controls' own tests look at the parts (VornKRMQUIParts_p.h).
+    friend class VornKRMQUIParts;
 
 private:
     struct PopupItem {

@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <exception>
 
+namespace vorn {
+
 namespace {
 
 // Texts in the layout file are keys of the extension's strings table.
@@ -220,3 +222,5 @@ void VornDtpuPDEByCocoa::PPDOptionKeyValueDidChange(const std::string& mainKeywo
         return;
     m_printOption->set(mainKeyword, vorn::PlistValue(choice));
 }
+
+} // namespace vorn

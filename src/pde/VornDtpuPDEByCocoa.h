@@ -11,14 +11,14 @@
 #include <optional>
 #include <string>
 
-namespace vorn {
-class VornPpdFile;
-}
-
 class QComboBox;
 class QLabel;
 class QPushButton;
 class QWidget;
+
+namespace vorn {
+
+class VornPpdFile;
 
 class VornDtpuPDEByCocoa : public vorn::PDEPanel {
 public:
@@ -88,3 +88,5 @@ private:
     std::string m_selectedFavorite;
     std::string m_backupFavoriteName;
 };
+
+} // namespace vorn

@@ -1,6 +1,7 @@
 #include "controls/VornClockView.h"
 #include "controls/VornKRMQMgr.h"
 #include "controls/VornKRMQTextField.h"
+#include "controls/VornKRMQUIParts_p.h"
 #include "controls/VornStepper.h"
 #include "support/PlistDictionary.h"
 
@@ -23,6 +24,7 @@
 using vorn::VornKRMQMgr;
 using vorn::VornKRMQTextField;
 using vorn::VornKRMQUI;
+using vorn::VornKRMQUIParts;
 
 using namespace controls_test;
 using vorn::PlistArray;
@@ -49,12 +51,12 @@ std::vector<QString> comboTitles(QComboBox* combo)
 TEST(VornKRMQUI, CheckBoxDefaultAndValues)
 {
     auto control = build("Check");
-    EXPECT_TRUE(control->checkboxWidget()->isChecked());
+    EXPECT_TRUE(VornKRMQUIParts(control).checkboxWidget()->isChecked());
     EXPECT_EQ(control->getStringValue(), "True");
     control->setStringValue(std::string("False"));
-    EXPECT_FALSE(control->checkboxWidget()->isChecked());
+    EXPECT_FALSE(VornKRMQUIParts(control).checkboxWidget()->isChecked());
     control->setStringValue(std::string("Maybe")); // unknown: the box stays as it is
-    EXPECT_FALSE(control->checkboxWidget()->isChecked());
+    EXPECT_FALSE(VornKRMQUIParts(control).checkboxWidget()->isChecked());
     EXPECT_EQ(control->getStringValue(), "False");
     EXPECT_EQ(control->getOptionText("True"), "On");
     EXPECT_EQ(control->getSelectedOptionText(), "Off");
@@ -64,13 +66,13 @@ TEST(VornKRMQUI, CheckBoxInversion)
 {
     auto control = build("CheckInvert");
     control->setStringValue(std::string("True"));
-    EXPECT_FALSE(control->checkboxWidget()->isChecked()); // visibly off
+    EXPECT_FALSE(VornKRMQUIParts(control).checkboxWidget()->isChecked()); // visibly off
     EXPECT_EQ(control->checkBoxState(), 1);
     EXPECT_EQ(control->getStringValue(), "True");
     // The user ticks the box: logically off.
     NotificationRecorder posted("CheckInvert");
-    QTest::mouseClick(control->checkboxWidget(), Qt::LeftButton, {}, QPoint(8, 12));
-    EXPECT_TRUE(control->checkboxWidget()->isChecked());
+    QTest::mouseClick(VornKRMQUIParts(control).checkboxWidget(), Qt::LeftButton, {}, QPoint(8, 12));
+    EXPECT_TRUE(VornKRMQUIParts(control).checkboxWidget()->isChecked());
     EXPECT_EQ(control->getStringValue(), "False");
     ASSERT_EQ(posted.posted.size(), 1u);
     EXPECT_EQ(posted.posted[0].object, control.get());
@@ -91,7 +93,7 @@ TEST(VornKRMQUI, CheckBoxWithoutBoxLogs)
 TEST(VornKRMQUI, CheckBoxIconsFollowStateAndEnableChildren)
 {
     auto control = build("CheckIcon", 300, 200);
-    ASSERT_TRUE(control->checkboxWidget());
+    ASSERT_TRUE(VornKRMQUIParts(control).checkboxWidget());
     auto parts = control->builtParts();
     QWidget* trueView = nullptr;
     QWidget* falseView = nullptr;
@@ -105,7 +107,7 @@ TEST(VornKRMQUI, CheckBoxIconsFollowStateAndEnableChildren)
     EXPECT_FALSE(trueView->isHidden());
     EXPECT_TRUE(falseView->isHidden());
     ASSERT_EQ(control->childControls().size(), 1u);
-    QTest::mouseClick(control->checkboxWidget(), Qt::LeftButton, {}, QPoint(8, 12));
+    QTest::mouseClick(VornKRMQUIParts(control).checkboxWidget(), Qt::LeftButton, {}, QPoint(8, 12));
     EXPECT_TRUE(trueView->isHidden());
     EXPECT_FALSE(falseView->isHidden());
     EXPECT_FALSE(control->childControls()[0]->isControlEnabled());
@@ -114,7 +116,7 @@ TEST(VornKRMQUI, CheckBoxIconsFollowStateAndEnableChildren)
 TEST(VornKRMQUI, PopupItemsSeparatorsAndUnsupportedValues)
 {
     auto control = build("Pick");
-    QComboBox* popup = control->popupButtonWidget();
+    QComboBox* popup = VornKRMQUIParts(control).popupButtonWidget();
     ASSERT_TRUE(popup);
     EXPECT_EQ(comboTitles(popup), (std::vector<QString> { "Alpha", "---", "Beta", "Gamma" }));
     EXPECT_EQ(control->getStringValue(), "A");
@@ -133,7 +135,7 @@ TEST(VornKRMQUI, PopupActionPostsTheNewValue)
 {
     auto control = build("Pick");
     NotificationRecorder posted("Pick");
-    control->popupButtonWidget()->setCurrentIndex(3);
+    VornKRMQUIParts(control).popupButtonWidget()->setCurrentIndex(3);
     control->popupButtonAction();
     EXPECT_EQ(control->value(), "C");
     ASSERT_EQ(posted.posted.size(), 1u);
@@ -146,7 +148,7 @@ TEST(VornKRMQUI, PopupItemLists)
 {
     LogCatcher log;
     auto control = build("Pick");
-    QComboBox* popup = control->popupButtonWidget();
+    QComboBox* popup = VornKRMQUIParts(control).popupButtonWidget();
     control->removePopupButtonArray({ "A", "B" });
     EXPECT_EQ(comboTitles(popup), (std::vector<QString> { "---", "Gamma" }));
     control->removePopupButtonArray({ "A", "B", "C" });
@@ -180,7 +182,7 @@ TEST(VornKRMQUI, PopupItemsEnabledByDictionary)
     enabled.set("B", true);
     enabled.set("C", true);
     control->setEnabledByDictionary(enabled);
-    auto* model = qobject_cast<QStandardItemModel*>(control->popupButtonWidget()->model());
+    auto* model = qobject_cast<QStandardItemModel*>(VornKRMQUIParts(control).popupButtonWidget()->model());
     EXPECT_FALSE(model->item(0)->isEnabled());
     EXPECT_TRUE(model->item(2)->isEnabled());
     // The selected "A" went off: the first enabled item is selected and posted.
@@ -192,7 +194,7 @@ TEST(VornKRMQUI, PopupItemsEnabledByDictionary)
 TEST(VornKRMQUI, PopupIconsScaledTo16)
 {
     auto control = build("PickIcon");
-    QComboBox* popup = control->popupButtonWidget();
+    QComboBox* popup = VornKRMQUIParts(control).popupButtonWidget();
     const QSize a = popup->itemIcon(0).availableSizes().value(0);
     const QSize b = popup->itemIcon(1).availableSizes().value(0);
     EXPECT_EQ(a, QSize(16, 16)); // 32 x 20: both sides 16
@@ -202,17 +204,17 @@ TEST(VornKRMQUI, PopupIconsScaledTo16)
 TEST(VornKRMQUI, NumberFieldDecimals)
 {
     auto control = build("Number2");
-    VornKRMQTextField* field = control->textWidget();
+    VornKRMQTextField* field = VornKRMQUIParts(control).textWidget();
     ASSERT_TRUE(field);
     EXPECT_EQ(field->text(), "1.00");
-    EXPECT_EQ(control->descLabel()->text(), "mm (0.00 - 99.99)");
+    EXPECT_EQ(VornKRMQUIParts(control).descLabel()->text(), "mm (0.00 - 99.99)");
     control->setStringValue(std::string("3"));
     EXPECT_EQ(field->text(), "3.00");
     control->setStringValue(std::string("2.5"));
     EXPECT_EQ(field->text(), "2.50");
     EXPECT_EQ(control->getStringValue(), "2.50");
-    EXPECT_DOUBLE_EQ(control->stepperWidget()->doubleValue(), 2.5);
-    EXPECT_DOUBLE_EQ(control->stepperWidget()->increment(), 0.01);
+    EXPECT_DOUBLE_EQ(VornKRMQUIParts(control).stepperWidget()->doubleValue(), 2.5);
+    EXPECT_DOUBLE_EQ(VornKRMQUIParts(control).stepperWidget()->increment(), 0.01);
     // A field with no text yet shows the value with its decimals too.
     field->setText(QString());
     control->setStringValue(std::string("2.5"));
@@ -226,22 +228,22 @@ TEST(VornKRMQUI, NumberStepperAndRangeUpdate)
     auto control = build("Number2");
     NotificationRecorder posted("Number2");
     control->setStringValue(std::string("99.99"));
-    control->stepperWidget()->stepUp();
-    EXPECT_EQ(control->textWidget()->text(), "99.99");
-    control->stepperWidget()->stepDown();
-    EXPECT_EQ(control->textWidget()->text(), "99.98");
+    VornKRMQUIParts(control).stepperWidget()->stepUp();
+    EXPECT_EQ(VornKRMQUIParts(control).textWidget()->text(), "99.99");
+    VornKRMQUIParts(control).stepperWidget()->stepDown();
+    EXPECT_EQ(VornKRMQUIParts(control).textWidget()->text(), "99.98");
     EXPECT_EQ(posted.posted.size(), 2u);
     control->updateMin(1.234, 50);
-    EXPECT_EQ(control->descLabel()->text(), "mm (1.23 - 50.00)");
-    control->textWidget()->setText("70");
-    control->textWidget()->validateTextField();
-    EXPECT_EQ(control->textWidget()->text(), "50.00");
+    EXPECT_EQ(VornKRMQUIParts(control).descLabel()->text(), "mm (1.23 - 50.00)");
+    VornKRMQUIParts(control).textWidget()->setText("70");
+    VornKRMQUIParts(control).textWidget()->validateTextField();
+    EXPECT_EQ(VornKRMQUIParts(control).textWidget()->text(), "50.00");
 }
 
 TEST(VornKRMQUI, SliderChoicesAndNumbers)
 {
     auto control = build("Slide");
-    QSlider* slider = control->sliderWidget();
+    QSlider* slider = VornKRMQUIParts(control).sliderWidget();
     ASSERT_TRUE(slider);
     slider->setValue(1);
     EXPECT_EQ(control->getStringValue(), "mid");
@@ -271,24 +273,24 @@ TEST(VornKRMQUI, DatePickerAtZero)
 {
     auto control = build("Date", 420, 260);
     const QDateTime epoch(QDate(1970, 1, 1), QTime(0, 0), Qt::UTC);
-    EXPECT_EQ(control->dateEditWidget()->dateTime(), epoch);
-    EXPECT_EQ(control->timeEditWidget()->time(), QTime(0, 0));
-    EXPECT_EQ(control->calendarWidget()->selectedDate(), epoch.date());
-    EXPECT_EQ(control->clockWidget()->dateTime(), epoch);
+    EXPECT_EQ(VornKRMQUIParts(control).dateEditWidget()->dateTime(), epoch);
+    EXPECT_EQ(VornKRMQUIParts(control).timeEditWidget()->time(), QTime(0, 0));
+    EXPECT_EQ(VornKRMQUIParts(control).calendarWidget()->selectedDate(), epoch.date());
+    EXPECT_EQ(VornKRMQUIParts(control).clockWidget()->dateTime(), epoch);
     EXPECT_EQ(control->getStringValue(), "0");
 
     NotificationRecorder posted("Date");
-    control->timeEditWidget()->setTime(QTime(13, 30)); // as the user does
+    VornKRMQUIParts(control).timeEditWidget()->setTime(QTime(13, 30)); // as the user does
     EXPECT_EQ(control->getStringValue(), std::to_string(13 * 3600 + 30 * 60));
-    EXPECT_EQ(control->clockWidget()->dateTime().time(), QTime(13, 30));
+    EXPECT_EQ(VornKRMQUIParts(control).clockWidget()->dateTime().time(), QTime(13, 30));
     EXPECT_EQ(posted.posted.size(), 1u);
     control->setStringValue(std::string("86400"));
-    EXPECT_EQ(control->calendarWidget()->selectedDate(), QDate(1970, 1, 2));
+    EXPECT_EQ(VornKRMQUIParts(control).calendarWidget()->selectedDate(), QDate(1970, 1, 2));
     EXPECT_EQ(posted.posted.size(), 1u); // shown by program: nothing posted
     // Beyond what a date-time holds: the last second the picker shows.
     control->setStringValue(std::string("1e300"));
     EXPECT_EQ(control->getStringValue(), "253402300799");
-    EXPECT_EQ(control->calendarWidget()->selectedDate(), QDate(9999, 12, 31));
+    EXPECT_EQ(VornKRMQUIParts(control).calendarWidget()->selectedDate(), QDate(9999, 12, 31));
     control->setStringValue(std::string("-1e300"));
     EXPECT_EQ(control->getStringValue(), "-59011459200");
 }
@@ -296,38 +298,38 @@ TEST(VornKRMQUI, DatePickerAtZero)
 TEST(VornKRMQUI, RadioButtonsAndDeferredReselection)
 {
     auto control = build("Radio", 300, 120);
-    ASSERT_EQ(control->radioButtons().size(), 3u);
-    EXPECT_TRUE(control->radioButtons()[1]->isChecked());
+    ASSERT_EQ(VornKRMQUIParts(control).radioButtons().size(), 3u);
+    EXPECT_TRUE(VornKRMQUIParts(control).radioButtons()[1]->isChecked());
     control->setStringValue(std::string("r3"));
-    EXPECT_TRUE(control->radioButtons()[2]->isChecked());
-    EXPECT_FALSE(control->radioButtons()[1]->isChecked());
+    EXPECT_TRUE(VornKRMQUIParts(control).radioButtons()[2]->isChecked());
+    EXPECT_FALSE(VornKRMQUIParts(control).radioButtons()[1]->isChecked());
     control->setStringValue(std::string("r9"));
-    EXPECT_TRUE(control->radioButtons()[2]->isChecked());
+    EXPECT_TRUE(VornKRMQUIParts(control).radioButtons()[2]->isChecked());
     EXPECT_EQ(control->getUnsportValue(), "r9");
     control->setValue(std::string("r1"));
     control->selectMatrix();
-    EXPECT_TRUE(control->radioButtons()[0]->isChecked());
+    EXPECT_TRUE(VornKRMQUIParts(control).radioButtons()[0]->isChecked());
     control->disableForPDE();
-    EXPECT_FALSE(control->radioButtons()[2]->isEnabled());
-    EXPECT_TRUE(control->radioButtons()[0]->isEnabled());
+    EXPECT_FALSE(VornKRMQUIParts(control).radioButtons()[2]->isEnabled());
+    EXPECT_TRUE(VornKRMQUIParts(control).radioButtons()[0]->isEnabled());
 }
 
 TEST(VornKRMQUI, HRadioButtonStoresButDoesNotMove)
 {
     auto control = build("HRadio", 300, 100);
-    ASSERT_EQ(control->radioButtons().size(), 2u);
-    EXPECT_EQ(control->radioButtons()[0]->pos(), QPoint(0, 0)); // one column, top down
-    EXPECT_EQ(control->radioButtons()[1]->pos(), QPoint(0, 24));
+    ASSERT_EQ(VornKRMQUIParts(control).radioButtons().size(), 2u);
+    EXPECT_EQ(VornKRMQUIParts(control).radioButtons()[0]->pos(), QPoint(0, 0)); // one column, top down
+    EXPECT_EQ(VornKRMQUIParts(control).radioButtons()[1]->pos(), QPoint(0, 24));
     EXPECT_EQ(control->getControlHeight(), 0);
-    const bool firstChecked = control->radioButtons()[0]->isChecked();
+    const bool firstChecked = VornKRMQUIParts(control).radioButtons()[0]->isChecked();
     control->setStringValue(std::string("r2"));
     EXPECT_EQ(control->getStringValue(), "r2");
-    EXPECT_EQ(control->radioButtons()[0]->isChecked(), firstChecked);
-    EXPECT_FALSE(control->radioButtons()[1]->isChecked());
+    EXPECT_EQ(VornKRMQUIParts(control).radioButtons()[0]->isChecked(), firstChecked);
+    EXPECT_FALSE(VornKRMQUIParts(control).radioButtons()[1]->isChecked());
     // The user's choice is the value.
-    QTest::mouseClick(control->radioButtons()[1], Qt::LeftButton, {}, QPoint(8, 12));
+    QTest::mouseClick(VornKRMQUIParts(control).radioButtons()[1], Qt::LeftButton, {}, QPoint(8, 12));
     control->setStringValue(std::string("r1"));
-    QTest::mouseClick(control->radioButtons()[1], Qt::LeftButton, {}, QPoint(8, 12));
+    QTest::mouseClick(VornKRMQUIParts(control).radioButtons()[1], Qt::LeftButton, {}, QPoint(8, 12));
     EXPECT_EQ(control->getStringValue(), "r2");
 }
 
@@ -371,13 +373,13 @@ TEST(VornKRMQUI, EnablingBySourcesAndLogicalSums)
     control->setEnabledPositively(true, "S2");
     control->setEnabledPositively(false, "S1");
     EXPECT_TRUE(control->isControlEnabled());
-    EXPECT_EQ(control->enablingSources(), (std::vector<std::string> { "S2" }));
+    EXPECT_EQ(VornKRMQUIParts(control).enablingSources(), (std::vector<std::string> { "S2" }));
     control->setEnabledPositively(false, "S2");
     EXPECT_FALSE(control->isControlEnabled());
     control->setEnabledPositively(false, "S9"); // not a source of a non-empty list: nothing
     EXPECT_FALSE(control->isControlEnabled());
     // Labels take the disabled colour with their elements.
-    EXPECT_EQ(control->titleLabel()->palette().color(QPalette::WindowText),
+    EXPECT_EQ(VornKRMQUIParts(control).titleLabel()->palette().color(QPalette::WindowText),
         control->palette().color(QPalette::Disabled, QPalette::WindowText));
 }
 
@@ -389,11 +391,11 @@ TEST(VornKRMQUI, StateIsTheSameWhicheverWayItIsSet)
     QWidget* widget = control.get();
     widget->setEnabled(false);
     EXPECT_FALSE(control->isControlEnabled());
-    EXPECT_EQ(control->titleLabel()->palette().color(QPalette::WindowText),
+    EXPECT_EQ(VornKRMQUIParts(control).titleLabel()->palette().color(QPalette::WindowText),
         control->palette().color(QPalette::Disabled, QPalette::WindowText));
     widget->setEnabled(true);
     EXPECT_TRUE(control->isControlEnabled());
-    EXPECT_EQ(control->titleLabel()->palette().color(QPalette::WindowText),
+    EXPECT_EQ(VornKRMQUIParts(control).titleLabel()->palette().color(QPalette::WindowText),
         control->palette().color(QPalette::Active, QPalette::WindowText));
     control->setEnabled(false); // QWidget's own, not hidden by the control
     EXPECT_FALSE(widget->isEnabled());
@@ -414,8 +416,8 @@ TEST(VornKRMQUI, HidingAndEmptyCheck)
     EXPECT_FALSE(control->isControlHidden());
     control->setControlHidden(true);
     EXPECT_TRUE(control->isControlHidden());
-    EXPECT_TRUE(control->titleLabel()->isHidden());
-    EXPECT_TRUE(control->buttonWidget()->isHidden());
+    EXPECT_TRUE(VornKRMQUIParts(control).titleLabel()->isHidden());
+    EXPECT_TRUE(VornKRMQUIParts(control).buttonWidget()->isHidden());
     control->setControlHidden(false);
     EXPECT_FALSE(control->isControlHidden());
     EXPECT_TRUE(control->isEmptycheck());
@@ -429,13 +431,13 @@ TEST(VornKRMQUI, TextFieldButtonAndDefaults)
 {
     auto control = build("Text");
     EXPECT_EQ(control->getStringValue(), "1-3");
-    EXPECT_EQ(control->textWidget()->rules().m_unit, 9);
-    EXPECT_EQ(control->textWidget()->rules().m_maxDigit, 8);
-    EXPECT_FALSE(control->textWidget()->rules().m_isNum);
+    EXPECT_EQ(VornKRMQUIParts(control).textWidget()->rules().m_unit, 9);
+    EXPECT_EQ(VornKRMQUIParts(control).textWidget()->rules().m_maxDigit, 8);
+    EXPECT_FALSE(VornKRMQUIParts(control).textWidget()->rules().m_isNum);
     NotificationRecorder button("Text_Button");
-    QTest::mouseClick(control->buttonWidget(), Qt::LeftButton);
+    QTest::mouseClick(VornKRMQUIParts(control).buttonWidget(), Qt::LeftButton);
     EXPECT_EQ(button.posted.size(), 1u);
-    EXPECT_EQ(control->buttonWidget()->text(), "Browse");
+    EXPECT_EQ(VornKRMQUIParts(control).buttonWidget()->text(), "Browse");
 }
 
 TEST(VornKRMQUI, DefaultPostsAndOldValue)
@@ -474,16 +476,16 @@ TEST(VornKRMQUI, TemporaryPrintOption)
 TEST(VornKRMQUI, PaneTitleGroupAndLocalisedTexts)
 {
     auto front = build("Panel", 300, 100, "Front");
-    EXPECT_EQ(front->titleLabel()->text(), "Front title");
+    EXPECT_EQ(VornKRMQUIParts(front).titleLabel()->text(), "Front title");
     EXPECT_EQ(front->mainKeywordText(), "Front title");
     auto plain = build("Panel");
-    EXPECT_EQ(plain->titleLabel()->text(), "Default title");
+    EXPECT_EQ(VornKRMQUIParts(plain).titleLabel()->text(), "Default title");
 
     auto group = build("Group", 300, 100);
-    ASSERT_TRUE(group->groupImageView());
-    EXPECT_EQ(group->groupImageView()->geometry(), QRect(0, 0, 24, 24));
+    ASSERT_TRUE(VornKRMQUIParts(group).groupImageView());
+    EXPECT_EQ(VornKRMQUIParts(group).groupImageView()->geometry(), QRect(0, 0, 24, 24));
     // Group title row, then title and head on the next rows.
-    EXPECT_EQ(group->popupButtonWidget()->geometry(), QRect(50 + 24, 24 + 24, 300 - 74, 24));
+    EXPECT_EQ(VornKRMQUIParts(group).popupButtonWidget()->geometry(), QRect(50 + 24, 24 + 24, 300 - 74, 24));
 }
 
 TEST(VornKRMQUI, BuiltFramesMatchTheirFormulas)
@@ -545,7 +547,7 @@ TEST(VornKRMQUI, MissingStringsImagesAndChildren)
     auto file = vorn::UIDescriptionFile::load(bundle->pathForResource("UI", "plist"));
     ASSERT_TRUE(file);
     auto control = buildFrom(*file->find("Pick")->asDictionary(), 300, 200, bundle);
-    EXPECT_EQ(control->popupButtonWidget()->itemText(0), "Alpha"); // the key itself
+    EXPECT_EQ(VornKRMQUIParts(control).popupButtonWidget()->itemText(0), "Alpha"); // the key itself
     // The control's one line (the bundle may report its missing table itself).
     std::vector<std::string> own;
     for (const std::string& line : log.lines) {

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QWidget>
 
+using vorn::VornDtpuPDEByCocoa;
 using vorn::test::ScopedLanguage;
 
 namespace {
