@@ -72,21 +72,6 @@ mode_t currentUmask()
     return mask;
 }
 
-bool writeAll(int fd, std::string_view bytes)
-{
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 // The file a write to path lands in: a symlink is followed (a chain of them
 // too), so that the link stays a link and its target gets the new bytes.
 std::optional<fs::path> resolveLinks(const fs::path& path, std::string* error)
@@ -253,6 +238,21 @@ bool replaceFileAtomically(
         return failRemoving(errno);
     if (options.durable)
         syncFolder(folder);
+    return true;
+}
+
+bool writeAll(int fd, std::string_view bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
     return true;
 }
 

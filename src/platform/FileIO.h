@@ -37,4 +37,8 @@ struct ReplaceOptions {
 VORN_PLATFORM_EXPORT bool replaceFileAtomically(const std::filesystem::path& path, std::string_view bytes,
     const ReplaceOptions& options, std::string* error);
 
+// Writes every byte to the descriptor, going on after interruptions; false
+// with errno set when the system refuses.
+VORN_PLATFORM_EXPORT bool writeAll(int fd, std::string_view bytes);
+
 } // namespace vorn

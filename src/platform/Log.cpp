@@ -40,6 +40,18 @@ void defaultSink(std::string_view line)
     std::fwrite(text.data(), 1, text.size(), stderr);
 }
 
+std::string formatted(const char* format, va_list args)
+{
+    va_list copy;
+    va_copy(copy, args);
+    const int n = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    std::string text(n > 0 ? static_cast<std::size_t>(n) : 0, '\0');
+    if (n > 0)
+        std::vsnprintf(text.data(), text.size() + 1, format, args);
+    return text;
+}
+
 } // namespace
 
 void Log::write(std::string_view line)
@@ -68,15 +80,20 @@ void Log::writef(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    va_list copy;
-    va_copy(copy, args);
-    const int n = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    std::string text(n > 0 ? static_cast<std::size_t>(n) : 0, '\0');
-    if (n > 0)
-        std::vsnprintf(text.data(), text.size() + 1, format, args);
+    const std::string text = formatted(format, args);
     va_end(args);
     write(text);
+}
+
+void Log::writeVerbatimf(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    std::string text = formatted(format, args);
+    va_end(args);
+    while (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    writeVerbatim(text);
 }
 
 Log::Sink Log::setSink(Sink sink)

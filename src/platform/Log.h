@@ -22,6 +22,8 @@ public:
     static void writeVerbatim(std::string_view line);
     // printf-style convenience for the system's fixed message formats.
     static void writef(const char* format, ...) __attribute__((format(printf, 1, 2)));
+    // printf-style writeVerbatim; a trailing line break is dropped.
+    static void writeVerbatimf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
     // Replaces the sink; an empty function restores the default. Answers the previous sink.
     static Sink setSink(Sink sink);

@@ -111,21 +111,6 @@ std::optional<std::string> deflateGzip(std::string_view in, std::string* error)
     return out;
 }
 
-bool writeAll(int fd, std::string_view bytes)
-{
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 // Hands the bytes to libcups through a file in memory, so that what is
 // checked is exactly what will be on disk, and nothing is on disk before.
 bool checkAsLibcupsReadsIt(std::string_view bytes, const PpdFileWriter::Check& check, std::string* error)

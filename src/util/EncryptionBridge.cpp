@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cerrno>
-#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -38,51 +37,31 @@ BridgeState& state()
     return bridge;
 }
 
-// The bridge's lines go to the log sink with their own "xxx" mark, never
-// to standard output, which a tool's reader parses; never with a value.
-void say(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void say(const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    va_list copy;
-    va_copy(copy, args);
-    const int n = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    std::string line(n > 0 ? static_cast<std::size_t>(n) : 0, '\0');
-    if (n > 0)
-        std::vsnprintf(line.data(), line.size() + 1, format, args);
-    va_end(args);
-    while (!line.empty() && line.back() == '\n')
-        line.pop_back();
-    Log::writeVerbatim(line);
-}
-
 int transform(
     const char* text, char* out, GuessCount guess, Transform run, const char* guessName, const char* runName)
 {
     if (!text || !out)
         return kEncDecInvalidArgument;
     if (!state().complete() || !guess || !run) {
-        say("xxx %s() unavailable: encryption library not loaded\n", runName);
+        Log::writeVerbatimf("xxx %s() unavailable: encryption library not loaded\n", runName);
         return kEncDecNotLoaded;
     }
     const auto* input = reinterpret_cast<const std::uint8_t*>(text);
     const std::uint64_t length = std::strlen(text);
     std::uint64_t count = 0;
     if (const std::int32_t status = guess(input, length, &count); status != 0) {
-        say("xxx %s() error=%d\n", guessName, status);
+        Log::writeVerbatimf("xxx %s() error=%d\n", guessName, status);
         return status;
     }
     // The buffer holds kEncDecBufferSize bytes with the terminator; a longer
     // result would overrun it or be cut into a wrong password.
     if (count > kEncDecBufferSize - 1) {
-        say("xxx %s() result does not fit the %zu-byte buffer\n", runName, kEncDecBufferSize);
+        Log::writeVerbatimf("xxx %s() result does not fit the %zu-byte buffer\n", runName, kEncDecBufferSize);
         return kEncDecTooLong;
     }
     if (const std::int32_t status = run(input, length, reinterpret_cast<std::uint8_t*>(out), &count);
         status != 0) {
-        say("xxx %s() error=%d\n", runName, status);
+        Log::writeVerbatimf("xxx %s() error=%d\n", runName, status);
         out[0] = '\0';
         return status;
     }
@@ -110,7 +89,7 @@ int loadEncDec(const char* folder)
     const std::string path = std::string(folder) + "/" + kEncryptionLibraryName;
     // A cut path could name another file; refuse it instead.
     if (path.size() > kEncDecMaxPathLength) {
-        say("xxx dlopen(%.64s...) error %d\n", path.c_str(), ENAMETOOLONG);
+        Log::writeVerbatimf("xxx dlopen(%.64s...) error %d\n", path.c_str(), ENAMETOOLONG);
         return -1;
     }
     BridgeState& bridge = state();
@@ -120,9 +99,9 @@ int loadEncDec(const char* folder)
         if (!bridge.handle) {
             const int error = errno;
             const char* reason = ::dlerror();
-            say("xxx dlopen(%s) error %d\n", path.c_str(), error);
+            Log::writeVerbatimf("xxx dlopen(%s) error %d\n", path.c_str(), error);
             if (reason)
-                say("xxx %s\n", reason);
+                Log::writeVerbatimf("xxx %s\n", reason);
             return -1;
         }
         bridge.encodeGuessCount
@@ -134,7 +113,7 @@ int loadEncDec(const char* folder)
     }
     if (bridge.complete())
         return 0;
-    say("xxx incomplete status %p, %p, %p, %p, %p\n", bridge.handle,
+    Log::writeVerbatimf("xxx incomplete status %p, %p, %p, %p, %p\n", bridge.handle,
         reinterpret_cast<void*>(bridge.encodeGuessCount), reinterpret_cast<void*>(bridge.encode),
         reinterpret_cast<void*>(bridge.decodeGuessCount), reinterpret_cast<void*>(bridge.decode));
     // The addresses die with the library: forget them all, never call into
@@ -182,22 +161,22 @@ int checkEncDec(const char* sample, const char* folder, char* message)
         std::snprintf(message, kEncDecMessageSize, "%s/%s", folder, kEncryptionLibraryName);
     }
     if (loadEncDec(folder) != 0) {
-        say("checkEncDec:loadEncDec error\n");
+        Log::writeVerbatimf("checkEncDec:loadEncDec error\n");
         return -1;
     }
     const char* text = sample ? sample : "";
     std::array<char, kEncDecBufferSize> encoded {};
     if (encode(text, encoded.data()) != 0) {
-        say("checkEncDec:encode error\n");
+        Log::writeVerbatimf("checkEncDec:encode error\n");
         return -2;
     }
     std::array<char, kEncDecBufferSize> decoded {};
     if (decode(encoded.data(), decoded.data()) != 0) {
-        say("checkEncDec:decode error\n");
+        Log::writeVerbatimf("checkEncDec:decode error\n");
         return -3;
     }
     const bool same = std::strcmp(text, decoded.data()) == 0;
-    say(same ? "checkEncDec:OK\n" : "checkEncDec:NG\n");
+    Log::writeVerbatimf(same ? "checkEncDec:OK\n" : "checkEncDec:NG\n");
     unloadEncDec();
     return same ? 0 : -4;
 }

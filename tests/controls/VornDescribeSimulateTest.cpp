@@ -1,25 +1,17 @@
 // vorn-describe simulate, run as a program on the rules fixture.
+#include "DescribeToolRun.h"
+
 #include <gtest/gtest.h>
 
-#include <QProcess>
+using controls_test::ToolRun;
 
 namespace {
-
-struct ToolRun {
-    int status;
-    QString out;
-    QString err;
-};
 
 ToolRun simulate(QStringList args)
 {
     args.prepend(VORN_TEST_DATA_DIR "/controls/Controls.bundle/Contents/Resources/RulesUI.plist");
     args.prepend("simulate");
-    QProcess process;
-    process.start(VORN_DESCRIBE_PATH, args);
-    process.waitForFinished(60000);
-    return { process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-        QString::fromUtf8(process.readAllStandardError()) };
+    return controls_test::describe(args);
 }
 
 QStringList lines(const QString& text)
@@ -77,8 +69,5 @@ TEST(VornDescribeSimulate, BadArguments)
     EXPECT_EQ(simulate({ "--set", "NoSuchKeyword=1" }).status, 2);
     EXPECT_EQ(simulate({ "--set", "=1" }).status, 1);
     EXPECT_EQ(simulate({ "--answers", "maybe" }).status, 1);
-    QProcess process;
-    process.start(VORN_DESCRIBE_PATH, { "simulate", "/nonexistent/UI.plist" });
-    process.waitForFinished(60000);
-    EXPECT_EQ(process.exitCode(), 2);
+    EXPECT_EQ(controls_test::describe({ "simulate", "/nonexistent/UI.plist" }).status, 2);
 }

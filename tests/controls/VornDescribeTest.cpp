@@ -1,29 +1,18 @@
 // The description tool, run as a program on the shipped description file
 // and on the test bundle.
+#include "DescribeToolRun.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+using controls_test::describe;
+using controls_test::ToolRun;
+
 namespace {
-
-struct ToolRun {
-    int status;
-    QString out;
-    QString err;
-};
-
-ToolRun describe(const QStringList& args)
-{
-    QProcess process;
-    process.start(VORN_DESCRIBE_PATH, args);
-    process.waitForFinished(60000);
-    return { process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-        QString::fromUtf8(process.readAllStandardError()) };
-}
 
 const QString kTestFile = VORN_TEST_DATA_DIR "/controls/Controls.bundle/Contents/Resources/TestUI.plist";
 const QString kShipped = VORN_SOURCE_DIR "/resources/ui/QVPOD_UI.plist";

@@ -1,27 +1,16 @@
 // vorn-describe's exit statuses and messages: one line with the reason on
 // standard error, every file named once, nothing on standard output.
+#include "DescribeToolRun.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
+using controls_test::describe;
+using controls_test::ToolRun;
+
 namespace {
-
-struct ToolRun {
-    int status;
-    QString out;
-    QString err;
-};
-
-ToolRun describe(const QStringList& args)
-{
-    QProcess process;
-    process.start(VORN_DESCRIBE_PATH, args);
-    process.waitForFinished(60000);
-    return { process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-        QString::fromUtf8(process.readAllStandardError()) };
-}
 
 const QString kTestFile = VORN_TEST_DATA_DIR "/controls/Controls.bundle/Contents/Resources/TestUI.plist";
 

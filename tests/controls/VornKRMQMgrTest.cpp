@@ -353,51 +353,6 @@ TEST_F(RuleEngine, MainKeywordWithoutControlsOnlyAnnouncesTheFinish)
     EXPECT_FALSE(engine.conflictInfo("Nothing", "x"));
 }
 
-// A chain of controls, each dragging the next along by cooperation.
-std::shared_ptr<const vorn::PlistDict> chainDescription(int count)
-{
-    auto description = std::make_shared<vorn::PlistDict>();
-    for (int i = 0; i < count; ++i) {
-        const std::string key = "Chain" + std::to_string(i);
-        vorn::PlistDict control;
-        control.set("mainKeyword", key);
-        control.set("control_type", "PopupButton");
-        vorn::PlistArray choices;
-        for (const char* choice : { "off", "on" }) {
-            vorn::PlistDict entry;
-            entry.set("choice", choice);
-            entry.set("text", choice);
-            choices.emplace_back(std::move(entry));
-        }
-        control.set("choices", std::move(choices));
-        control.set("default", "off");
-        if (i + 1 < count) {
-            vorn::PlistDict next;
-            next.set("Chain" + std::to_string(i + 1), "on");
-            vorn::PlistDict cooperation;
-            cooperation.set("on", std::move(next));
-            control.set("cooperation", std::move(cooperation));
-        }
-        description->set(key, std::move(control));
-    }
-    return description;
-}
-
-TEST_F(RuleEngine, ALongChainCompletes)
-{
-    VornKRMQMgr chainEngine;
-    VornControlBoard chainBoard(chainDescription(1000), nullptr);
-    chainBoard.buildAndRegister(chainEngine);
-    const auto before = chainEngine.validationCount();
-    VornKRMQUI* first = chainEngine.controlsFor("Chain0")->front();
-    first->setStringValue("on");
-    vorn::PlistDict info;
-    info.set("Paramater", "on");
-    vorn::NotificationCenter::defaultCenter().post("Chain0", first, info);
-    EXPECT_EQ(chainEngine.getStringValue("Chain999"), "on");
-    EXPECT_EQ(chainEngine.validationCount() - before, 1000u);
-}
-
 namespace {
 
 vorn::PlistDict popup(
@@ -436,6 +391,37 @@ vorn::PlistDict rule(
 }
 
 } // namespace
+
+// A chain of controls, each dragging the next along by cooperation.
+std::shared_ptr<const vorn::PlistDict> chainDescription(int count)
+{
+    auto description = std::make_shared<vorn::PlistDict>();
+    for (int i = 0; i < count; ++i) {
+        const std::string key = "Chain" + std::to_string(i);
+        const std::string next = "Chain" + std::to_string(i + 1);
+        if (i + 1 < count)
+            description->set(
+                key, popup(key, { { "cooperation", rule({ { "on", { next.c_str(), "on" } } }) } }));
+        else
+            description->set(key, popup(key, {}));
+    }
+    return description;
+}
+
+TEST_F(RuleEngine, ALongChainCompletes)
+{
+    VornKRMQMgr chainEngine;
+    VornControlBoard chainBoard(chainDescription(1000), nullptr);
+    chainBoard.buildAndRegister(chainEngine);
+    const auto before = chainEngine.validationCount();
+    VornKRMQUI* first = chainEngine.controlsFor("Chain0")->front();
+    first->setStringValue("on");
+    vorn::PlistDict info;
+    info.set("Paramater", "on");
+    vorn::NotificationCenter::defaultCenter().post("Chain0", first, info);
+    EXPECT_EQ(chainEngine.getStringValue("Chain999"), "on");
+    EXPECT_EQ(chainEngine.validationCount() - before, 1000u);
+}
 
 TEST_F(RuleEngine, AControlReachedAgainThroughACooperationIsValidatedAgain)
 {

@@ -1,62 +1,33 @@
 // vorn-option run as a program: what it prints, where, and its exit status.
 #include "encryption/TestEncryptionKey.h"
 #include "platform/PlistValue.h"
+#include "support/ProcessRunner.h"
+#include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Result {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string quoted(const std::string& text)
-{
-    std::string out = "'";
-    for (char c : text)
-        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
-std::string fileText(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return buffer.str();
-}
+using Result = vorn::test::ProcessResult;
 
 // A scratch folder for one test.
 class Scratch {
 public:
-    Scratch()
-    {
-        char pattern[] = "/tmp/vorn-option-XXXXXX";
-        m_path = ::mkdtemp(pattern) ? fs::path(pattern) : fs::path();
-    }
-    ~Scratch() { fs::remove_all(m_path); }
-    const fs::path& path() const { return m_path; }
+    const fs::path& path() const { return m_temp.path(); }
 
     // A copy of the test bundle; its encryption library is the real one, a
     // file that is no library, or none.
     fs::path bundle(const std::string& name, const std::string& library) const
     {
-        const fs::path root = m_path / name;
+        const fs::path root = path() / name;
         fs::copy(VORN_TEST_DATA_DIR "/conversion/TableBundle.plugin", root, fs::copy_options::recursive);
         const fs::path target = root / "Contents/Resources/libencryption.so";
         if (library == "real")
@@ -67,33 +38,19 @@ public:
     }
     fs::path file(const std::string& name, const std::string& text) const
     {
-        std::ofstream(m_path / name, std::ios::binary) << text;
-        return m_path / name;
+        std::ofstream(path() / name, std::ios::binary) << text;
+        return path() / name;
     }
 
 private:
-    fs::path m_path;
+    vorn::test::TemporaryFolder m_temp;
 };
 
-Result run(const std::vector<std::string>& arguments, const fs::path& scratch)
+Result run(const std::vector<std::string>& arguments)
 {
-    Result result;
-    std::string command = VORN_OPTION_TOOL;
-    for (const std::string& argument : arguments)
-        command += " " + quoted(argument);
-    const fs::path errFile = scratch / "stderr.txt";
-    command += " 2>" + quoted(errFile.string()) + " </dev/null";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe)
-        return result;
-    std::array<char, 4096> buffer {};
-    std::size_t n = 0;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-        result.out.append(buffer.data(), n);
-    const int status = ::pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.err = fileText(errFile);
-    return result;
+    std::vector<std::string> argv { VORN_OPTION_TOOL };
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return vorn::test::runProcess(argv);
 }
 
 std::string entry(const std::string& plist, const char* key)
@@ -125,11 +82,9 @@ std::string option(const std::string& key, const std::string& value)
 
 TEST(VornOptionTool, FollowsAnOptionToThePrintServerAndBack)
 {
-    Scratch scratch;
     const std::string option = VORN_TEST_DATA_DIR "/conversion/internal-option.plist";
     const Result canonical = run({ "convert", "--to", "canonical", "--bundle",
-                                     VORN_TEST_DATA_DIR "/conversion/TableBundle.plugin", option },
-        scratch.path());
+        VORN_TEST_DATA_DIR "/conversion/TableBundle.plugin", option });
     EXPECT_EQ(canonical.status, 0) << canonical.err;
     EXPECT_EQ(entry(canonical.out, "Punch"), "Left");
     EXPECT_EQ(entry(canonical.out, "ChgPrintPaperSizeLength"), "168378");
@@ -137,15 +92,13 @@ TEST(VornOptionTool, FollowsAnOptionToThePrintServerAndBack)
     EXPECT_EQ(entry(canonical.out, "FixedForm"), "<none>");
 
     const Result tags = run({ "convert", "--to", "inputmgr", "--table",
-                                VORN_SOURCE_DIR "/resources/convert/ConvertTable.plist", option },
-        scratch.path());
+        VORN_SOURCE_DIR "/resources/convert/ConvertTable.plist", option });
     EXPECT_EQ(tags.status, 0) << tags.err;
     EXPECT_EQ(entry(tags.out, "PR_DUPLEX"), "2");
     EXPECT_EQ(entry(tags.out, "PO_SIZETYPE"), "3");
 
     const Result small = run({ "convert", "--to", "inputmgr", "--bundle",
-                                 VORN_TEST_DATA_DIR "/conversion/TableBundle.plugin", option },
-        scratch.path());
+        VORN_TEST_DATA_DIR "/conversion/TableBundle.plugin", option });
     EXPECT_EQ(small.status, 0) << small.err;
     EXPECT_EQ(entry(small.out, "PR_DUPLEX"), "<none>"); // the tiny table knows no DuplexTumble
 }
@@ -156,8 +109,7 @@ TEST(VornOptionTool, PasswordsTravelEncodedThroughTheBundlesLibrary)
     Scratch scratch;
     const fs::path bundle = scratch.bundle("Real.plugin", "real");
     const Result canonical = run({ "convert", "--to", "canonical", "--bundle", bundle.string(),
-                                     scratch.file("clear.plist", option("SecurityPrintPassword", "s3cret")) },
-        scratch.path());
+        scratch.file("clear.plist", option("SecurityPrintPassword", "s3cret")) });
     ASSERT_EQ(canonical.status, 0) << canonical.err;
     const std::string encoded = entry(canonical.out, "SecurityPrintPassword");
     EXPECT_NE(encoded, "s3cret");
@@ -165,8 +117,7 @@ TEST(VornOptionTool, PasswordsTravelEncodedThroughTheBundlesLibrary)
     EXPECT_EQ(canonical.err, "");
 
     const Result internal = run({ "convert", "--to", "internal", "--bundle", bundle.string(),
-                                    scratch.file("sealed.plist", option("SecurityPrintPassword", encoded)) },
-        scratch.path());
+        scratch.file("sealed.plist", option("SecurityPrintPassword", encoded)) });
     EXPECT_EQ(internal.status, 0) << internal.err;
     EXPECT_EQ(entry(internal.out, "SecurityPrintPassword"), "s3cret");
 }
@@ -209,7 +160,7 @@ TEST(VornOptionTool, ExitStatusAndOneLineReason)
     };
     for (const Case& c : cases) {
         const std::string name = c.args.empty() ? "(none)" : c.args.back();
-        const Result result = run(c.args, scratch.path());
+        const Result result = run(c.args);
         EXPECT_EQ(result.status, c.status) << name << "\n" << result.err;
         // Standard output is for the converted option only: no bridge or log line, no partial result.
         EXPECT_EQ(result.out, "") << name;
@@ -229,12 +180,11 @@ TEST(VornOptionTool, ExitStatusAndOneLineReason)
     }
 
     // The encryption bridge speaks on the log sink, standard error.
-    const Result bridge
-        = run({ "convert", "--to", "canonical", "--bundle", broken.string(), clear }, scratch.path());
+    const Result bridge = run({ "convert", "--to", "canonical", "--bundle", broken.string(), clear });
     EXPECT_NE(bridge.err.find("xxx dlopen("), std::string::npos) << bridge.err;
     EXPECT_NE(bridge.err.find("###### encode error"), std::string::npos) << bridge.err;
 
-    const Result help = run({ "--help" }, scratch.path());
+    const Result help = run({ "--help" });
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("Exit status: 0 converted, 1 usage error, 2 "), std::string::npos) << help.out;
     EXPECT_EQ(help.err, "");

@@ -1,4 +1,5 @@
 #include "platform/FileIO.h"
+#include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -25,22 +26,6 @@ namespace {
 
 class FileIOTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "vorn-fileio-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
-    }
-    void TearDown() override
-    {
-        std::error_code ec;
-        fs::permissions(m_dir, fs::perms::owner_all, fs::perm_options::add, ec);
-        for (const auto& entry : fs::recursive_directory_iterator(m_dir, ec))
-            if (entry.is_directory(ec))
-                fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(m_dir, ec);
-    }
-
     fs::path write(const std::string& name, const std::string& bytes)
     {
         const fs::path path = m_dir / name;
@@ -71,7 +56,8 @@ protected:
         return st.st_mode & 07777;
     }
 
-    fs::path m_dir;
+    vorn::test::TemporaryFolder m_temp;
+    fs::path m_dir = m_temp.path();
 };
 
 TEST_F(FileIOTest, ReadRefusesAnythingButARegularFileWithinTheLimitAtOnce)

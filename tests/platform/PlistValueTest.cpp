@@ -1,4 +1,5 @@
 #include "platform/PlistValue.h"
+#include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -64,8 +65,8 @@ TEST(PlistValue, RefusesMalformedInputWithReason)
 
 TEST(PlistValue, WriteToFileReplacesAtomicallyAndKeepsOldFileOnFailure)
 {
-    const auto dir = std::filesystem::temp_directory_path() / "vorn-plist-test";
-    std::filesystem::create_directories(dir);
+    const vorn::test::TemporaryFolder temp;
+    const std::filesystem::path& dir = temp.path();
     const auto path = dir / "settings.plist";
     ASSERT_TRUE(sample().writeToFile(path));
     auto read = PlistValue::fromFile(path);
@@ -76,14 +77,12 @@ TEST(PlistValue, WriteToFileReplacesAtomicallyAndKeepsOldFileOnFailure)
     std::string error;
     EXPECT_FALSE(sample().writeToFile(dir / "missing" / "x.plist", PlistValue::Format::Xml, &error));
     EXPECT_FALSE(error.empty());
-    std::filesystem::remove_all(dir);
 }
 
 TEST(PlistValue, FromFileRefusesWhatIsNoPropertyListFileUnread)
 {
-    char pattern[] = "/tmp/vorn-plist-refuse-XXXXXX";
-    ASSERT_TRUE(::mkdtemp(pattern));
-    const std::filesystem::path dir = pattern;
+    const vorn::test::TemporaryFolder temp;
+    const std::filesystem::path& dir = temp.path();
     const auto fifo = dir / "fifo.plist";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const auto huge = dir / "huge.plist";
@@ -102,14 +101,12 @@ TEST(PlistValue, FromFileRefusesWhatIsNoPropertyListFileUnread)
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << path;
         EXPECT_EQ(error, path.string() + ": " + reason);
     }
-    std::filesystem::remove_all(dir);
 }
 
 TEST(PlistValue, WriteToFileReplacesTheTargetOfALinkAndKeepsItsMode)
 {
-    char pattern[] = "/tmp/vorn-plist-link-XXXXXX";
-    ASSERT_TRUE(::mkdtemp(pattern));
-    const std::filesystem::path dir = pattern;
+    const vorn::test::TemporaryFolder temp;
+    const std::filesystem::path& dir = temp.path();
     const auto target = dir / "shared.plist";
     std::ofstream(target) << "old";
     std::filesystem::permissions(target, static_cast<std::filesystem::perms>(0640));
@@ -120,7 +117,6 @@ TEST(PlistValue, WriteToFileReplacesTheTargetOfALinkAndKeepsItsMode)
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_EQ(PlistValue::fromFile(target), sample());
     EXPECT_EQ(std::filesystem::status(target).permissions(), static_cast<std::filesystem::perms>(0640));
-    std::filesystem::remove_all(dir);
 }
 
 TEST(PlistDict, SetReplacesInPlaceAndRemoveKeepsOrder)
