@@ -2,6 +2,8 @@
 // information and the summary, with the test pane's controls registered.
 #include "TestExtension.h"
 
+#include "controls/VornControlBoard.h"
+#include "controls/core/UIDescriptionFile.h"
 #include "panes/VornPanePlugInMgr.h"
 #include "platform/AlertSeam.h"
 #include "support/LogCatcher.h"
@@ -184,4 +186,29 @@ TEST(VornPanePlugInMgrValues, WithoutPanesRestoreDoesNothingAndEnabledStatesSayW
     log.lines.clear();
     manager->updateEnabledStates(0, 0, false, false);
     EXPECT_FALSE(log.contains("plug-in table"));
+}
+
+TEST(VornPanePlugInMgrValues, GatherThenRestoreOverTheShippedControlsGivesTheSameValues)
+{
+    LoadedPane pane;
+    VornPanePlugInMgr& manager = *pane.manager;
+    const auto description = vorn::UIDescriptionFile::load(VORN_SOURCE_DIR "/resources/ui/QVPOD_UI.plist");
+    ASSERT_TRUE(description);
+    vorn::VornControlBoard board(description, nullptr);
+    board.buildAndRegister(*manager.krmqMgr());
+    ScriptedAlerts alerts;
+
+    const std::optional<PlistDict> gathered = manager.gatherPrintOptionValues(nullptr, 0, false, false, 0);
+    ASSERT_TRUE(gathered);
+    ASSERT_GT(gathered->size(), 20u);
+    EXPECT_TRUE(manager.restorePrintOptionValues(gathered));
+    EXPECT_EQ(manager.gatherPrintOptionValues(nullptr, 0, false, false, 0), gathered);
+
+    // A value no control offers is kept as the unsupported value and gathered back.
+    PlistDict odd = *gathered;
+    odd.set("StapleMode", "NoSuchChoice");
+    EXPECT_TRUE(manager.restorePrintOptionValues(odd));
+    EXPECT_EQ(manager.gatherPrintOptionValues(nullptr, 0, false, false, 0)->find("StapleMode")->stringOr(),
+        "NoSuchChoice");
+    EXPECT_TRUE(alerts.seam->requests().empty());
 }
