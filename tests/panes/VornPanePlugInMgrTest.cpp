@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QGroupBox>
 #include <QTabWidget>
 #include <QVariantMap>
@@ -285,6 +286,12 @@ TEST(VornPanePlugInMgr, PaneBindsItsControlsThroughTheManager)
     const auto duplex = std::find(posted.names.begin(), posted.names.end(), "Duplex");
     EXPECT_NE(colorModel, posted.names.end());
     EXPECT_LT(colorModel, duplex);
+
+    // The pane's profile slots were added to its pop-up.
+    auto* slotMenu = view->findChild<QComboBox*>("slots");
+    ASSERT_NE(slotMenu, nullptr);
+    ASSERT_EQ(slotMenu->count(), 2);
+    EXPECT_TRUE(slotMenu->itemText(1).endsWith("2")) << slotMenu->itemText(1).toStdString();
 
     // The view is made once; asking again returns the same one.
     EXPECT_EQ(manager->panelViewOfBundleName("TestPane"), view);
