@@ -136,7 +136,7 @@ VornKRMQUI* keyedControl(QWidget* parent, const char* key)
 {
     auto* control = new VornKRMQUI(parent);
     control->setToolTip(QString::fromLatin1(key));
-    control->resize(300, 40);
+    control->setMinimumSize(300, 50);
     return control;
 }
 
