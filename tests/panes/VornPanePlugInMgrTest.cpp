@@ -154,7 +154,7 @@ TEST(VornPanePlugInMgr, LoadsEachBundleOncePerRoleAndRefusesBadOnesWithAReason)
     // Bundles in path order; TestPane under both roles, DepPane under the
     // role only its dependency entry names, the others under their bare names.
     const std::vector<std::string> expected { "DepPane+Extra", "Page", "TestPane+Front", "TestPane+Back",
-        "ThrowingPane" };
+        "ThrowingListPane", "ThrowingPane" };
     EXPECT_EQ(manager->plugInKeys(), expected);
 
     for (const char* refused : { "BrokenInfoPane", "NoExecutablePane", "OtherKindPane", "RefusingPane" }) {
@@ -231,7 +231,7 @@ TEST(VornPanePlugInMgr, BadPanesTreesAreReportedAndLoseNoPane)
 TEST(VornPanePlugInMgr, PanelViewThatThrowsYieldsNothingAndRestoresTheHostHandler)
 {
     TestExtension extension;
-    extension.setPlugIns({ "TestPane", "ThrowingPane" });
+    extension.setPlugIns({ "TestPane", "ThrowingPane", "ThrowingListPane" });
     extension.setPanesTree(std::nullopt);
     auto manager = extension.manager();
     ASSERT_TRUE(manager->loadPlugIns());
@@ -240,10 +240,13 @@ TEST(VornPanePlugInMgr, PanelViewThatThrowsYieldsNothingAndRestoresTheHostHandle
 
     EXPECT_EQ(manager->panelViewOfBundleName("ThrowingPane"), nullptr);
     EXPECT_TRUE(log.contains("the interface file of this pane is broken")) << log.all();
+    // Registration swallows what the pane throws; the pane keeps its view.
+    EXPECT_NE(manager->panelViewOfBundleName("ThrowingListPane"), nullptr);
+    EXPECT_TRUE(log.contains("buildPaneUi: a pane raised an exception: no list today")) << log.all();
     QWidget* view = manager->panelViewOfBundleName("TestPane");
     EXPECT_NE(view, nullptr);
     EXPECT_EQ(manager->safeInvokePanelViewFor(nullptr), nullptr);
-    // Both panes ran the handler while they built; neither reached the host's.
+    // Every pane ran the handler while it built; none reached the host's.
     EXPECT_EQ(host.calls, 0);
     vorn::ApplicationAwakeHook::awakeFromInterfaceFile(nullptr);
     EXPECT_EQ(host.calls, 1);
@@ -259,7 +262,7 @@ TEST(VornPanePlugInMgr, LoadPanelViewServesOnePanePerCallToTheEnd)
         EXPECT_TRUE(manager->loadPanelView()) << i;
     EXPECT_FALSE(manager->loadPanelView());
     EXPECT_FALSE(manager->loadPanelView());
-    EXPECT_EQ(panes, 5u);
+    EXPECT_EQ(panes, 6u);
 }
 
 TEST(VornPanePlugInMgr, PaneBindsItsControlsThroughTheManager)

@@ -4,6 +4,7 @@
 //                       the manager and can run every operation a pane may call
 //   PageTestPane        the same, answering writeAutomaticPapaerTraySelection
 //   ThrowingPane        throws from panelView
+//   ThrowingListPane    throws while the manager registers its controls
 //   RefusingPane        answers false to initializePanel
 //   OtherKindPrincipal  a principal object that is no pane
 #include "controls/VornKRMQUI.h"
@@ -247,6 +248,11 @@ public:
     }
 };
 
+class ThrowingListPane : public TestPane {
+public:
+    std::vector<VornKRMQUI*> getListKRMQUI() override { throw std::runtime_error("no list today"); }
+};
+
 class RefusingPane : public TestPane {
 public:
     bool initializePanel(std::shared_ptr<vorn::Bundle>, VornPanePlugInMgr*) override { return false; }
@@ -265,6 +271,8 @@ VORN_BUNDLE_EXPORT vorn::PrincipalObject* VornBundleCreatePrincipal(const char* 
         return new PageTestPane;
     if (name == "ThrowingPane")
         return new ThrowingPane;
+    if (name == "ThrowingListPane")
+        return new ThrowingListPane;
     if (name == "RefusingPane")
         return new RefusingPane;
     if (name == "OtherKindPrincipal")
