@@ -19,6 +19,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -133,6 +134,14 @@ TEST_F(VornPanePlugInMgrProfiles, SlotItemsContinueTheLastItem)
         }
     }
     m_manager->_addProfileItem("FormSlot", nullptr, 3, "Form%d", m_pane);
+
+    // A pane's data may name any last slot; a menu takes a thousand more at most.
+    QComboBox menu;
+    m_manager->addMenuItem(&menu, "FormSlot", "Form 3", "Form3");
+    m_manager->_addProfileItem("FormSlot", &menu, std::numeric_limits<long long>::max(), "Form%d", m_pane);
+    ASSERT_EQ(menu.count(), 1001);
+    EXPECT_EQ(menu.itemText(1000), "Form 1003");
+    EXPECT_TRUE(m_log.contains("profile slots of FormSlot up to")) << m_log.all();
 }
 
 TEST_F(VornPanePlugInMgrProfiles, SlotTitlesAreLocalised)
