@@ -1,7 +1,11 @@
-// vorn-option: follows a print option from the panel to the print server.
+// vorn-option: follows a print option from the panel to the print server,
+// and checks one the way the detailed settings are checked.
 //   vorn-option convert --to internal|canonical|inputmgr|ppd [--bundle DIR | --table FILE] FILE.plist
 // reads a print option (or an InputMgr map for --to ppd) as a property-list
 // dictionary and prints the converted dictionary as XML on standard output.
+//   vorn-option check [--bundle DIR] FILE.plist
+// prints one line per violated rule, MESSAGE-KEY<TAB>text, in table order.
+#include "panes/core/PrintOptionConsistency.h"
 #include "platform/Bundle.h"
 #include "platform/LocalizedStrings.h"
 #include "platform/PlistValue.h"
@@ -23,25 +27,33 @@ using vorn::VornPrintOptionConverter;
 
 namespace {
 
-enum ExitCode { kOk = 0, kUsage = 1, kFailed = 2 };
+enum ExitCode { kOk = 0, kUsage = 1, kFailed = 2, kInconsistent = 3 };
 
 const char* kUsageText
     = "usage: vorn-option convert --to internal|canonical|inputmgr|ppd [--bundle DIR | --table FILE] "
       "FILE.plist\n"
+      "       vorn-option check [--bundle DIR] FILE.plist\n"
       "\n"
-      "Reads a print option as a property-list dictionary (FILE.plist, or - for standard input)\n"
-      "and prints it converted, as an XML property list, on standard output:\n"
+      "convert reads a print option as a property-list dictionary (FILE.plist, or - for standard\n"
+      "input) and prints it converted, as an XML property list, on standard output:\n"
       "  internal   canonical print option (PPD form) -> the form the dialog's controls hold\n"
       "  canonical  internal print option -> PPD and print settings form (passwords encoded)\n"
       "  inputmgr   canonical print option -> the print server's job attributes (InputMgr)\n"
       "  ppd        InputMgr job attributes -> canonical print option\n"
       "\n"
-      "--bundle DIR  the extension bundle whose convert table and encryption library are used\n"
-      "              (default: VornPDE.plugin of this installation)\n"
-      "--table FILE  a convert table to use instead of the bundle's\n"
+      "check reads a print option in internal form (FILE.plist, or -) and lists the settings that\n"
+      "are switched on without the value they need, as the detailed settings are checked before\n"
+      "they are accepted: one line per problem, MESSAGE-KEY<TAB>text, in the order of the rules.\n"
+      "The texts come from the bundle's strings tables, in the language LANGUAGE or LANG names.\n"
+      "\n"
+      "--bundle DIR  the extension bundle whose convert table, encryption library and texts are\n"
+      "              used (default: VornPDE.plugin of this installation)\n"
+      "--table FILE  a convert table to use instead of the bundle's (convert only)\n"
       "\n"
       "Exit status: 0 converted, 1 usage error, 2 the input, the table or a password could not\n"
-      "be converted (nothing is printed then).\n";
+      "be converted (nothing is printed then).\n"
+      "check: 0 nothing is missing, 3 something is (listed on standard output), 1 usage error,\n"
+      "2 the input or the bundle could not be used.\n";
 
 int usage(const std::string& message)
 {
@@ -104,16 +116,18 @@ std::string joined(const std::vector<std::string>& words)
 }
 
 struct Arguments {
+    std::string verb;
     std::string target;
     std::string bundlePath;
     std::string tablePath;
     std::string file;
 };
 
-// The arguments after "convert", or nullopt with the exit status in *status.
+// The arguments of a verb, or nullopt with the exit status in *status.
 std::optional<Arguments> parse(const std::vector<std::string>& args, int* status)
 {
     Arguments parsed;
+    parsed.verb = args[0];
     auto stop = [status](int exitStatus) -> std::optional<Arguments> {
         *status = exitStatus;
         return std::nullopt;
@@ -145,6 +159,15 @@ std::optional<Arguments> parse(const std::vector<std::string>& args, int* status
         } else {
             parsed.file = arg;
         }
+    }
+    if (parsed.verb == "check") {
+        if (!parsed.target.empty())
+            return stop(usage("--to is an option of convert"));
+        if (!parsed.tablePath.empty())
+            return stop(usage("--table is an option of convert"));
+        if (parsed.file.empty())
+            return stop(usage("no input file"));
+        return parsed;
     }
     const std::string& target = parsed.target;
     if (target != "internal" && target != "canonical" && target != "inputmgr" && target != "ppd")
@@ -178,6 +201,20 @@ int convertForm(const Arguments& args, const std::shared_ptr<vorn::Bundle>& bund
                                   : libraryProblem));
 }
 
+// One line per violated rule, with its text from the bundle's strings tables.
+int check(const PlistDict& option, const std::shared_ptr<vorn::Bundle>& bundle)
+{
+    if (!bundle)
+        return failure("no extension bundle found for the texts (give --bundle)");
+    if (bundle->pathForResource("Localizable", "strings").empty())
+        return failure(bundle->bundlePath().string() + ": no strings table Localizable.strings");
+    vorn::setLocalizationBundle(bundle);
+    const std::vector<std::string> keys = vorn::PrintOptionConsistency::violatedMessageKeys(option);
+    for (const std::string& key : keys)
+        std::cout << key << '\t' << BSLocalizedString(key) << '\n';
+    return keys.empty() ? kOk : kInconsistent;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -189,7 +226,7 @@ int main(int argc, char** argv)
         std::cout << kUsageText;
         return kOk;
     }
-    if (args[0] != "convert")
+    if (args[0] != "convert" && args[0] != "check")
         return usage("unknown command \"" + args[0] + "\"");
     int status = kOk;
     const std::optional<Arguments> parsed = parse(args, &status);
@@ -210,6 +247,8 @@ int main(int argc, char** argv)
     }
     if (bundle)
         vorn::setPrincipalBundle(bundle);
+    if (parsed->verb == "check")
+        return check(*input, bundle);
 
     PlistDict output = *input;
     if (parsed->target == "internal" || parsed->target == "canonical") {
