@@ -123,7 +123,8 @@ std::vector<VornKRMQUI*> VornDataPaneController::getListKRMQUI()
 
 std::optional<ProfileUiInformations> VornDataPaneController::profileUiInformations()
 {
-    const PlistValue* value = m_bundle ? m_bundle->objectForInfoDictionaryKey(kProfileUiInformationsKey) : nullptr;
+    const PlistValue* value
+        = m_bundle ? m_bundle->objectForInfoDictionaryKey(kProfileUiInformationsKey) : nullptr;
     if (!value)
         return std::nullopt;
     ProfileUiInformations informations;
@@ -149,7 +150,8 @@ std::optional<ProfileUiInformations> VornDataPaneController::profileUiInformatio
             if (VornKRMQUI* control = _boundControl(*controlKey))
                 information.profileUiControl = control->findChild<QComboBox*>();
             else if (m_view)
-                information.profileUiControl = m_view->findChild<QComboBox*>(QString::fromStdString(*controlKey));
+                information.profileUiControl
+                    = m_view->findChild<QComboBox*>(QString::fromStdString(*controlKey));
         }
         informations.emplace_back(std::string(mainKeyword), std::move(information));
     }
@@ -179,7 +181,8 @@ bool VornDataPaneController::_loadPanelView()
         return false;
     const std::optional<std::string> interfaceName = infoString(*m_bundle, kInterfaceFileKey);
     if (!interfaceName || interfaceName->empty()) {
-        Log::writef("###Error:%s: Info.plist names no interface file (%s)", _paneName().c_str(), kInterfaceFileKey);
+        Log::writef(
+            "###Error:%s: Info.plist names no interface file (%s)", _paneName().c_str(), kInterfaceFileKey);
         return false;
     }
     QWidget* view = _loadInterfaceFile(*interfaceName);
@@ -298,7 +301,8 @@ void VornDataPaneController::_showCurrentValues(const std::vector<std::string>& 
         if (!control)
             continue;
         const std::string keyword = control->mainKeyword();
-        if (keyword.empty() || std::find(mainKeywords.begin(), mainKeywords.end(), keyword) == mainKeywords.end())
+        if (keyword.empty()
+            || std::find(mainKeywords.begin(), mainKeywords.end(), keyword) == mainKeywords.end())
             continue;
         const std::optional<std::string> value = m_callback->getStringValueFromKey(keyword);
         if (value && value != control->getStringValue()) {
@@ -311,7 +315,8 @@ void VornDataPaneController::_showCurrentValues(const std::vector<std::string>& 
 std::vector<std::string> VornDataPaneController::_automaticTraySelectionKeywords() const
 {
     std::vector<std::string> keywords;
-    const PlistValue* value = m_bundle ? m_bundle->objectForInfoDictionaryKey(kAutomaticTraySelectionKey) : nullptr;
+    const PlistValue* value
+        = m_bundle ? m_bundle->objectForInfoDictionaryKey(kAutomaticTraySelectionKey) : nullptr;
     if (!value || !value->asArray())
         return keywords;
     for (const PlistValue& keyword : *value->asArray()) {
