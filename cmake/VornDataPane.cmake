@@ -14,17 +14,19 @@ function(vorn_add_data_pane name)
     message(FATAL_ERROR "data pane ${name}: ${info} is missing")
   endif()
   file(READ ${info} info_text)
-  foreach(pair "CFBundleExecutable=${name}" "NSPrincipalClass=VornDataPaneController")
-    string(REPLACE "=" ";" pair "${pair}")
-    list(GET pair 0 key)
-    list(GET pair 1 wanted)
-    if(NOT info_text MATCHES "<key>${key}</key>[ \t\r\n]*<string>([^<]*)</string>"
-        OR NOT CMAKE_MATCH_1 STREQUAL wanted)
-      message(FATAL_ERROR "data pane ${name}: ${info} must have ${key} \"${wanted}\"")
+  # The Info.plist's string under each key (the match variables are only
+  # read after the if() that sets them).
+  foreach(key CFBundleExecutable NSPrincipalClass VornPaneInterfaceFile)
+    set(${key})
+    if(info_text MATCHES "<key>${key}</key>[ \t\r\n]*<string>([^<]*)</string>")
+      set(${key} "${CMAKE_MATCH_1}")
     endif()
   endforeach()
-  if(NOT info_text MATCHES "<key>VornPaneInterfaceFile</key>[ \t\r\n]*<string>([^<]*)</string>"
-      OR NOT EXISTS ${ARG_FOLDER}/${CMAKE_MATCH_1}.ui)
+  if(NOT CFBundleExecutable STREQUAL name OR NOT NSPrincipalClass STREQUAL "VornDataPaneController")
+    message(FATAL_ERROR "data pane ${name}: ${info} must have CFBundleExecutable \"${name}\" "
+      "and NSPrincipalClass \"VornDataPaneController\"")
+  endif()
+  if(NOT VornPaneInterfaceFile OR NOT EXISTS ${ARG_FOLDER}/${VornPaneInterfaceFile}.ui)
     message(FATAL_ERROR "data pane ${name}: VornPaneInterfaceFile of ${info} names no .ui file of the folder")
   endif()
 
