@@ -482,11 +482,18 @@ bool VornPanePlugInMgr::rebuildPanes(const std::string& ppdResourceName, const s
     return result;
 }
 
-void VornPanePlugInMgr::buildPaneUi(PanePlugInInterface* controller, std::shared_ptr<Bundle> /*bundle*/)
+void VornPanePlugInMgr::buildPaneUi(PanePlugInInterface* controller, std::shared_ptr<Bundle> bundle)
 {
     if (!controller)
         return;
     try {
+        if (std::optional<ProfileUiInformations> profiles = controller->profileUiInformations()) {
+            for (const auto& [mainKeyword, information] : *profiles) {
+                _addProfileItem(mainKeyword, information.profileUiControl.data(),
+                    information.profileNo_Max.value_or(0),
+                    information.fmtOptionKeywod.value_or(std::string()), bundle);
+            }
+        }
         if (!controller->respondsToGetListKRMQUI())
             return;
         const std::vector<VornKRMQUI*> controls = controller->getListKRMQUI();

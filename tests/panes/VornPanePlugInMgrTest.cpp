@@ -13,11 +13,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QGroupBox>
+#include <QPixmap>
 #include <QTabWidget>
 #include <QVariantMap>
 
 #include <algorithm>
+#include <filesystem>
 #include <cstring>
 
 using panes_test::TestExtension;
@@ -285,6 +288,18 @@ TEST(VornPanePlugInMgr, PaneBindsItsControlsThroughTheManager)
     const auto duplex = std::find(posted.names.begin(), posted.names.end(), "Duplex");
     EXPECT_NE(colorModel, posted.names.end());
     EXPECT_LT(colorModel, duplex);
+
+    // The pane's profile slots were added to its pop-up.
+    auto* slotMenu = view->findChild<QComboBox*>("slots");
+    ASSERT_NE(slotMenu, nullptr);
+    ASSERT_EQ(slotMenu->count(), 2);
+    EXPECT_TRUE(slotMenu->itemText(1).endsWith("2")) << slotMenu->itemText(1).toStdString();
+
+    // A picture of the bound pane, to look at as a user would.
+    view->resize(420, 360);
+    const std::filesystem::path shots = VORN_BINARY_DIR "/tests/panes/screenshots";
+    std::filesystem::create_directories(shots);
+    EXPECT_TRUE(view->grab().save(QString::fromStdString((shots / "TestPane.png").string())));
 
     // The view is made once; asking again returns the same one.
     EXPECT_EQ(manager->panelViewOfBundleName("TestPane"), view);

@@ -13,6 +13,7 @@
 #include "platform/qt/ApplicationAwakeHook.h"
 #include "ppd/VornPpdFileExt.h"
 
+#include <QComboBox>
 #include <QGroupBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -135,7 +136,7 @@ VornKRMQUI* keyedControl(QWidget* parent, const char* key)
 {
     auto* control = new VornKRMQUI(parent);
     control->setToolTip(QString::fromLatin1(key));
-    control->resize(300, 40);
+    control->setMinimumSize(300, 50);
     return control;
 }
 
@@ -167,6 +168,9 @@ public:
         keyedControl(box, "BoxedKey");
         layout->addWidget(box);
         layout->addWidget(keyedControl(m_view.get(), "UnknownKey"));
+        m_slots = new QComboBox(m_view.get());
+        m_slots->setObjectName("slots");
+        layout->addWidget(m_slots);
 
         std::optional<PlistValue> description;
         if (const auto path = m_manager->getUIFilePath())
@@ -203,7 +207,19 @@ public:
         return list;
     }
 
+    // Numbered slots Slot1 and Slot2 in a plain pop-up.
+    std::optional<vorn::ProfileUiInformations> profileUiInformations() override
+    {
+        vorn::ProfileUiInformation slotMenu;
+        slotMenu.fmtOptionKeywod = "Slot%d";
+        slotMenu.profileNo_Max = 2;
+        slotMenu.profileUiControl = m_slots;
+        slotMenu.fmtProfileLeftValue = "SlotName%d";
+        return vorn::ProfileUiInformations { { "QVSlot", slotMenu } };
+    }
+
 protected:
+    QPointer<QComboBox> m_slots;
     std::shared_ptr<vorn::Bundle> m_bundle;
     VornPanePlugInMgr* m_manager = nullptr;
     std::unique_ptr<TestPaneView> m_view;
