@@ -126,6 +126,10 @@ std::optional<PlistDict> VornAppPreference::profileDictionaryWithContentsOfFile(
 
 std::optional<PlistDict> VornAppPreference::profileDictionaryWithBytes(std::string_view bytes)
 {
+    // Code page 850 gives every byte a character, so it would take anything;
+    // a NUL byte marks a file in another encoding (UTF-16, UTF-32) or no text.
+    if (bytes.find('\0') != std::string_view::npos)
+        return std::nullopt;
     auto text = VornTextEncoding::decode(bytes, encoding::kUtf8);
     if (!text)
         text = VornTextEncoding::decode(bytes, encoding::kDosLatin1);

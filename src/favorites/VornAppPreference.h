@@ -50,7 +50,7 @@ public:
     static std::optional<PlistDict> profileDictionaryWithContentsOfFile(
         const std::optional<std::string>& path);
     // Decodes profile bytes (UTF-8, else code page 850) and parses them; nullopt
-    // when they decode in neither.
+    // when they decode in neither or hold a NUL byte (another encoding, or no text).
     static std::optional<PlistDict> profileDictionaryWithBytes(std::string_view bytes);
     // Parses profile text that is already decoded to UTF-8.
     static PlistDict profileDictionaryWithText(std::string_view text);

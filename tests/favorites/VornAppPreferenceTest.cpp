@@ -232,11 +232,17 @@ TEST(VornAppPreference, ProfileFileErrors)
     const auto huge = dir.path() / "huge.txt";
     std::ofstream(huge) << "Name=Huge\n";
     std::filesystem::resize_file(huge, VornAppPreference::kMaxProfileFileBytes + 1);
+    // Code page 850 would read any bytes; UTF-16 text is no profile of either encoding.
+    const auto utf16 = dir.path() / "utf16.txt";
+    std::ofstream(utf16, std::ios::binary) << std::string("\xFF\xFEG\0=\0"
+                                                          "2\0\r\0\n\0",
+        12);
     const std::vector<std::pair<std::filesystem::path, std::string>> refused = {
         { dir.path(), "not a regular file" },
         { fifo, "not a regular file" },
         { "/dev/zero", "not a regular file" },
         { huge, "larger than " + std::to_string(VornAppPreference::kMaxProfileFileBytes) + " bytes" },
+        { utf16, "neither UTF-8 nor code page 850" },
     };
     for (const auto& [path, reason] : refused) {
         LogCapture log;
