@@ -5,6 +5,7 @@
 #include "controls/VornKRMQUI.h"
 #include "pde/FakePrintHost.h"
 #include "pde/VornDtpuPDEByCocoa_p.h"
+#include "panes/TestExtension.h"
 #include "panes/VornPanePlugInMgr.h"
 #include "platform/Bundle.h"
 #include "ppd/VornPpdFile.h"
@@ -205,4 +206,27 @@ TEST(VornDtpuPDEByCocoaManager, SummaryFollowsThePpdsOptionOrder)
         (std::vector<std::string> { "Paper Size", "Colour Mode", "Staple", "Not in the PPD" }));
     EXPECT_EQ(*ordered.find("Staple"), PlistValue("Off"));
     EXPECT_EQ(vorn::summaryInPpdOrder(summary, nullptr), summary);
+}
+
+TEST(VornDtpuPDEByCocoaManager, PaneViewsLoadBeforeTheDefaults)
+{
+    // Two roles of one bundle, a pane beneath the second, one found only in a
+    // dependency, and a pane the tree does not name (whose view throws).
+    panes_test::TestExtension extension;
+    extension.open();
+    FakePrintHost host;
+    VornDtpuPDEByCocoa panel(&host, nullptr);
+
+    // The tree's panes registered their controls before the defaults were taken.
+    ASSERT_TRUE(panel.printOption());
+    EXPECT_EQ(*panel.printOption(), vorn::test::dict({ { "ColorModel", "CMYK1" }, { "Duplex", "None" } }));
+    const vorn::PlistDict summary = panel.summaryInfo();
+    EXPECT_EQ(summary, vorn::test::dict({ { "Colour Model", "Four Colour" }, { "Two-Sided", "Off" } }));
+
+    using Pane = vorn::PDEPanelInspection::Pane;
+    const std::vector<Pane> panes = panel.loadedPanes();
+    EXPECT_EQ(panes,
+        (std::vector<Pane> { { "TestPane+Front", "Test pane Front", 2 },
+            { "TestPane+Back", "Test pane Back", 2 }, { "Page", "Test pane", 2 },
+            { "DepPane+Extra", "Test pane Extra", 2 }, { "ThrowingPane", "Test pane", 0 } }));
 }
