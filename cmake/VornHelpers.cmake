@@ -221,3 +221,4 @@ function(vorn_add_fuzzer name)
     BUILD_WITH_INSTALL_RPATH ON
     INSTALL_RPATH "${CMAKE_BINARY_DIR}/lib")
 endfunction()
+include(VornDataPane)

@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Writes the option controls' data: the UI description file, the "UI"
-strings tables (English, Japanese) and the control images.
+strings tables (English, Japanese) and the control images, and for each pane
+made from data (../panes/<Pane>/) the "UI" strings and images of the option
+controls its interface files place.
 
 Run it after changing a description and commit its outputs; the build only
 copies them. With --check it writes nothing and fails when a committed file
@@ -11,6 +13,7 @@ import struct
 import sys
 import zlib
 from pathlib import Path
+from xml.etree import ElementTree
 
 HERE = Path(__file__).resolve().parent
 
@@ -114,6 +117,11 @@ TEXTS = {
     "Bypass Media Sequence": "手差し用紙の順序",
     "Bypass Paper Colour": "手差し用紙の色",
     "Bypass Paper Weight": "手差し用紙の坪量",
+    # Page pane
+    "Paper Size": "用紙サイズ",
+    "B4 (JIS)": "B4（JIS）",
+    "B5 (JIS)": "B5（JIS）",
+    "Postcard": "はがき",
     # entry field alert
     "IDM_MSG58": "%@から%@までの値を入力してください。",
     # rule alerts: the engine composes them from these keys
@@ -161,8 +169,27 @@ WEIGHTS = [
     ("G257to300", "257-300 g/m²"),
     ("G301to350", "301-350 g/m²"),
 ]
-# Weight labels are numbers and units; they read the same in both languages.
-for _, label in WEIGHTS:
+# Paper sizes of the press, as its PPD names them.
+PAGE_SIZES = [
+    ("A3", "A3"),
+    ("A4", "A4"),
+    ("A5", "A5"),
+    ("B4", "B4 (JIS)"),
+    ("B5", "B5 (JIS)"),
+    (None, None),
+    ("Letter", "Letter"),
+    ("Legal", "Legal"),
+    ("Tabloid", "Tabloid"),
+    (None, None),
+    ("SRA3", "SRA3"),
+    ("ARCHB", "12 × 18 in"),
+    ("13x19", "13 × 19 in"),
+    (None, None),
+    ("Postcard", "Postcard"),
+]
+# Weight labels and size names are numbers, units and standard names; they
+# read the same in both languages.
+for _, label in WEIGHTS + [p for p in PAGE_SIZES if p[0]]:
     TEXTS.setdefault(label, label)
 
 
@@ -369,6 +396,24 @@ PAPER_LIMITS = [
 ]
 
 
+# Sizes the finisher takes no set of: oversize sheets and postcards. A
+# finishing chosen on them proposes the press's standard size.
+NO_FINISHING_SIZES = ["SRA3", "ARCHB", "13x19", "Postcard"]
+STANDARD_SIZE = "A4"
+SIZE_LIMITS = [
+    ("StapleMode", STAPLED, NO_FINISHING_SIZES),
+    ("Punch_PunchHoles", PUNCHED, NO_FINISHING_SIZES),
+    ("Fold", FOLDED, NO_FINISHING_SIZES),
+]
+# Transparencies come in A4 and Letter only.
+TRANSPARENCY_SIZES = ["A4", "Letter"]
+NO_TRANSPARENCY_SIZES = [kw for kw, _ in PAGE_SIZES if kw and kw not in TRANSPARENCY_SIZES]
+# Applying the automatic tray settings to the bypass tray leaves its own
+# paper settings out: they are shown disabled and go back to "unspecified".
+BYPASS_OWN_SETTINGS = {PAPER_TYPE_BYPASS: ANY_PAPER, "MediaTypeWeightBypass": "Unspecified",
+                       "PaperColorBypass": "Unspecified"}
+
+
 def fresh(value):
     """A copy sharing no dictionary or array, neither with value nor within
     itself (copy.deepcopy keeps an object met twice as one)."""
@@ -450,6 +495,7 @@ def finishing_against_tray(values, trays):
 
 def staple_conflicts():
     rules = finishing_against_paper("StapleMode")
+    merge(rules, finishing_against_size("StapleMode"))
     merge(rules, finishing_against_tray(STAPLED, NO_STAPLE_TRAYS))
     # Saddle stitching folds the set in the middle: no punching, and only the
     # booklet's own fold and 2-sided printing. Fold and 2-sided printing left
@@ -466,6 +512,7 @@ def staple_conflicts():
 
 def punch_conflicts():
     rules = finishing_against_paper("Punch_PunchHoles")
+    merge(rules, finishing_against_size("Punch_PunchHoles"))
     merge(rules, finishing_against_tray(PUNCHED, NO_PUNCH_TRAYS))
     for punch in PUNCHED:
         merge(rules, {punch: {"StapleMode": restore_each(SADDLES, "None")}})
@@ -474,6 +521,7 @@ def punch_conflicts():
 
 def fold_conflicts():
     rules = finishing_against_paper("Fold")
+    merge(rules, finishing_against_size("Fold"))
     merge(rules, finishing_against_tray([f for f in FOLDED if f not in ZFOLDS], NO_FOLD_TRAYS))
     merge(rules, finishing_against_tray(ZFOLDS, NO_ZFOLD_TRAYS))
     # A saddle-stitched booklet has its own fold: another bi-fold proposes the
@@ -492,6 +540,47 @@ def duplex_conflicts():
         if duplex != BOOKLET_DUPLEX:
             merge(rules, {duplex: {"StapleMode": restore_each(SADDLES, "None")}})
     return rules
+
+
+def size_conflicts():
+    """Size -> the finishing the finisher does not take on it, and the paper
+    that does not come in it: propose them off, or any paper. The bypass
+    tray's paper only counts while the bypass tray is chosen."""
+    rules = {}
+    for finishing, values, sizes in SIZE_LIMITS:
+        for size in sizes:
+            merge(rules, {size: {finishing: restore_each(values, OFF[finishing])}})
+    for size in NO_TRANSPARENCY_SIZES:
+        merge(rules, {size: {PAPER_TYPE: restore_each([TRANSPARENCY], ANY_PAPER),
+                             "QVInputSlot": {BYPASS_SLOT: {PAPER_TYPE_BYPASS: restore_each([TRANSPARENCY],
+                                                                                           ANY_PAPER)}}}})
+    return rules
+
+
+def finishing_against_size(keyword):
+    rules = {}
+    for finishing, values, sizes in SIZE_LIMITS:
+        if finishing == keyword:
+            for value in values:
+                merge(rules, {value: {"PageSize": restore_each(sizes, STANDARD_SIZE)}})
+    return rules
+
+
+def transparency_against_size(bypass):
+    sizes = {"PageSize": restore_each(NO_TRANSPARENCY_SIZES, STANDARD_SIZE)}
+    return {TRANSPARENCY: {"QVInputSlot": {BYPASS_SLOT: sizes}} if bypass else sizes}
+
+
+def slot_against_size():
+    return {BYPASS_SLOT: {PAPER_TYPE_BYPASS: {TRANSPARENCY: {
+        "PageSize": restore_each(NO_TRANSPARENCY_SIZES, STANDARD_SIZE)}}}}
+
+
+def auto_tray_to_bypass_rules():
+    condition = {"True": {keyword: False for keyword in BYPASS_OWN_SETTINGS},
+                 "False": {keyword: True for keyword in BYPASS_OWN_SETTINGS}}
+    cooperation = {"True": dict(BYPASS_OWN_SETTINGS)}
+    return condition, cooperation
 
 
 def output_tray_conflicts():
@@ -582,8 +671,10 @@ def booklet_cooperation():
 
 def descriptions():
     ui = {}
+    bypass_condition, bypass_cooperation = auto_tray_to_bypass_rules()
     ui["AutoTraySettingToBypass"] = checkbox(
-        "AutoTraySettingToBypass", "Apply automatic tray settings to the bypass tray")
+        "AutoTraySettingToBypass", "Apply automatic tray settings to the bypass tray",
+        condition=bypass_condition, cooperation=bypass_cooperation)
     ui["DuplexMode"] = popup("DuplexMode", "2-Sided Printing", [
         ("None", "Off"), ("DuplexNoTumble", "Long-Edge Binding"), ("DuplexTumble", "Short-Edge Binding")], "None",
         conflict=duplex_conflicts())
@@ -603,11 +694,14 @@ def descriptions():
     ui["OffsetMode"] = popup("OffsetMode", "Offset", [
         ("None", "Off"), ("Set", "Offset Each Set"), ("Job", "Offset Each Job")], "None")
     ui["QVInputSlot"] = popup("QVInputSlot", "Paper Tray", INPUT_SLOTS, "AutoSelect",
-                              conflict=slot_against_finishing(), unrestorable_conflict=weight_refusals_of_slot())
+                              conflict=merge(slot_against_finishing(), slot_against_size()),
+                              unrestorable_conflict=weight_refusals_of_slot())
+    ui["PageSize"] = popup("PageSize", "Paper Size", PAGE_SIZES, STANDARD_SIZE, conflict=size_conflicts())
 
     type_condition, type_cooperation = paper_type_rules()
     ui[PAPER_TYPE] = popup(PAPER_TYPE, "Paper Type", PAPER_TYPES, ANY_PAPER,
-                           conflict=paper_against_finishing("type", bypass=False),
+                           conflict=merge(paper_against_finishing("type", bypass=False),
+                                          transparency_against_size(bypass=False)),
                            condition=type_condition, cooperation=type_cooperation)
     ui["PaperTypeCustomName"] = {
         "mainKeyword": "PaperTypeCustomName", "control_type": "TextField_text", "text": "Custom Paper Name",
@@ -626,7 +720,8 @@ def descriptions():
     ui["MediaTypeGlossFine"] = checkbox("MediaTypeGlossFine", "Fine gloss paper")
 
     ui[PAPER_TYPE_BYPASS] = popup(PAPER_TYPE_BYPASS, "Bypass Paper Type", BYPASS_PAPER_TYPES, ANY_PAPER,
-                                  conflict=paper_against_finishing("type", bypass=True))
+                                  conflict=merge(paper_against_finishing("type", bypass=True),
+                                                 transparency_against_size(bypass=True)))
     ui["MediaTypeSequenceBypass"] = {
         "mainKeyword": "MediaTypeSequenceBypass", "control_type": "TextField_text", "text": "Bypass Media Sequence",
         "text_type": "NUMOFPAGE", "max_digit": 32, "defchoice": "", "default": ""}
@@ -749,16 +844,23 @@ def rule_texts(rules):
             yield from rule_texts(value)
 
 
+def control_texts(d):
+    """The texts a control shows, from the "UI" table of its bundle."""
+    texts = set()
+    for key in ("text", "groupTitle"):
+        if d.get(key):
+            texts.add(d[key])
+    for c in d.get("choices", []):
+        if c.get("text") and d["control_type"] != "CheckBox":
+            texts.add(c["text"])
+    return texts
+
+
 def check_texts(ui):
     missing = set()
     for d in ui.values():
         missing.update(rule_texts(d.get("unrestorable_conflict", {})))
-        for key in ("text", "groupTitle"):
-            if d.get(key):
-                missing.add(d[key])
-        for c in d.get("choices", []):
-            if c.get("text") and d["control_type"] != "CheckBox":
-                missing.add(c["text"])
+        missing.update(control_texts(d))
     missing -= set(TEXTS)
     if missing:
         raise SystemExit(f"texts without translation: {sorted(missing)}")
@@ -834,6 +936,52 @@ def check_order_free(ui):
         raise SystemExit("rules that depend on the order of changes:\n" + "\n".join(sorted(problems)[:20]))
 
 
+PANES = HERE.parent / "panes"
+
+
+def pane_control_keys(pane):
+    """The control keys (tool tips of the option controls) of a pane's
+    interface files, in file order."""
+    keys = []
+    for path in sorted(pane.glob("*.ui")):
+        for widget in ElementTree.parse(path).iter("widget"):
+            if widget.get("class", "").removeprefix("vorn::") != "VornKRMQUI":
+                continue
+            for prop in widget.findall("property"):
+                if prop.get("name") == "toolTip":
+                    keys.append(prop.findtext("string", ""))
+    return keys
+
+
+def pane_outputs(ui, made_images):
+    """A pane made from data carries the "UI" strings and the images of its
+    option controls (and of their children) in its own bundle."""
+    files = {}
+    for pane in sorted(p for p in PANES.iterdir() if p.is_dir()):
+        keys, seen = pane_control_keys(pane), set()
+        while keys:
+            key = keys.pop(0)
+            if key in seen:
+                continue
+            if key not in ui:
+                raise SystemExit(f"{pane.name}: control key {key} has no description")
+            seen.add(key)
+            keys.extend(ui[key].get("other_controls", []))
+        texts = set()
+        for key in seen:
+            d = ui[key]
+            texts |= control_texts(d)
+            if d.get("isEnabledIcon") or d.get("isGroupMain"):
+                prefix = d.get("mainKeyword", "") + "_"
+                for name, data in made_images.items():
+                    if name.startswith(prefix) or name == d.get("groupIcon", "group_icon") + ".png":
+                        files[f"../panes/{pane.name}/{name}"] = data
+        english = {key: ENGLISH_OVERRIDES.get(key, key) for key in texts}
+        files[f"../panes/{pane.name}/en.lproj/UI.strings"] = strings_xml(english)
+        files[f"../panes/{pane.name}/ja.lproj/UI.strings"] = strings_xml({key: TEXTS[key] for key in texts})
+    return files
+
+
 def outputs():
     """Every file this script writes, by path relative to this folder."""
     ui = descriptions()
@@ -843,8 +991,10 @@ def outputs():
     files = {"QVPOD_UI.plist": plistlib.dumps(ui, sort_keys=False)}
     for lang, table in strings().items():
         files[f"{lang}.lproj/UI.strings"] = table
-    for name, data in images().items():
+    made_images = images()
+    for name, data in made_images.items():
         files[f"images/{name}"] = data
+    files.update(pane_outputs(ui, made_images))
     return files
 
 

@@ -325,6 +325,28 @@ TEST(ShippedDescriptionOrder, EveryOrderOfThreeChangesEndsAlike)
             .alerts = { "conflict: 2-Sided Printing, Staple" },
             .refused = { { "StapleMode", "Saddle" }, { "DuplexMode", "DuplexTumble" } },
             .hold = { { kPaperType, kPlain } } },
+        { .name = "stapling postcards",
+            .changes
+            = { { { "StapleMode", "TopLeftCorner" }, { "PageSize", "Postcard" }, { "ColorMode", "Color" } } },
+            .answer = Answer::No,
+            .alerts = { "conflict: Paper Size, Staple" },
+            .refused = { { "StapleMode", "TopLeftCorner" }, { "PageSize", "Postcard" } },
+            .hold = { { "ColorMode", "Color" } } },
+        { .name = "punching SRA3 sheets",
+            .changes = { { { "Punch_PunchHoles", "LeftHoles2" }, { "PageSize", "SRA3" },
+                { "OutputTray", "D3finishertray" } } },
+            .alerts = { "conflict: Paper Size, Punch" },
+            .refused = { { "Punch_PunchHoles", "LeftHoles2" }, { "PageSize", "SRA3" } },
+            .hold = { { "OutputTray", "D3finishertray" } } },
+        { .name = "transparencies in A3 from the bypass tray",
+            .changes
+            = { { { "QVInputSlot", "Manual" }, { "PageSize", "A3" }, { kBypassPaperType, kTransparency } } },
+            .alerts = { "conflict: Bypass Paper Type, Paper Size, Paper Tray" },
+            .refused
+            = { { "QVInputSlot", "Manual" }, { "PageSize", "A3" }, { kBypassPaperType, kTransparency } } },
+        { .name = "transparencies in Letter size",
+            .changes
+            = { { { "PageSize", "Letter" }, { kPaperType, kTransparency }, { "ColorMode", "Color" } } } },
         { .name = "a punched booklet",
             .changes = { { { "StapleMode", "SaddleOutside" }, { "Punch_PunchHoles", "LeftHoles2" },
                 { "OffsetMode", "Job" } } },

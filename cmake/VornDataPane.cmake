@@ -1,0 +1,72 @@
+# vorn_add_data_pane(NAME [FOLDER dir] [PARENT dir NO_INSTALL])
+# A pane made from data: the folder (default: <current source dir>/<NAME>)
+# holds Info.plist, the interface file (.ui), images (.png), other resources
+# and <lang>.lproj folders with strings tables. It becomes <NAME>.bundle in
+# VornPDE.plugin/Contents/PlugIns (or in PARENT), with the data pane class as
+# its executable, and is installed with the extension.
+function(vorn_add_data_pane name)
+  cmake_parse_arguments(ARG "NO_INSTALL" "FOLDER;PARENT" "" ${ARGN})
+  if(NOT ARG_FOLDER)
+    set(ARG_FOLDER ${CMAKE_CURRENT_SOURCE_DIR}/${name})
+  endif()
+  set(info ${ARG_FOLDER}/Info.plist)
+  if(NOT EXISTS ${info})
+    message(FATAL_ERROR "data pane ${name}: ${info} is missing")
+  endif()
+  file(READ ${info} info_text)
+  # The Info.plist's string under each key (the match variables are only
+  # read after the if() that sets them).
+  foreach(key CFBundleExecutable NSPrincipalClass VornPaneInterfaceFile)
+    set(${key})
+    if(info_text MATCHES "<key>${key}</key>[ \t\r\n]*<string>([^<]*)</string>")
+      set(${key} "${CMAKE_MATCH_1}")
+    endif()
+  endforeach()
+  if(NOT CFBundleExecutable STREQUAL name OR NOT NSPrincipalClass STREQUAL "VornDataPaneController")
+    message(FATAL_ERROR "data pane ${name}: ${info} must have CFBundleExecutable \"${name}\" "
+      "and NSPrincipalClass \"VornDataPaneController\"")
+  endif()
+  if(NOT VornPaneInterfaceFile OR NOT EXISTS ${ARG_FOLDER}/${VornPaneInterfaceFile}.ui)
+    message(FATAL_ERROR "data pane ${name}: VornPaneInterfaceFile of ${info} names no .ui file of the folder")
+  endif()
+
+  if(ARG_PARENT)
+    if(NOT ARG_NO_INSTALL)
+      message(FATAL_ERROR "data pane ${name}: a pane outside the extension is not installed (NO_INSTALL)")
+    endif()
+    set(parent ${ARG_PARENT})
+    set(install_parent ${ARG_PARENT})
+    set(no_install NO_INSTALL)
+  else()
+    get_property(extension_dir GLOBAL PROPERTY VornPDE_BUNDLE_DIR)
+    get_property(extension_install_dir GLOBAL PROPERTY VornPDE_BUNDLE_INSTALL_DIR)
+    set(parent ${extension_dir}/Contents/PlugIns)
+    set(install_parent ${extension_install_dir}/Contents/PlugIns)
+    set(no_install)
+  endif()
+
+  vorn_add_bundle(${name} EXTENSION bundle ${no_install}
+    PARENT ${parent}
+    INSTALL_PARENT ${install_parent}
+    SOURCES $<TARGET_OBJECTS:vorn_datapane_objects>
+    LIBS vorn_datapane_objects
+    INFO_PLIST ${info})
+
+  file(GLOB resources LIST_DIRECTORIES false CONFIGURE_DEPENDS ${ARG_FOLDER}/*)
+  list(REMOVE_ITEM resources ${info})
+  if(resources)
+    vorn_bundle_resources(BUNDLE ${name} FILES ${resources})
+  endif()
+  file(GLOB lprojs LIST_DIRECTORIES true CONFIGURE_DEPENDS ${ARG_FOLDER}/*.lproj)
+  foreach(lproj ${lprojs})
+    get_filename_component(lproj_name ${lproj} NAME)
+    file(GLOB tables LIST_DIRECTORIES false CONFIGURE_DEPENDS ${lproj}/*)
+    if(tables)
+      vorn_bundle_resources(BUNDLE ${name} SUBDIR ${lproj_name} FILES ${tables})
+    endif()
+  endforeach()
+  if(NOT ARG_PARENT)
+    # Building the extension builds its panes.
+    add_dependencies(VornPDE ${name})
+  endif()
+endfunction()

@@ -1,0 +1,334 @@
+#include "datapane/VornDataPaneController.h"
+
+#include "controls/VornKRMQUI.h"
+#include "controls/VornUiLoader.h"
+#include "controls/core/UIDescriptionFile.h"
+#include "panes/VornPanePlugInMgr.h"
+#include "platform/FileIO.h"
+#include "platform/Log.h"
+#include "platform/NumberText.h"
+
+#include <QAbstractButton>
+#include <QBuffer>
+#include <QByteArray>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QTabWidget>
+#include <QWidget>
+
+#include <algorithm>
+#include <map>
+
+namespace vorn {
+
+namespace {
+
+// Interface files are a few kilobytes; anything this large is no pane's.
+constexpr std::size_t kMaxInterfaceFileBytes = std::size_t(4) << 20;
+
+std::optional<std::string> stringOf(const PlistValue* value)
+{
+    if (value && value->asString())
+        return std::string(*value->asString());
+    return std::nullopt;
+}
+
+std::optional<std::string> infoString(const Bundle& bundle, const char* key)
+{
+    return stringOf(bundle.objectForInfoDictionaryKey(key));
+}
+
+// An integer may be a number or a numeric string, as in the descriptions.
+std::optional<long long> integerOf(const PlistValue* value)
+{
+    if (!value)
+        return std::nullopt;
+    if (const auto* integer = value->asInteger())
+        return *integer;
+    if (const auto* text = value->asString())
+        return textIntegerValue(text->view());
+    return std::nullopt;
+}
+
+bool insideOptionControl(const QWidget* widget, const QWidget* root)
+{
+    for (const QWidget* parent = widget->parentWidget(); parent && parent != root;
+         parent = parent->parentWidget()) {
+        if (qobject_cast<const VornKRMQUI*>(parent))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+VornDataPaneController::~VornDataPaneController()
+{
+    // A view the host never took goes with the pane; one in a host's window
+    // goes with that window.
+    if (m_view && !m_view->parentWidget())
+        delete m_view.data();
+}
+
+bool VornDataPaneController::initializePanel(std::shared_ptr<Bundle> bundle, VornPanePlugInMgr* callback)
+{
+    if (!bundle || !callback)
+        return false;
+    m_bundle = std::move(bundle);
+    m_callback = callback;
+    return true;
+}
+
+QWidget* VornDataPaneController::panelView()
+{
+    // A pane that failed once stays without a view: asking again would only
+    // repeat the log lines.
+    if (!m_view && !m_viewFailed)
+        m_viewFailed = !_loadPanelView();
+    return m_view;
+}
+
+std::string VornDataPaneController::panelName()
+{
+    if (!m_bundle)
+        return {};
+    std::optional<std::string> name = infoString(*m_bundle, kPanelNameKey);
+    if (!name)
+        name = infoString(*m_bundle, "CFBundleName");
+    return m_bundle->localizedString(name.value_or(_paneName()));
+}
+
+// Shown again (the main panel or the detailed settings window opens): the
+// controls this pane shares with other views may have been changed there.
+void VornDataPaneController::willShow()
+{
+    std::vector<std::string> keywords;
+    for (const auto& [key, control] : m_controls) {
+        if (control)
+            keywords.push_back(control->mainKeyword());
+    }
+    _showCurrentValues(keywords);
+}
+
+std::vector<VornKRMQUI*> VornDataPaneController::getListKRMQUI()
+{
+    std::vector<VornKRMQUI*> controls;
+    for (const auto& [key, control] : m_controls) {
+        if (control)
+            controls.push_back(control);
+    }
+    return controls;
+}
+
+std::optional<ProfileUiInformations> VornDataPaneController::profileUiInformations()
+{
+    const PlistValue* value
+        = m_bundle ? m_bundle->objectForInfoDictionaryKey(kProfileUiInformationsKey) : nullptr;
+    if (!value)
+        return std::nullopt;
+    ProfileUiInformations informations;
+    const PlistDict* entries = value->asDictionary();
+    if (!entries) {
+        Log::writef("###Error:%s: %s is not a dictionary", _paneName().c_str(), kProfileUiInformationsKey);
+        return informations;
+    }
+    for (const auto& [mainKeyword, entry] : *entries) {
+        const PlistDict* fields = entry.asDictionary();
+        if (!fields) {
+            Log::writef("###Error:%s: profile information of %s is not a dictionary; ignored",
+                _paneName().c_str(), std::string(mainKeyword).c_str());
+            continue;
+        }
+        ProfileUiInformation information;
+        information.fmtOptionKeywod = stringOf(fields->find("fmtOptionKeywod"));
+        information.profileNo_Max = integerOf(fields->find("profileNo_Max"));
+        information.fmtProfileLeftValue = stringOf(fields->find("fmtProfileLeftValue"));
+        // The menu is named by the control key of an option control (its
+        // pop-up) or by the object name of a plain pop-up of the interface file.
+        if (const auto controlKey = stringOf(fields->find("profileUiControl"))) {
+            if (VornKRMQUI* control = _boundControl(*controlKey))
+                information.profileUiControl = control->findChild<QComboBox*>();
+            else if (m_view)
+                information.profileUiControl
+                    = m_view->findChild<QComboBox*>(QString::fromStdString(*controlKey));
+        }
+        informations.emplace_back(std::string(mainKeyword), std::move(information));
+    }
+    return informations;
+}
+
+bool VornDataPaneController::respondsToWriteAutomaticPapaerTraySelection() const
+{
+    return !_automaticTraySelectionKeywords().empty();
+}
+
+// What the pane writes: its own controls of the automatic-tray settings (the
+// main keywords listed under VornAutomaticTraySelection in its Info.plist)
+// take the values the manager holds now. Those settings are edited in the
+// main panel's tray dialogs as well; the rule engine shows a change only on
+// the control that made it, and a print option being restored reaches the
+// controls before this pane has its view. Before the view is loaded there is
+// nothing to write: loading it shows the current values.
+void VornDataPaneController::writeAutomaticPapaerTraySelection()
+{
+    _showCurrentValues(_automaticTraySelectionKeywords());
+}
+
+bool VornDataPaneController::_loadPanelView()
+{
+    if (!m_bundle || !m_callback)
+        return false;
+    const std::optional<std::string> interfaceName = infoString(*m_bundle, kInterfaceFileKey);
+    if (!interfaceName || interfaceName->empty()) {
+        Log::writef(
+            "###Error:%s: Info.plist names no interface file (%s)", _paneName().c_str(), kInterfaceFileKey);
+        return false;
+    }
+    QWidget* view = _loadInterfaceFile(*interfaceName);
+    if (!view)
+        return false;
+    _localizeTexts(view);
+    m_view = view;
+    _bindControls(view);
+    m_callback->buildPaneUi(this, m_bundle);
+    // Controls registered before this pane's (the main panel's, the tray
+    // dialogs') hold the current values of the keywords the pane shares.
+    willShow();
+    return true;
+}
+
+QWidget* VornDataPaneController::_loadInterfaceFile(const std::string& name) const
+{
+    const std::filesystem::path path = m_bundle->pathForResource(name, "ui");
+    if (path.empty()) {
+        Log::writef("###Error:%s: interface file %s.ui not found in %s", _paneName().c_str(), name.c_str(),
+            m_bundle->resourcePath().c_str());
+        return nullptr;
+    }
+    const FileReadResult read = readFile(path, kMaxInterfaceFileBytes);
+    if (!read.bytes) {
+        Log::writef("###Error:%s: cannot read %s: %s", _paneName().c_str(), path.c_str(), read.error.c_str());
+        return nullptr;
+    }
+    QByteArray bytes(read.bytes->data(), qsizetype(read.bytes->size()));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    VornUiLoader loader;
+    QWidget* view = loader.load(&buffer);
+    if (!view) {
+        Log::writef("###Error:%s: cannot load %s: %s", _paneName().c_str(), path.c_str(),
+            loader.errorString().toUtf8().constData());
+    }
+    return view;
+}
+
+// Texts in the interface file are keys of the pane's own strings table. The
+// option controls are not built yet; their texts come from the "UI" table.
+void VornDataPaneController::_localizeTexts(QWidget* root) const
+{
+    const auto localized = [this](const QString& key) {
+        return QString::fromStdString(m_bundle->localizedString(key.toStdString()));
+    };
+    for (QLabel* label : root->findChildren<QLabel*>()) {
+        if (!label->text().isEmpty() && !insideOptionControl(label, root))
+            label->setText(localized(label->text()));
+    }
+    for (QAbstractButton* button : root->findChildren<QAbstractButton*>()) {
+        if (!button->text().isEmpty() && !insideOptionControl(button, root))
+            button->setText(localized(button->text()));
+    }
+    for (QGroupBox* box : root->findChildren<QGroupBox*>()) {
+        if (!box->title().isEmpty())
+            box->setTitle(localized(box->title()));
+    }
+    for (QTabWidget* tabs : root->findChildren<QTabWidget*>()) {
+        for (int i = 0; i < tabs->count(); ++i)
+            tabs->setTabText(i, localized(tabs->tabText(i)));
+    }
+}
+
+// The extension's description file, else one of the pane's own.
+std::shared_ptr<const PlistDict> VornDataPaneController::_uiDescription() const
+{
+    std::filesystem::path path = m_callback->getUIFilePath().value_or(std::filesystem::path());
+    if (path.empty())
+        path = m_bundle->pathForResource("UI", "plist");
+    if (path.empty()) {
+        Log::writef("###Error:%s: no UI description file; its controls stay empty", _paneName().c_str());
+        return std::make_shared<const PlistDict>();
+    }
+    std::string error;
+    auto description = UIDescriptionFile::load(path, &error);
+    if (!description) {
+        Log::writef("###Error:%s: %s; its controls stay empty", _paneName().c_str(), error.c_str());
+        return std::make_shared<const PlistDict>();
+    }
+    return description;
+}
+
+void VornDataPaneController::_bindControls(QWidget* view)
+{
+    const std::vector<VornKRMQUI*> controls = VornPanePlugInMgr::getKRMQUIControls(view);
+    const std::shared_ptr<const PlistDict> description = _uiDescription();
+    std::map<std::string, VornKRMQUI*> bound;
+    m_callback->setupKRMQUIControls(controls, description.get(), &bound, m_bundle);
+    m_controls.clear();
+    for (VornKRMQUI* control : controls) {
+        for (const auto& [key, boundControl] : bound) {
+            if (boundControl == control) {
+                m_controls.emplace_back(key, control);
+                break;
+            }
+        }
+    }
+}
+
+VornKRMQUI* VornDataPaneController::_boundControl(const std::string& controlKey) const
+{
+    for (const auto& [key, control] : m_controls) {
+        if (key == controlKey)
+            return control;
+    }
+    return nullptr;
+}
+
+void VornDataPaneController::_showCurrentValues(const std::vector<std::string>& mainKeywords)
+{
+    if (!m_callback)
+        return;
+    for (const auto& [key, control] : m_controls) {
+        if (!control)
+            continue;
+        const std::string keyword = control->mainKeyword();
+        if (keyword.empty()
+            || std::find(mainKeywords.begin(), mainKeywords.end(), keyword) == mainKeywords.end())
+            continue;
+        const std::optional<std::string> value = m_callback->getStringValueFromKey(keyword);
+        if (value && value != control->getStringValue()) {
+            control->setStringValue(value);
+            control->updateOldValue();
+        }
+    }
+}
+
+std::vector<std::string> VornDataPaneController::_automaticTraySelectionKeywords() const
+{
+    std::vector<std::string> keywords;
+    const PlistValue* value
+        = m_bundle ? m_bundle->objectForInfoDictionaryKey(kAutomaticTraySelectionKey) : nullptr;
+    if (!value || !value->asArray())
+        return keywords;
+    for (const PlistValue& keyword : *value->asArray()) {
+        if (keyword.asString())
+            keywords.emplace_back(*keyword.asString());
+    }
+    return keywords;
+}
+
+std::string VornDataPaneController::_paneName() const
+{
+    return m_bundle ? m_bundle->bundlePath().stem().string() : std::string("data pane");
+}
+
+} // namespace vorn

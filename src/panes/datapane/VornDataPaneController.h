@@ -1,0 +1,69 @@
+// The principal object of every pane bundle made from data: the bundle holds
+// an interface file, its strings tables and images, and its Info.plist says
+// which file to load, the panel's name and, optionally, the profile slots and
+// the automatic-tray settings the pane shows. The code is the same for every
+// such pane; each bundle links its own copy.
+#pragma once
+
+#include "panes/PanePlugInInterface.h"
+#include "platform/Bundle.h"
+#include "platform/PlistValue.h"
+
+#include <QPointer>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace vorn {
+
+class VornKRMQUI;
+class VornPanePlugInMgr;
+
+class VornDataPaneController final : public PanePlugInInterface {
+public:
+    static constexpr const char* kPrincipalClass = "VornDataPaneController";
+    // Info.plist keys of a data pane.
+    static constexpr const char* kInterfaceFileKey = "VornPaneInterfaceFile";
+    static constexpr const char* kPanelNameKey = "VornPanelName";
+    static constexpr const char* kProfileUiInformationsKey = "VornProfileUiInformations";
+    static constexpr const char* kAutomaticTraySelectionKey = "VornAutomaticTraySelection";
+
+    VornDataPaneController() = default;
+    ~VornDataPaneController() override;
+    VornDataPaneController(const VornDataPaneController&) = delete;
+    VornDataPaneController& operator=(const VornDataPaneController&) = delete;
+
+    bool initializePanel(std::shared_ptr<Bundle> bundle, VornPanePlugInMgr* callback) override;
+    QWidget* panelView() override;
+    std::string panelName() override;
+    void willShow() override;
+    std::vector<VornKRMQUI*> getListKRMQUI() override;
+
+    std::optional<ProfileUiInformations> profileUiInformations() override;
+    bool respondsToWriteAutomaticPapaerTraySelection() const override;
+    void writeAutomaticPapaerTraySelection() override;
+
+private:
+    bool _loadPanelView();
+    QWidget* _loadInterfaceFile(const std::string& name) const;
+    void _localizeTexts(QWidget* root) const;
+    std::shared_ptr<const PlistDict> _uiDescription() const;
+    void _bindControls(QWidget* view);
+    VornKRMQUI* _boundControl(const std::string& controlKey) const;
+    void _showCurrentValues(const std::vector<std::string>& mainKeywords);
+    std::vector<std::string> _automaticTraySelectionKeywords() const;
+    std::string _paneName() const;
+
+    std::shared_ptr<Bundle> m_bundle;
+    VornPanePlugInMgr* m_callback = nullptr;
+    QPointer<QWidget> m_view;
+    bool m_viewFailed = false;
+    // Bound option controls with their control keys, in the interface file's order.
+    std::vector<std::pair<std::string, QPointer<VornKRMQUI>>> m_controls;
+};
+
+} // namespace vorn
