@@ -129,15 +129,35 @@ TEST_F(VornPrintTest, InfoNamesThePanel)
         = vornPrint({ "--info", "--ppd", kMiniPpd, "--device-uri", "ipp://[v1.fe80::1+en0]:631/ipp/print" });
     ASSERT_EQ(result.status, 0) << result.err;
     const auto info = lines(result.out);
-    ASSERT_EQ(info.size(), 4u) << result.out;
+    ASSERT_EQ(info.size(), 5u) << result.out;
     EXPECT_EQ(info[0], "panel: Tavric Print Server");
     EXPECT_EQ(info[1], "kind: com.tavric.print.pde.main");
     EXPECT_EQ(info[2].rfind("ppd-keys: AutoTraySettingToBypass,DuplexMode,", 0), 0u) << info[2];
     EXPECT_EQ(info[3], "print-server: fe80::1%en0");
+    // The panes of the extension, each with its plug-in key, panel name and option controls.
+    EXPECT_EQ(info[4], "pane: Page\tPaper\t7");
 
     result = vornPrint({ "--info" });
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_TRUE(hasLine(result.out, "print-server: none")) << result.out;
+}
+
+TEST_F(VornPrintTest, SummaryOfTheSamplePress)
+{
+    const auto result = vornPrint({ "--summary" });
+    ASSERT_EQ(result.status, 0) << result.err;
+    // The panes' defaults under the PPD's texts, in the PPD's option order;
+    // settings the PPD does not name are left out.
+    const auto summary = lines(result.out);
+    const std::vector<std::string> expected = { "Paper Size: A4", "Paper Tray: Automatically Select",
+        "Apply Automatic Tray Settings to Bypass Tray: Off" };
+    auto from = summary.begin();
+    for (const std::string& line : expected) {
+        from = std::find(from, summary.end(), line);
+        EXPECT_NE(from, summary.end()) << line << " in order in\n" << result.out;
+    }
+    for (const std::string& line : summary)
+        EXPECT_NE(line.find(": "), std::string::npos) << line;
 }
 
 TEST_F(VornPrintTest, ListsAsTheHostsPpdHoldsThem)
