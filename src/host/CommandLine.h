@@ -33,7 +33,7 @@ struct VORN_HOST_EXPORT CommandLine {
 
     // nullopt with a one-line reason for a usage error. args excludes the program name.
     static std::optional<CommandLine> parse(const std::vector<std::string>& args, std::string* error);
-    // --info, --summary or --list: the panels are asked, nothing is printed.
+    // --info, --summary or --list: the panels are asked and no job goes out.
     bool inspects() const { return info || summary || list; }
     static std::string usage();
 };
