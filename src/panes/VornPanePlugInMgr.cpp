@@ -58,6 +58,39 @@ bool infoFlag(const PlistDict& info, const char* key)
     return false;
 }
 
+struct ExtensionConfiguration {
+    bool tabTreeView = false;
+    bool hiddenNumCopies = false;
+    bool hiddenDuplex = false;
+    bool hiddenCollate = false;
+    std::optional<std::string> pod;
+    std::optional<fs::path> uiFilePath; // only when the file is there
+};
+
+ExtensionConfiguration readConfiguration(const Bundle& bundle)
+{
+    ExtensionConfiguration configuration;
+    const PlistDict& info = bundle.infoDictionary();
+    configuration.tabTreeView = infoFlag(info, "QVTabTreeView");
+    configuration.hiddenNumCopies = infoFlag(info, "isHiddenNumCopies");
+    configuration.hiddenDuplex = infoFlag(info, "isHiddenDuplex");
+    configuration.hiddenCollate = infoFlag(info, "isHiddenCollate");
+    const PlistValue* pod = info.find("QVPOD");
+    if (!pod)
+        return configuration;
+    const PlistString* name = pod->asString();
+    if (!name) {
+        Log::write("###Info.plist: QVPOD is not text; ignored");
+        return configuration;
+    }
+    configuration.pod = std::string(*name);
+    const fs::path path = bundle.resourcePath() / (*configuration.pod + ".plist");
+    std::error_code ec;
+    if (fs::is_regular_file(path, ec))
+        configuration.uiFilePath = path;
+    return configuration;
+}
+
 std::string plugInKey(const std::string& bundleName, const std::optional<std::string>& role)
 {
     return role ? bundleName + "+" + *role : bundleName;
@@ -236,36 +269,24 @@ VornPanePlugInMgr::VornPanePlugInMgr()
     const std::shared_ptr<Bundle> bundle = BSPrincipalBundle();
     if (!bundle)
         Log::write("###VornPanePlugInMgr: no principal bundle; the extension's information is not read");
-
-    if (bundle) {
-        const PlistDict& info = bundle->infoDictionary();
-        m_uiTabTreeView = infoFlag(info, "QVTabTreeView");
-        m_isHiddenNumCopies = infoFlag(info, "isHiddenNumCopies");
-        m_isHiddenDuplex = infoFlag(info, "isHiddenDuplex");
-        m_isHiddenCollate = infoFlag(info, "isHiddenCollate");
-        if (const PlistValue* pod = info.find("QVPOD")) {
-            if (const PlistString* name = pod->asString()) {
-                m_uiPOD = std::string(*name);
-                const fs::path path = bundle->resourcePath() / (*m_uiPOD + ".plist");
-                std::error_code ec;
-                if (fs::is_regular_file(path, ec))
-                    m_uiFilePath = path;
-            } else {
-                Log::write("###Info.plist: QVPOD is not text; ignored");
-            }
-        }
-    }
+    const ExtensionConfiguration configuration
+        = bundle ? readConfiguration(*bundle) : ExtensionConfiguration();
+    m_uiTabTreeView = configuration.tabTreeView;
+    m_isHiddenNumCopies = configuration.hiddenNumCopies;
+    m_isHiddenDuplex = configuration.hiddenDuplex;
+    m_isHiddenCollate = configuration.hiddenCollate;
+    m_uiPOD = configuration.pod;
+    m_uiFilePath = configuration.uiFilePath;
     if (!m_uiFilePath)
         Log::write("###Error:UISetting Plist file not found!");
 
+    int status = kEncDecNotLoaded;
     if (bundle) {
         m_krmqMgr->setPdeResourcePath(bundle->resourcePath());
-        const int status = loadEncDec(bundle->resourcePath().c_str());
-        if (status != 0)
-            Log::writef("###loadEncDec: error %d", status);
-    } else {
-        Log::writef("###loadEncDec: error %d", kEncDecNotLoaded);
+        status = loadEncDec(bundle->resourcePath().c_str());
     }
+    if (status != 0)
+        Log::writef("###loadEncDec: error %d", status);
 }
 
 VornPanePlugInMgr::~VornPanePlugInMgr()
@@ -482,11 +503,18 @@ bool VornPanePlugInMgr::rebuildPanes(const std::string& ppdResourceName, const s
     return result;
 }
 
-void VornPanePlugInMgr::buildPaneUi(PanePlugInInterface* controller, std::shared_ptr<Bundle> /*bundle*/)
+void VornPanePlugInMgr::buildPaneUi(PanePlugInInterface* controller, std::shared_ptr<Bundle> bundle)
 {
     if (!controller)
         return;
     try {
+        if (std::optional<ProfileUiInformations> profiles = controller->profileUiInformations()) {
+            for (const auto& [mainKeyword, information] : *profiles) {
+                _addProfileItem(mainKeyword, information.profileUiControl.data(),
+                    information.profileNo_Max.value_or(0),
+                    information.fmtOptionKeywod.value_or(std::string()), bundle);
+            }
+        }
         if (!controller->respondsToGetListKRMQUI())
             return;
         const std::vector<VornKRMQUI*> controls = controller->getListKRMQUI();

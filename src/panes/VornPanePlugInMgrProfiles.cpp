@@ -23,6 +23,9 @@ constexpr const char* kNumberedFormat = "%@%d";
 constexpr const char* kProfileAliasFormat = "%@-%@";
 // Slots of this main keyword are named whatever their keywords look like.
 constexpr const char* kFormNumberKeyword = "QVFormNo";
+// Slots one call adds at most: a pane's data may name any last slot, and a
+// menu of more items is of no use to anyone.
+constexpr long long kMaxAddedSlots = 1000;
 
 // A keyword or title split at its first decimal digit: the text before it and
 // the text from it on (empty without a digit).
@@ -176,10 +179,16 @@ void VornPanePlugInMgr::_addProfileItem(const std::string& mainKeyword, QComboBo
     const SlotStart start = slotStart(control, option, bundle);
     if (start.lastNumber >= lastNo)
         return;
+    long long last = lastNo;
+    if (lastNo - start.lastNumber > kMaxAddedSlots) {
+        last = start.lastNumber + kMaxAddedSlots;
+        Log::writef("###Error: profile slots of %s up to %lld are too many; only up to %lld are offered",
+            mainKeyword.c_str(), lastNo, last);
+    }
     for (long long number = start.lastNumber + 1;; ++number) {
         addMenuItem(
             control, mainKeyword, numbered(start.baseTitle, number), numbered(start.baseKeyword, number));
-        if (number == lastNo)
+        if (number == last)
             break;
     }
 }

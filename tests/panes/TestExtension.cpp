@@ -17,8 +17,8 @@ using vorn::test::dict;
 
 std::vector<std::string> allPaneBundles()
 {
-    return { "TestPane", "DepPane", "Page", "ThrowingPane", "RefusingPane", "OtherKindPane",
-        "NoExecutablePane", "BrokenInfoPane" };
+    return { "TestPane", "DepPane", "Page", "ThrowingPane", "ThrowingListPane", "RefusingPane",
+        "OtherKindPane", "NoExecutablePane", "BrokenInfoPane" };
 }
 
 PlistDict defaultPanesTree()

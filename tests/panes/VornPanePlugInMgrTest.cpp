@@ -13,11 +13,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QGroupBox>
+#include <QPixmap>
 #include <QTabWidget>
 #include <QVariantMap>
 
 #include <algorithm>
+#include <filesystem>
 #include <cstring>
 
 using panes_test::TestExtension;
@@ -151,7 +154,7 @@ TEST(VornPanePlugInMgr, LoadsEachBundleOncePerRoleAndRefusesBadOnesWithAReason)
     // Bundles in path order; TestPane under both roles, DepPane under the
     // role only its dependency entry names, the others under their bare names.
     const std::vector<std::string> expected { "DepPane+Extra", "Page", "TestPane+Front", "TestPane+Back",
-        "ThrowingPane" };
+        "ThrowingListPane", "ThrowingPane" };
     EXPECT_EQ(manager->plugInKeys(), expected);
 
     for (const char* refused : { "BrokenInfoPane", "NoExecutablePane", "OtherKindPane", "RefusingPane" }) {
@@ -228,7 +231,7 @@ TEST(VornPanePlugInMgr, BadPanesTreesAreReportedAndLoseNoPane)
 TEST(VornPanePlugInMgr, PanelViewThatThrowsYieldsNothingAndRestoresTheHostHandler)
 {
     TestExtension extension;
-    extension.setPlugIns({ "TestPane", "ThrowingPane" });
+    extension.setPlugIns({ "TestPane", "ThrowingPane", "ThrowingListPane" });
     extension.setPanesTree(std::nullopt);
     auto manager = extension.manager();
     ASSERT_TRUE(manager->loadPlugIns());
@@ -237,10 +240,13 @@ TEST(VornPanePlugInMgr, PanelViewThatThrowsYieldsNothingAndRestoresTheHostHandle
 
     EXPECT_EQ(manager->panelViewOfBundleName("ThrowingPane"), nullptr);
     EXPECT_TRUE(log.contains("the interface file of this pane is broken")) << log.all();
+    // Registration swallows what the pane throws; the pane keeps its view.
+    EXPECT_NE(manager->panelViewOfBundleName("ThrowingListPane"), nullptr);
+    EXPECT_TRUE(log.contains("buildPaneUi: a pane raised an exception: no list today")) << log.all();
     QWidget* view = manager->panelViewOfBundleName("TestPane");
     EXPECT_NE(view, nullptr);
     EXPECT_EQ(manager->safeInvokePanelViewFor(nullptr), nullptr);
-    // Both panes ran the handler while they built; neither reached the host's.
+    // Every pane ran the handler while it built; none reached the host's.
     EXPECT_EQ(host.calls, 0);
     vorn::ApplicationAwakeHook::awakeFromInterfaceFile(nullptr);
     EXPECT_EQ(host.calls, 1);
@@ -256,7 +262,7 @@ TEST(VornPanePlugInMgr, LoadPanelViewServesOnePanePerCallToTheEnd)
         EXPECT_TRUE(manager->loadPanelView()) << i;
     EXPECT_FALSE(manager->loadPanelView());
     EXPECT_FALSE(manager->loadPanelView());
-    EXPECT_EQ(panes, 5u);
+    EXPECT_EQ(panes, 6u);
 }
 
 TEST(VornPanePlugInMgr, PaneBindsItsControlsThroughTheManager)
@@ -285,6 +291,18 @@ TEST(VornPanePlugInMgr, PaneBindsItsControlsThroughTheManager)
     const auto duplex = std::find(posted.names.begin(), posted.names.end(), "Duplex");
     EXPECT_NE(colorModel, posted.names.end());
     EXPECT_LT(colorModel, duplex);
+
+    // The pane's profile slots were added to its pop-up.
+    auto* slotMenu = view->findChild<QComboBox*>("slots");
+    ASSERT_NE(slotMenu, nullptr);
+    ASSERT_EQ(slotMenu->count(), 2);
+    EXPECT_TRUE(slotMenu->itemText(1).endsWith("2")) << slotMenu->itemText(1).toStdString();
+
+    // A picture of the bound pane, to look at as a user would.
+    view->resize(420, 360);
+    const std::filesystem::path shots = VORN_BINARY_DIR "/tests/panes/screenshots";
+    std::filesystem::create_directories(shots);
+    EXPECT_TRUE(view->grab().save(QString::fromStdString((shots / "TestPane.png").string())));
 
     // The view is made once; asking again returns the same one.
     EXPECT_EQ(manager->panelViewOfBundleName("TestPane"), view);

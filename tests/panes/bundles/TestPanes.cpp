@@ -4,6 +4,7 @@
 //                       the manager and can run every operation a pane may call
 //   PageTestPane        the same, answering writeAutomaticPapaerTraySelection
 //   ThrowingPane        throws from panelView
+//   ThrowingListPane    throws while the manager registers its controls
 //   RefusingPane        answers false to initializePanel
 //   OtherKindPrincipal  a principal object that is no pane
 #include "controls/VornKRMQUI.h"
@@ -13,6 +14,7 @@
 #include "platform/qt/ApplicationAwakeHook.h"
 #include "ppd/VornPpdFileExt.h"
 
+#include <QComboBox>
 #include <QGroupBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -135,7 +137,7 @@ VornKRMQUI* keyedControl(QWidget* parent, const char* key)
 {
     auto* control = new VornKRMQUI(parent);
     control->setToolTip(QString::fromLatin1(key));
-    control->resize(300, 40);
+    control->setMinimumSize(300, 50);
     return control;
 }
 
@@ -167,6 +169,9 @@ public:
         keyedControl(box, "BoxedKey");
         layout->addWidget(box);
         layout->addWidget(keyedControl(m_view.get(), "UnknownKey"));
+        m_slots = new QComboBox(m_view.get());
+        m_slots->setObjectName("slots");
+        layout->addWidget(m_slots);
 
         std::optional<PlistValue> description;
         if (const auto path = m_manager->getUIFilePath())
@@ -203,7 +208,19 @@ public:
         return list;
     }
 
+    // Numbered slots Slot1 and Slot2 in a plain pop-up.
+    std::optional<vorn::ProfileUiInformations> profileUiInformations() override
+    {
+        vorn::ProfileUiInformation slotMenu;
+        slotMenu.fmtOptionKeywod = "Slot%d";
+        slotMenu.profileNo_Max = 2;
+        slotMenu.profileUiControl = m_slots;
+        slotMenu.fmtProfileLeftValue = "SlotName%d";
+        return vorn::ProfileUiInformations { { "QVSlot", slotMenu } };
+    }
+
 protected:
+    QPointer<QComboBox> m_slots;
     std::shared_ptr<vorn::Bundle> m_bundle;
     VornPanePlugInMgr* m_manager = nullptr;
     std::unique_ptr<TestPaneView> m_view;
@@ -231,6 +248,11 @@ public:
     }
 };
 
+class ThrowingListPane : public TestPane {
+public:
+    std::vector<VornKRMQUI*> getListKRMQUI() override { throw std::runtime_error("no list today"); }
+};
+
 class RefusingPane : public TestPane {
 public:
     bool initializePanel(std::shared_ptr<vorn::Bundle>, VornPanePlugInMgr*) override { return false; }
@@ -249,6 +271,8 @@ VORN_BUNDLE_EXPORT vorn::PrincipalObject* VornBundleCreatePrincipal(const char* 
         return new PageTestPane;
     if (name == "ThrowingPane")
         return new ThrowingPane;
+    if (name == "ThrowingListPane")
+        return new ThrowingListPane;
     if (name == "RefusingPane")
         return new RefusingPane;
     if (name == "OtherKindPrincipal")
