@@ -52,6 +52,15 @@ PlistValue listSource(const std::string& name)
 
 } // namespace
 
+namespace vorn {
+
+void PrintTo(const PDEPanelInspection::Pane& pane, std::ostream* out)
+{
+    *out << "{ " << pane.plugInKey << ", " << pane.panelName << ", " << pane.optionControls << " }";
+}
+
+} // namespace vorn
+
 TEST(VornDtpuPDEByCocoaManager, ConstructionAsksForEveryListAndTakesTheDefaults)
 {
     auto ppd = samplePressPpd();
@@ -211,8 +220,10 @@ TEST(VornDtpuPDEByCocoaManager, SummaryFollowsThePpdsOptionOrder)
 TEST(VornDtpuPDEByCocoaManager, PaneViewsLoadBeforeTheDefaults)
 {
     // Two roles of one bundle, a pane beneath the second, one found only in a
-    // dependency, and a pane the tree does not name (whose view throws).
+    // dependency, a pane the tree does not name (whose list of controls
+    // throws) and one that refuses to load.
     panes_test::TestExtension extension;
+    extension.setPlugIns({ "TestPane", "DepPane", "Page", "ThrowingListPane", "RefusingPane" });
     extension.open();
     FakePrintHost host;
     VornDtpuPDEByCocoa panel(&host, nullptr);
@@ -228,5 +239,5 @@ TEST(VornDtpuPDEByCocoaManager, PaneViewsLoadBeforeTheDefaults)
     EXPECT_EQ(panes,
         (std::vector<Pane> { { "TestPane+Front", "Test pane Front", 2 },
             { "TestPane+Back", "Test pane Back", 2 }, { "Page", "Test pane", 2 },
-            { "DepPane+Extra", "Test pane Extra", 2 }, { "ThrowingPane", "Test pane", 0 } }));
+            { "DepPane+Extra", "Test pane Extra", 2 }, { "ThrowingListPane", "Test pane", 0 } }));
 }
