@@ -341,6 +341,43 @@ TEST_F(DataPaneTest, BrokenDataGivesALogLineAndNoView)
     }
 }
 
+// An extension without a description file of its own ("QVPOD"): the pane
+// binds with the one in its bundle, or, without that too, with nothing.
+TEST_F(DataPaneTest, WithoutTheExtensionsDescriptionThePaneUsesItsOwn)
+{
+    const auto shipped = vorn::UIDescriptionFile::load(m_manager->getUIFilePath().value_or(""));
+    ASSERT_TRUE(shipped);
+    TemporaryFolder folder;
+    const fs::path extension = folder / "Bare.plugin";
+    fs::create_directories(extension / "Contents/Resources");
+    PlistDict info;
+    info.set("CFBundleIdentifier", "org.vorn.test.bare");
+    ASSERT_TRUE(PlistValue(info).writeToFile(extension / "Contents/Info.plist"));
+    m_manager.reset();
+    vorn::setPrincipalBundle(Bundle::open(extension));
+    m_manager = VornPanePlugInMgr::sharedInstance();
+    ASSERT_FALSE(m_manager->getUIFilePath());
+
+    const fs::path own = copyOfPage(folder, "OwnDescription");
+    PlistDict description;
+    description.set("PageSize", *shipped->find("PageSize"));
+    ASSERT_TRUE(PlistValue(description).writeToFile(own / "Contents/Resources/UI.plist"));
+    const fs::path none = copyOfPage(folder, "NoDescription");
+
+    for (const fs::path& bundle : { own, none }) {
+        SCOPED_TRACE(bundle.filename().string());
+        std::unique_ptr<PanePlugInInterface> pane = paneFrom(bundle);
+        ASSERT_TRUE(pane);
+        LogCatcher log;
+        ASSERT_TRUE(pane->panelView());
+        EXPECT_EQ(pane->getListKRMQUI().size(), 7u)
+            << "every control is bound, with or without a description";
+        const bool hasOwn = bundle == own;
+        EXPECT_EQ(controlOf(pane.get(), "PageSize") != nullptr, hasOwn);
+        EXPECT_EQ(log.contains("no UI description file"), !hasOwn) << log.all();
+    }
+}
+
 TEST_F(DataPaneTest, ProfileInformationComesFromTheBundlesData)
 {
     EXPECT_FALSE(paneFrom(kPageBundle)->profileUiInformations()) << "Page has no profile slots";
