@@ -92,6 +92,16 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
             line.dryRun = true;
         } else if (arg == "--info") {
             line.info = true;
+        } else if (arg == "--summary") {
+            line.summary = true;
+        } else if (is("--list")) {
+            if (!takeValue("--list", &value))
+                return std::nullopt;
+            if (value.empty()) {
+                *error = "the list name is empty";
+                return std::nullopt;
+            }
+            line.list = value;
         } else if (arg == "--collate") {
             line.collate = true;
         } else if (arg == "--no-collate") {
@@ -196,10 +206,14 @@ std::string CommandLine::usage()
            "  --batch               no window; alerts are answered by --answer and shown on stderr\n"
            "  --answer yes|no       the answer of every alert in --batch mode (default yes)\n"
            "  --dry-run             print the job options, one name=value per line, instead of printing\n"
-           "  --info                print each panel's name, kind, PPD keys and print server\n"
+           "  --info                print each panel's name, kind, PPD keys and print server, and a\n"
+           "                        line \"pane: KEY<TAB>NAME<TAB>CONTROLS\" per pane it loaded\n"
+           "  --summary             print each panel's summary, one \"setting: choice\" line per entry\n"
+           "  --list NAME           print the device list NAME the panel reads from the printer's PPD,\n"
+           "                        one row per line, its strings joined by a tab\n"
            "  -h, --help            show this help\n"
            "\n"
-           "Exit status: 0 done, 1 usage error, 2 printer, PPD or output folder cannot be used,\n"
+           "Exit status: 0 done, 1 usage error, 2 printer, PPD, output folder or list cannot be used,\n"
            "3 the settings were refused, 4 the job could not be submitted, 5 cancelled\n"
            "(Cancel in the dialog, or in --batch an alert answered no that stopped a panel).\n";
 }

@@ -23,6 +23,8 @@ struct VORN_HOST_EXPORT CommandLine {
     bool batch = false;
     bool dryRun = false;
     bool info = false;
+    bool summary = false; // --summary
+    std::optional<std::string> list; // --list
     bool help = false;
     bool answerYes = true; // --answer
     std::optional<std::filesystem::path> file;
@@ -31,6 +33,8 @@ struct VORN_HOST_EXPORT CommandLine {
 
     // nullopt with a one-line reason for a usage error. args excludes the program name.
     static std::optional<CommandLine> parse(const std::vector<std::string>& args, std::string* error);
+    // --info, --summary or --list: the panels are asked and no job goes out.
+    bool inspects() const { return info || summary || list; }
     static std::string usage();
 };
 

@@ -6,6 +6,7 @@
 #include "host/CupsQueuePrinter.h"
 #include "host/ExtensionLoader.h"
 #include "host/HostPpd.h"
+#include "host/PanelInspection.h"
 #include "host/PrintDialog.h"
 #include "host/VirtualPrinter.h"
 #include "platform/AlertSeam.h"
@@ -75,26 +76,6 @@ std::unique_ptr<CupsPrintHost> openPrinter(
     const fs::path output = line.output ? *line.output : defaultJobFolder();
     auto printer = std::make_unique<VirtualPrinter>(ppdPath.stem().string(), line.deviceURI, output);
     return std::make_unique<CupsPrintHost>(std::move(printer), std::move(ppd));
-}
-
-void printInfo(const std::vector<std::unique_ptr<PDEPanel>>& panels)
-{
-    for (const auto& panel : panels) {
-        std::cout << "panel: " << panel->panelName() << "\n";
-        std::cout << "kind: " << panel->panelKind() << "\n";
-        std::string keys;
-        if (auto supported = panel->supportedPPDOptionKeys()) {
-            for (const PlistValue& key : *supported) {
-                if (!key.isString())
-                    continue;
-                if (!keys.empty())
-                    keys += ",";
-                keys += *key.asString();
-            }
-        }
-        std::cout << "ppd-keys: " << keys << "\n";
-        std::cout << "print-server: " << panel->printServerHostName().value_or("none") << "\n";
-    }
 }
 
 // The alerts of a batch run that were answered with another button than
@@ -196,6 +177,37 @@ int runWindow(CupsPrintHost& host, const CommandLine& line, const fs::path& docu
     return status == kDone ? kDone : fail(status, reason);
 }
 
+// What a print dialog does before it shows the panels: each takes its values
+// from the print settings.
+void restorePanels(const std::vector<std::unique_ptr<PDEPanel>>& panels)
+{
+    for (const auto& panel : panels) {
+        try {
+            panel->restoreValues();
+        } catch (...) {
+            std::cerr << "vorn-print: panel \"" << panel->panelName()
+                      << "\" could not restore its settings\n";
+        }
+    }
+}
+
+// --info shows the panels as they were made; the summary and the lists
+// follow the values the panels restored, as in a dialog.
+int inspectPanels(const CommandLine& line, const std::vector<std::unique_ptr<PDEPanel>>& panels)
+{
+    if (line.info)
+        printPanelInfo(panels, std::cout);
+    if (!line.summary && !line.list)
+        return kDone;
+    restorePanels(panels);
+    if (line.summary)
+        printPanelSummaries(panels, std::cout);
+    std::string error;
+    if (line.list && !printDeviceList(panels, *line.list, std::cout, &error))
+        return fail(kNoPrinter, error);
+    return kDone;
+}
+
 bool readableDocument(const fs::path& document, std::string* error)
 {
     std::error_code ec;
@@ -224,7 +236,7 @@ int main(int argc, char** argv)
         std::cout << CommandLine::usage();
         return kDone;
     }
-    const bool windowless = line.batch || line.info;
+    const bool windowless = line.batch || line.inspects();
     if (windowless && std::getenv("QT_QPA_PLATFORM") == nullptr)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     if (!windowless && !std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY")
@@ -233,7 +245,7 @@ int main(int argc, char** argv)
 
     const fs::path folder = programFolder(argv[0]);
     const fs::path document = line.file ? *line.file : folder / ".." / "share" / "vorn-print" / "sample.pdf";
-    if (!line.info && !readableDocument(document, &error))
+    if (!line.inspects() && !readableDocument(document, &error))
         return fail(kUsage, error);
     // Refused before the window and the extensions take their time.
     if (line.ppd && !HostPpd::checkFile(*line.ppd, &error))
@@ -267,18 +279,9 @@ int main(int argc, char** argv)
 
     std::vector<std::unique_ptr<PDEPanel>> panels
         = extensions.panelsForType(kPrinterModuleDialogType, host.get());
-    if (line.info) {
-        printInfo(panels);
-        return kDone;
-    }
-    for (const auto& panel : panels) {
-        try {
-            panel->restoreValues();
-        } catch (...) {
-            std::cerr << "vorn-print: panel \"" << panel->panelName()
-                      << "\" could not restore its settings\n";
-        }
-    }
+    if (line.inspects())
+        return inspectPanels(line, panels);
+    restorePanels(panels);
     if (windowless)
         return runBatch(*host, line, document, panels, declined);
     return runWindow(*host, line, document, panels);

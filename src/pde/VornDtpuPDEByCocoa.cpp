@@ -1,9 +1,11 @@
 #include "pde/VornDtpuPDEByCocoa.h"
 
 #include "pde/PrintServerHostName.h"
+#include "pde/VornDtpuPDEByCocoa_p.h"
 #include "platform/Bundle.h"
 #include "platform/LocalizedStrings.h"
 #include "platform/Log.h"
+#include "ppd/EmbeddedData.h"
 #include "ppd/VornPpdFileExt.h"
 
 #include <QAbstractButton>
@@ -17,6 +19,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <set>
 
 namespace vorn {
 
@@ -36,6 +39,11 @@ void localizeTexts(QWidget* root)
             box->setTitle(QString::fromStdString(BSLocalizedString(box->title().toStdString())));
 }
 
+// The panels alive, in the order they were made. All share the one manager,
+// which sends its list commands to the newest; when that one goes, the newest
+// left takes them over.
+std::vector<VornDtpuPDEByCocoa*> livePanels;
+
 template <class T> T* outlet(QWidget* root, const char* name)
 {
     T* widget = root->findChild<T*>(QLatin1String(name));
@@ -45,6 +53,51 @@ template <class T> T* outlet(QWidget* root, const char* name)
 }
 
 } // namespace
+
+std::vector<std::string> plugInKeysOfPanesTree(const PlistDict& root)
+{
+    std::vector<std::string> keys;
+    std::vector<const PlistDict*> pending { &root };
+    while (!pending.empty()) {
+        const PlistDict* node = pending.back();
+        pending.pop_back();
+        if (const PlistValue* name = node->find("bundleName"); name && name->isString())
+            keys.push_back(*name->asString());
+        if (const PlistValue* dependency = node->find("dependency"))
+            if (const PlistDict* entries = dependency->asDictionary())
+                for (const auto& [key, entry] : *entries) {
+                    const PlistDict* target = entry.asDictionary();
+                    const PlistValue* name = target ? target->find("bundleName") : nullptr;
+                    if (std::string(key) != "mainKeyword" && name && name->isString())
+                        keys.push_back(*name->asString());
+                }
+        if (const PlistValue* items = node->find("items"))
+            if (const PlistArray* children = items->asArray())
+                for (auto child = children->rbegin(); child != children->rend(); ++child)
+                    if (const PlistDict* item = child->asDictionary())
+                        pending.push_back(item);
+    }
+    return keys;
+}
+
+PlistDict summaryInPpdOrder(const PlistDict& summary, const VornPpdFile* ppd)
+{
+    if (!ppd)
+        return summary;
+    PlistDict ordered;
+    ordered.reserve(summary.size());
+    for (const std::string& keyword : ppd->mainKeywords()) {
+        const std::optional<std::string> alias = ppd->mainAlias(keyword);
+        if (!alias || ordered.contains(*alias))
+            continue;
+        if (const PlistValue* value = summary.find(*alias))
+            ordered.set(*alias, *value);
+    }
+    for (const auto& [alias, value] : summary)
+        if (!ordered.contains(alias))
+            ordered.set(alias, value);
+    return ordered;
+}
 
 VornDtpuPDEByCocoa::VornDtpuPDEByCocoa(
     vorn::PrintHostCallback* callback, std::shared_ptr<vorn::Bundle> bundle)
@@ -64,16 +117,104 @@ VornDtpuPDEByCocoa::VornDtpuPDEByCocoa(
     m_isInitializedUi = false;
     m_useConstraintHandling
         = m_pdePluginCallbackObject && m_pdePluginCallbackObject->respondsToWillChangePPDOptionKeyValue();
+
+    m_panePlugInMgr = VornPanePlugInMgr::sharedInstance();
+    m_panePlugInMgr->loadPlugIns();
+    m_panePlugInMgr->setPDEObject(this);
+    livePanels.push_back(this);
+    m_panePlugInMgr->getAllList();
+
+    _loadPaneViewsOfDetailedSettings();
+
     _findHostName();
+    if (m_hostName)
+        m_panePlugInMgr->setHostName(m_hostName);
+
+    _setDefaults();
 }
 
 VornDtpuPDEByCocoa::~VornDtpuPDEByCocoa()
 {
+    // A manager that another panel keeps alive must not call into this one.
+    const bool wasTarget = !livePanels.empty() && livePanels.back() == this;
+    std::erase(livePanels, this);
+    if (wasTarget)
+        m_panePlugInMgr->setPDEObject(livePanels.empty() ? nullptr : livePanels.back());
+    // The last owner ends the manager, with its panes and their views.
+    m_panePlugInMgr.reset();
     // The host hands the view back when its window closes; a view still in a
     // host's window goes with that window.
     if (m_view && !m_view->parentWidget())
         delete m_view.data();
     m_isInitializedUi = false;
+}
+
+std::vector<std::string> VornDtpuPDEByCocoa::_plugInKeysInPanesTreeOrder(bool treeOnly)
+{
+    const std::vector<std::string> loaded = m_panePlugInMgr->plugInKeys();
+    const std::set<std::string> isLoaded(loaded.begin(), loaded.end());
+    std::vector<std::string> keys;
+    std::set<std::string> taken;
+    if (const PlistDict* tree = m_panePlugInMgr->panesTreeDictionary())
+        for (const std::string& key : plugInKeysOfPanesTree(*tree))
+            if (isLoaded.contains(key) && taken.insert(key).second)
+                keys.push_back(key);
+    if (!treeOnly)
+        for (const std::string& key : loaded)
+            if (taken.insert(key).second)
+                keys.push_back(key);
+    return keys;
+}
+
+void VornDtpuPDEByCocoa::_loadPaneViewsOfDetailedSettings()
+{
+    for (const std::string& key : _plugInKeysInPanesTreeOrder(true))
+        m_panePlugInMgr->panelViewOfBundleName(key);
+}
+
+void VornDtpuPDEByCocoa::_setDefaults()
+{
+    std::optional<PlistDict> defaults = m_panePlugInMgr->defaultSettings();
+    if (!defaults)
+        return;
+    m_defaultPrintOption = *defaults;
+    m_printOption = std::move(*defaults);
+}
+
+std::optional<PlistValue> VornDtpuPDEByCocoa::sendCommand(const std::string& listName)
+{
+    if (!m_pdePluginCallbackObject)
+        return std::nullopt;
+    if (m_pdePluginCallbackObject->systemVersion() < kReportLevelsUntilSystem) {
+        PrintSession* session = m_pdePluginCallbackObject->printSession();
+        if (Printer* printer = session ? session->currentPrinter() : nullptr)
+            printer->sendCommand(kReportLevelsCommand, listName); // its answer does not matter
+    }
+    return readEmbeddedPropertyList(m_pdePluginCallbackObject->ppdFile(), listName);
+}
+
+std::vector<PDEPanelInspection::Pane> VornDtpuPDEByCocoa::loadedPanes()
+{
+    std::vector<Pane> panes;
+    for (const std::string& key : _plugInKeysInPanesTreeOrder(false)) {
+        Pane pane { key, m_panePlugInMgr->panelNameOfBundleName(key).value_or(""), 0 };
+        PanePlugInInterface* controller = m_panePlugInMgr->paneControllerOfBundleName(key);
+        try {
+            if (controller && controller->respondsToGetListKRMQUI())
+                pane.optionControls = controller->getListKRMQUI().size();
+        } catch (const std::exception& e) {
+            Log::writef("###Exception:%s in getListKRMQUI of %s", e.what(), key.c_str());
+        } catch (...) {
+            Log::writef("###Exception in getListKRMQUI of %s", key.c_str());
+        }
+        panes.push_back(std::move(pane));
+    }
+    return panes;
+}
+
+std::optional<PlistValue> VornDtpuPDEByCocoa::listForCommand(const std::string& command)
+{
+    return m_panePlugInMgr->listForCommand(command);
 }
 
 void VornDtpuPDEByCocoa::_findHostName()
@@ -188,7 +329,11 @@ bool VornDtpuPDEByCocoa::restoreValues()
 
 vorn::PlistDict VornDtpuPDEByCocoa::summaryInfo()
 {
-    return {};
+    const std::optional<PlistDict>& printOption = m_printOption ? m_printOption : m_defaultPrintOption;
+    const std::optional<PlistDict> summary = m_panePlugInMgr->summaryInfoFromPrintOption(printOption);
+    if (!summary)
+        return {};
+    return summaryInPpdOrder(*summary, m_panePlugInMgr->ppdInformation());
 }
 
 std::optional<vorn::PlistArray> VornDtpuPDEByCocoa::supportedPPDOptionKeys() const

@@ -1,7 +1,9 @@
 // The panel controller of the "Tavric Print Server" panel: holds the job's
-// print option and answers the print dialog's panel protocol.
+// print option, answers the print dialog's panel protocol and reads the
+// device lists that the shared pane manager asks for from the printer's PPD.
 #pragma once
 
+#include "panes/VornPanePlugInMgr.h"
 #include "platform/PlistValue.h"
 #include "platform/qt/PDEInterfaces.h"
 
@@ -10,6 +12,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 class QComboBox;
 class QLabel;
@@ -20,11 +24,17 @@ namespace vorn {
 
 class VornPpdFile;
 
-class VornDtpuPDEByCocoa : public vorn::PDEPanel {
+class VornDtpuPDEByCocoa : public vorn::PDEPanel,
+                           public vorn::PDEPanelInspection,
+                           public VornPaneCommandTarget {
 public:
     static constexpr const char* kPanelName = "Tavric Print Server";
     static constexpr const char* kPanelKind = "com.tavric.print.pde.main";
     static constexpr const char* kPanelNibName = "PDE_UI_ByCocoa";
+    // Before this system version the printer is asked to report its levels
+    // before a device list is read from its PPD.
+    static constexpr std::pair<int, int> kReportLevelsUntilSystem { 10, 9 };
+    static constexpr const char* kReportLevelsCommand = "ReportLevels";
 
     VornDtpuPDEByCocoa(vorn::PrintHostCallback* callback, std::shared_ptr<vorn::Bundle> bundle);
     ~VornDtpuPDEByCocoa() override;
@@ -43,6 +53,17 @@ public:
     void PPDOptionKeyValueDidChange(const std::string& mainKeyword, const std::string& choice) override;
     std::optional<std::string> printServerHostName() const override { return m_hostName; }
 
+    // The device list embedded in the host's PPD under the list name, as the
+    // pane manager asks for it; nullopt when the PPD has none or it does not parse.
+    std::optional<vorn::PlistValue> sendCommand(const std::string& listName) override;
+
+    std::vector<Pane> loadedPanes() override;
+    std::optional<vorn::PlistValue> listForCommand(const std::string& command) override;
+
+    // Copies the pane manager's defaults into both print options; keeps them
+    // when the manager answers none.
+    void _setDefaults();
+
     // The host's PPD, wrapped on first use; none on a host without constraint handling.
     vorn::VornPpdFile* _PPD();
 
@@ -52,6 +73,12 @@ public:
     const std::string& specificJobNameValue() const { return m_specificJobNameValue; }
 
 private:
+    // The detailed settings window loads the view of every pane of the panes
+    // tree when it is made, so that the panes' controls are registered before
+    // the defaults are taken. It does not exist yet; this step does its part.
+    void _loadPaneViewsOfDetailedSettings();
+    // Loaded plug-in keys, those of the panes tree first and in its order.
+    std::vector<std::string> _plugInKeysInPanesTreeOrder(bool treeOnly);
     void _findHostName();
     bool _loadPanelView();
     void _cutFavoritesRow();
@@ -87,6 +114,7 @@ private:
     bool m_isHiddenCollate = false;
     std::string m_selectedFavorite;
     std::string m_backupFavoriteName;
+    std::shared_ptr<VornPanePlugInMgr> m_panePlugInMgr;
 };
 
 } // namespace vorn

@@ -62,6 +62,8 @@ public:
     // Whether the host offers constraint handling (marking PPD choices); asked once.
     virtual bool respondsToWillChangePPDOptionKeyValue() const = 0;
     virtual void willChangePPDOptionKeyValue(const std::string& mainKeyword, const std::string& choice) = 0;
+    // The system version the host reports as (major, minor).
+    virtual std::pair<int, int> systemVersion() const;
 };
 
 // Version of the host system as (major, minor); this host is always current,

@@ -31,4 +31,9 @@ std::pair<int, int> hostSystemVersion()
     return { 10, 15 };
 }
 
+std::pair<int, int> PrintHostCallback::systemVersion() const
+{
+    return hostSystemVersion();
+}
+
 } // namespace vorn

@@ -62,6 +62,32 @@ TEST(CommandLine, JobOptionsAsLpTakesThem)
     EXPECT_EQ(line->collate, false);
 }
 
+TEST(CommandLine, InspectionOptions)
+{
+    struct Case {
+        std::vector<std::string> args;
+        bool info;
+        bool summary;
+        std::optional<std::string> list;
+    };
+    const std::vector<Case> cases = {
+        { {}, false, false, std::nullopt },
+        { { "--info" }, true, false, std::nullopt },
+        { { "--summary" }, false, true, std::nullopt },
+        { { "--list", "StackerInfoList" }, false, false, "StackerInfoList" },
+        { { "--list=JobResource-FORM", "--summary" }, false, true, "JobResource-FORM" },
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        auto line = parse(c.args, &error);
+        ASSERT_TRUE(line) << error;
+        EXPECT_EQ(line->info, c.info);
+        EXPECT_EQ(line->summary, c.summary);
+        EXPECT_EQ(line->list, c.list);
+        EXPECT_EQ(line->inspects(), c.info || c.summary || c.list.has_value());
+    }
+}
+
 TEST(CommandLine, DoubleDashEndsOptions)
 {
     std::string error;
@@ -88,6 +114,8 @@ TEST(CommandLine, UsageErrors)
         { { "--answer", "maybe" }, "--answer takes yes or no" },
         { { "a.pdf", "b.pdf" }, "only one document" },
         { { "--ppd" }, "--ppd needs a value" },
+        { { "--list" }, "--list needs a value" },
+        { { "--list=" }, "the list name is empty" },
     };
     for (const auto& [args, reason] : cases) {
         std::string error;

@@ -20,6 +20,9 @@ namespace {
 const std::string kVornPrint = VORN_BINARY_DIR "/bin/vorn-print";
 const std::string kMiniPpd = VORN_TEST_DATA_DIR "/host/mini.ppd";
 const std::string kSample = VORN_BINARY_DIR "/share/vorn-print/sample.pdf";
+const std::string kVornPpd = VORN_BINARY_DIR "/bin/vorn-ppd";
+const std::string kSamplePressPpd
+    = VORN_BINARY_DIR "/lib/vorn/VornPDE.plugin/Contents/Resources/TavricPress.ppd";
 
 ProcessResult vornPrint(
     std::vector<std::string> args, std::vector<std::pair<std::string, std::string>> env = {})
@@ -126,15 +129,63 @@ TEST_F(VornPrintTest, InfoNamesThePanel)
         = vornPrint({ "--info", "--ppd", kMiniPpd, "--device-uri", "ipp://[v1.fe80::1+en0]:631/ipp/print" });
     ASSERT_EQ(result.status, 0) << result.err;
     const auto info = lines(result.out);
-    ASSERT_EQ(info.size(), 4u) << result.out;
+    ASSERT_EQ(info.size(), 5u) << result.out;
     EXPECT_EQ(info[0], "panel: Tavric Print Server");
     EXPECT_EQ(info[1], "kind: com.tavric.print.pde.main");
     EXPECT_EQ(info[2].rfind("ppd-keys: AutoTraySettingToBypass,DuplexMode,", 0), 0u) << info[2];
     EXPECT_EQ(info[3], "print-server: fe80::1%en0");
+    // The panes of the extension, each with its plug-in key, panel name and option controls.
+    EXPECT_EQ(info[4], "pane: Page\tPaper\t7");
 
     result = vornPrint({ "--info" });
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_TRUE(hasLine(result.out, "print-server: none")) << result.out;
+}
+
+TEST_F(VornPrintTest, SummaryOfTheSamplePress)
+{
+    const auto result = vornPrint({ "--summary" });
+    ASSERT_EQ(result.status, 0) << result.err;
+    // The panes' defaults under the PPD's texts, in the PPD's option order;
+    // settings the PPD does not name are left out.
+    const auto summary = lines(result.out);
+    const std::vector<std::string> expected = { "Paper Size: A4", "Paper Tray: Automatically Select",
+        "Apply Automatic Tray Settings to Bypass Tray: Off" };
+    auto from = summary.begin();
+    for (const std::string& line : expected) {
+        from = std::find(from, summary.end(), line);
+        EXPECT_NE(from, summary.end()) << line << " in order in\n" << result.out;
+    }
+    for (const std::string& line : summary)
+        EXPECT_NE(line.find(": "), std::string::npos) << line;
+}
+
+TEST_F(VornPrintTest, ListsAsTheHostsPpdHoldsThem)
+{
+    // The rows the panel reads are the rows the PPD tool dumps.
+    for (const char* name : { "StackerInfoList", "FeederInfoList", "DeviceList", "PrePostDevice" }) {
+        const auto result = vornPrint({ "--list", name });
+        ASSERT_EQ(result.status, 0) << name << "\n" << result.err;
+        const auto dump = runProcess({ kVornPpd, "dump", kSamplePressPpd, "--name", name, "--format", "tsv" },
+            {}, std::chrono::seconds(60));
+        ASSERT_EQ(dump.status, 0) << dump.err;
+        EXPECT_EQ(result.out, dump.out) << name;
+    }
+    const auto stackers = vornPrint({ "--list=StackerInfoList" });
+    EXPECT_EQ(stackers.out, "9\tType\n10\tType\n6\tType\n3\tType\n");
+
+    // A list the printer's PPD does not hold: the sample press has no fonts,
+    // and a PPD file of its own has none of the press's lists.
+    const std::vector<std::vector<std::string>> missing
+        = { { "--list", "Font" }, { "--list", "StackerInfoList", "--ppd", kMiniPpd } };
+    for (const auto& args : missing) {
+        const auto result = vornPrint(args);
+        EXPECT_EQ(result.status, 2) << args[1];
+        EXPECT_TRUE(hasLine(result.err,
+            "vorn-print: no list " + args[1] + " for this printer: its PPD holds none that reads"))
+            << result.err;
+        EXPECT_EQ(result.out, "");
+    }
 }
 
 TEST_F(VornPrintTest, ExitStatusesWithReasons)
@@ -193,7 +244,7 @@ TEST_F(VornPrintTest, HelpNamesEveryOption)
     ASSERT_EQ(result.status, 0);
     for (const char* option : { "-d QUEUE", "-P QUEUE", "--ppd", "--output", "--device-uri", "-n COPIES",
              "--collate", "--no-collate", "-o NAME=VALUE", "--plugins", "--batch", "--answer", "--dry-run",
-             "--info", "5 cancelled" })
+             "--info", "--summary", "--list NAME", "5 cancelled" })
         EXPECT_NE(result.out.find(option), std::string::npos) << option;
 }
 

@@ -1,5 +1,6 @@
 // A print dialog host for panel tests: one printer with an optional device
-// URI, print settings and a record of marked PPD choices.
+// URI, print settings, the system version it reports and a record of marked
+// PPD choices and printer commands.
 #pragma once
 
 #include "platform/PrintHost.h"
@@ -30,11 +31,18 @@ public:
     vorn::Printer* currentPrinter() override { return m_hasPrinter ? this : nullptr; }
     std::string name() const override { return "press"; }
     std::optional<std::string> deviceURI() const override { return m_deviceURI; }
-    int sendCommand(const std::string&, const std::string&) override { return 0; }
+    int sendCommand(const std::string& command, const std::string& jobTitle) override
+    {
+        commands.emplace_back(command, jobTitle);
+        return 0;
+    }
+    std::pair<int, int> systemVersion() const override { return version; }
 
     vorn::PrintSettings settings;
     ppd_file_t* ppd = nullptr;
     std::vector<std::pair<std::string, std::string>> marks;
+    std::vector<std::pair<std::string, std::string>> commands; // command, job title
+    std::pair<int, int> version { 10, 15 };
 
 private:
     std::optional<std::string> m_deviceURI;

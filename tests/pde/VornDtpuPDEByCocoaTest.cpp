@@ -38,7 +38,7 @@ TEST(VornDtpuPDEByCocoa, ConstructionTakesHostAndBundle)
     EXPECT_TRUE(panel.usesConstraintHandling());
     EXPECT_EQ(panel.printServerHostName(), "fe80::a%en1");
     EXPECT_EQ(panel.specificJobNameValue(), "Auto");
-    EXPECT_FALSE(panel.printOption());
+    EXPECT_TRUE(panel.printOption()); // the defaults
     EXPECT_FALSE(panel.isShown());
 }
 
@@ -154,16 +154,16 @@ TEST(VornDtpuPDEByCocoa, WillShowCutsTheFavoritesRowOnce)
     EXPECT_EQ(jobName->y(), jobNameTop - cut);
 }
 
-TEST(VornDtpuPDEByCocoa, AnswersBeforeThePaneManagerExists)
+TEST(VornDtpuPDEByCocoa, AnswersBeforeThePanelIsBuilt)
 {
     FakePrintHost host;
     VornDtpuPDEByCocoa panel(&host, pdeBundle());
+    const auto defaults = panel.printOption();
     EXPECT_TRUE(panel.saveValues());
     EXPECT_TRUE(panel.restoreValues());
-    EXPECT_TRUE(panel.summaryInfo().empty());
     panel.PPDOptionKeyValueDidChange("Duplex", "DuplexNoTumble");
     panel.PPDOptionKeyValueDidChange("", "");
-    EXPECT_FALSE(panel.printOption());
+    EXPECT_EQ(panel.printOption(), defaults);
     EXPECT_TRUE(host.marks.empty());
     EXPECT_TRUE(host.settings.entries().empty());
 }

@@ -7,6 +7,7 @@
 #include "platform/PlistValue.h"
 #include "platform/PrintHost.h"
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,6 +36,25 @@ public:
     virtual void PPDOptionKeyValueDidChange(const std::string& mainKeyword, const std::string& choice) = 0;
     // Host name of the press's print server found from the device URI, if any.
     virtual std::optional<std::string> printServerHostName() const = 0;
+};
+
+// What a panel may also answer for the host's inspection options (--info,
+// --list): its panes and the device lists behind them. The host finds it with
+// dynamic_cast on the panel.
+class VORN_PLATFORM_QT_EXPORT PDEPanelInspection {
+public:
+    struct Pane {
+        std::string plugInKey;
+        std::string panelName;
+        std::size_t optionControls = 0;
+        bool operator==(const Pane&) const = default;
+    };
+
+    virtual ~PDEPanelInspection() = default;
+    // The loaded panes, in the panes tree's order.
+    virtual std::vector<Pane> loadedPanes() = 0;
+    // The device list answered for a command name; nullopt when there is none.
+    virtual std::optional<PlistValue> listForCommand(const std::string& command) = 0;
 };
 
 class VORN_PLATFORM_QT_EXPORT PDEPlugIn : public PrincipalObject {

@@ -4,6 +4,7 @@
 #include "platform/PlistValue.h"
 #include "printservice/VornWebServiceClient.h"
 
+#include "ppd/DeviceListText.h"
 #include "ppd/EmbeddedData.h"
 #include "ppd/PpdFileWriter.h"
 #include "ppd/VornPpdFile.h"
@@ -174,30 +175,6 @@ std::optional<Arguments> parse(int argc, char** argv, int& exitStatus)
     return args;
 }
 
-std::string escaped(const std::string& text)
-{
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
-
 PlistValue toPlist(const DeviceList& list)
 {
     PlistArray rows;
@@ -219,14 +196,8 @@ void print(const std::vector<std::pair<std::string, DeviceList>>& lists, const s
         std::cout << PlistValue(std::move(dict)).serialize(PlistValue::Format::Xml);
         return;
     }
-    for (const auto& [name, list] : lists) {
-        std::cout << "# " << name << '\n';
-        for (const auto& row : list) {
-            for (std::size_t i = 0; i < row.size(); ++i)
-                std::cout << (i ? "\t" : "") << escaped(row[i]);
-            std::cout << '\n';
-        }
-    }
+    for (const auto& [name, list] : lists)
+        std::cout << "# " << name << '\n' << deviceListTabSeparated(toPlist(list)).value_or("");
 }
 
 int embed(const std::string& path, const std::vector<std::pair<std::string, DeviceList>>& lists)

@@ -1,5 +1,6 @@
 // vorn-ppd: shows a PPD's options as the print panel reads them and manages the
 // device lists embedded in it.
+#include "ppd/DeviceListText.h"
 #include "ppd/EmbeddedData.h"
 #include "ppd/PpdFileWriter.h"
 #include "ppd/VornPpdFile.h"
@@ -54,31 +55,6 @@ int failure(const std::string& reason)
 {
     std::cerr << "vorn-ppd: " << reason << '\n';
     return Failure;
-}
-
-std::string escaped(const std::string& text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
 }
 
 struct Arguments {
@@ -159,13 +135,13 @@ int runOptions(const Arguments& args)
     ppd->markDefaults();
     std::string out;
     for (const std::string& keyword : ppd->mainKeywords()) {
-        out += escaped(keyword) + '\t' + std::to_string(ppd->uiType(keyword)) + '\t'
-            + escaped(ppd->mainAlias(keyword).value_or("")) + '\t'
-            + escaped(markedText(ppd->findMarkedChoice(keyword))) + '\n';
+        out += tabSeparatedEscaped(keyword) + '\t' + std::to_string(ppd->uiType(keyword)) + '\t'
+            + tabSeparatedEscaped(ppd->mainAlias(keyword).value_or("")) + '\t'
+            + tabSeparatedEscaped(markedText(ppd->findMarkedChoice(keyword))) + '\n';
         const auto keywords = ppd->optionKeywords(keyword).value_or(std::vector<std::string>());
         const auto aliases = ppd->optionAliases(keyword).value_or(std::vector<std::string>());
         for (std::size_t i = 0; i < keywords.size() && i < aliases.size(); ++i)
-            out += '\t' + escaped(keywords[i]) + '\t' + escaped(aliases[i]) + '\n';
+            out += '\t' + tabSeparatedEscaped(keywords[i]) + '\t' + tabSeparatedEscaped(aliases[i]) + '\n';
     }
     std::fwrite(out.data(), 1, out.size(), stdout);
     return Ok;
@@ -208,25 +184,6 @@ std::optional<PlistValue> readList(
     return list;
 }
 
-std::string cellText(const PlistValue& value)
-{
-    switch (value.type()) {
-    case PlistValue::Type::String:
-        return *value.asString();
-    case PlistValue::Type::Boolean:
-        return *value.asBoolean() ? "true" : "false";
-    case PlistValue::Type::Integer:
-        return std::to_string(*value.asInteger());
-    case PlistValue::Type::Real: {
-        char buffer[32];
-        std::snprintf(buffer, sizeof buffer, "%g", *value.asReal());
-        return buffer;
-    }
-    default:
-        return {};
-    }
-}
-
 int runDump(const Arguments& args)
 {
     const auto name = args.options.find("--name");
@@ -249,18 +206,10 @@ int runDump(const Arguments& args)
     if (format == "plist") {
         out = list->serialize(PlistValue::Format::Xml);
     } else {
-        const PlistArray* rows = list->asArray();
+        const auto rows = deviceListTabSeparated(*list);
         if (!rows)
             return failure("list " + name->second + " is not a list of rows; use --format plist");
-        for (const PlistValue& row : *rows) {
-            if (const PlistArray* cells = row.asArray()) {
-                for (std::size_t i = 0; i < cells->size(); ++i)
-                    out += (i ? "\t" : "") + escaped(cellText((*cells)[i]));
-            } else {
-                out += escaped(cellText(row));
-            }
-            out += '\n';
-        }
+        out = *rows;
     }
     std::fwrite(out.data(), 1, out.size(), stdout);
     return Ok;
