@@ -12,15 +12,19 @@
 #include "platform/PlistValue.h"
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <QApplication>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -66,21 +70,36 @@ void BM_SetSettingsAlone(benchmark::State& state)
 }
 BENCHMARK(BM_SetSettingsAlone)->Unit(benchmark::kMicrosecond);
 
+// Keeps the quickest run of each benchmark, the one least disturbed by other
+// work on the machine.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    // Colours only on a terminal: a reporter of our own does not follow --benchmark_color.
+    RatioReporter()
+        : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular)
+    {
+    }
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred) {
-                times[r.benchmark_name()] = r.GetAdjustedRealTime();
-                cpuTimes[r.benchmark_name()] = r.GetAdjustedCPUTime();
-            }
+            if (r.run_type != Run::RT_Iteration || r.error_occurred)
+                continue;
+            keepQuickest(times, r.run_name.function_name, r.GetAdjustedRealTime());
+            keepQuickest(cpuTimes, r.run_name.function_name, r.GetAdjustedCPUTime());
         }
     }
     std::map<std::string, double> times;
     // On a shared machine the processor time says more than the wall clock.
     std::map<std::string, double> cpuTimes;
+
+private:
+    static void keepQuickest(std::map<std::string, double>& clock, const std::string& name, double time)
+    {
+        const auto [it, added] = clock.emplace(name, time);
+        if (!added)
+            it->second = std::min(it->second, time);
+    }
 };
 
 } // namespace
@@ -89,8 +108,23 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    // Ten runs of each, in random turns, unless told otherwise, so that other
+    // work on the machine meets both sides alike.
+    std::vector<char*> args(argv, argv + argc);
+    std::string repetitions = "--benchmark_repetitions=10";
+    std::string interleaving = "--benchmark_enable_random_interleaving=true";
+    auto given = [&args](std::string_view flag) {
+        return std::any_of(args.begin(), args.end(),
+            [flag](const char* arg) { return std::string_view(arg).starts_with(flag); });
+    };
+    if (!given("--benchmark_repetitions"))
+        args.push_back(repetitions.data());
+    if (!given("--benchmark_enable_random_interleaving"))
+        args.push_back(interleaving.data());
+    int count = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
         return 1;
     vorn::AlertSeam::install(std::make_shared<vorn::ScriptedAlertSeam>(0));
     vorn::Log::setSink([](std::string_view) {});

@@ -67,7 +67,7 @@ bool printDeviceList(
         out << *rows;
         return true;
     }
-    *error = asked ? "no list " + command + " for this printer: its PPD holds none that reads"
+    *error = asked ? "no list " + command + " for this printer: its PPD holds no readable list of that name"
                    : "no panel answers device lists";
     return false;
 }

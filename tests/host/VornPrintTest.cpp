@@ -182,7 +182,8 @@ TEST_F(VornPrintTest, ListsAsTheHostsPpdHoldsThem)
         const auto result = vornPrint(args);
         EXPECT_EQ(result.status, 2) << args[1];
         EXPECT_TRUE(hasLine(result.err,
-            "vorn-print: no list " + args[1] + " for this printer: its PPD holds none that reads"))
+            "vorn-print: no list " + args[1]
+                + " for this printer: its PPD holds no readable list of that name"))
             << result.err;
         EXPECT_EQ(result.out, "");
     }
