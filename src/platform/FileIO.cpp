@@ -211,7 +211,10 @@ bool replaceFileAtomically(
     }
 
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    std::string temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    // Appended piece by piece: GCC 12 at -O3 reports a false overlap for "." + name + ".XXXXXX".
+    std::string name = ".";
+    name.append(target.filename().string()).append(".XXXXXX");
+    std::string temporary = (folder / name).string();
     FileDescriptor fd(::mkstemp(temporary.data()));
     if (fd.get() < 0)
         return fail(errnoText(errno));
