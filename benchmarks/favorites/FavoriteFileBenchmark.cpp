@@ -6,16 +6,15 @@
 //   favorites_benchmark [--folder=DIR] [Google Benchmark flags]
 //
 // DIR defaults to /dev/shm; a disk-backed folder there would measure the disk.
+#include "QuickestRun.h"
 #include "favorites/VornFavoriteFile.h"
 
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -138,30 +137,6 @@ BENCHMARK(BM_FavoriteRead)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime
 BENCHMARK(BM_FavoriteEncode)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_FavoriteParse)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 
-// Keeps each benchmark's CPU time per iteration to print the ratio at the
-// end; with --benchmark_repetitions the quickest run, the one least
-// disturbed by other work on the machine.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    // Colours only on a terminal: a reporter of our own does not follow --benchmark_color.
-    RatioReporter()
-        : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular)
-    {
-    }
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const auto& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred)
-                continue;
-            const auto [it, added] = times.emplace(run.run_name.function_name, run.GetAdjustedCPUTime());
-            if (!added)
-                it->second = std::min(it->second, run.GetAdjustedCPUTime());
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -179,26 +154,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "favorites_benchmark: %s: not a folder\n", baseFolder().c_str());
         return 2;
     }
-    // Ten runs of each, in random turns, unless told otherwise, so that other
-    // work on the machine meets both sides alike.
-    std::string repetitions = "--benchmark_repetitions=10";
-    std::string interleaving = "--benchmark_enable_random_interleaving=true";
-    auto given = [&args](std::string_view flag) {
-        return std::any_of(args.begin(), args.end(),
-            [flag](const char* arg) { return std::string_view(arg).starts_with(flag); });
-    };
-    if (!given("--benchmark_repetitions"))
-        args.push_back(repetitions.data());
-    if (!given("--benchmark_enable_random_interleaving"))
-        args.push_back(interleaving.data());
-    int count = static_cast<int>(args.size());
-    args.push_back(nullptr);
+    int count = 0;
+    args = vorn::bench::withRepeatedInterleavedRuns(std::move(args), &count);
     benchmark::Initialize(&count, args.data());
-    RatioReporter reporter;
+    vorn::bench::QuickestRunReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto favorite = reporter.times.find("BM_FavoriteWriteRead");
-    const auto plain = reporter.times.find("BM_StdioWriteRead");
-    if (favorite != reporter.times.end() && plain != reporter.times.end() && plain->second > 0)
+    const auto favorite = reporter.cpuTimes.find("BM_FavoriteWriteRead");
+    const auto plain = reporter.cpuTimes.find("BM_StdioWriteRead");
+    if (favorite != reporter.cpuTimes.end() && plain != reporter.cpuTimes.end() && plain->second > 0)
         std::printf("favourite write+read %.1f us / stdio write+read %.1f us = %.2f "
                     "(process CPU time, quickest run each; target <= 3; files in %s)\n",
             favorite->second, plain->second, favorite->second / plain->second, baseFolder().c_str());

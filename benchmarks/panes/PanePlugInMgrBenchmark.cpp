@@ -1,6 +1,7 @@
 // Gathering the print option and restoring it through the pane manager, over
 // every control of the shipped description, against the rule engine taking
 // the same values alone (setSettings). Prints the ratio (target: at most 1.5).
+#include "QuickestRun.h"
 #include "controls/VornControlBoard.h"
 #include "controls/VornKRMQMgr.h"
 #include "controls/core/UIDescriptionFile.h"
@@ -12,15 +13,12 @@
 #include "platform/PlistValue.h"
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <QApplication>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -70,59 +68,14 @@ void BM_SetSettingsAlone(benchmark::State& state)
 }
 BENCHMARK(BM_SetSettingsAlone)->Unit(benchmark::kMicrosecond);
 
-// Keeps the quickest run of each benchmark, the one least disturbed by other
-// work on the machine.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    // Colours only on a terminal: a reporter of our own does not follow --benchmark_color.
-    RatioReporter()
-        : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular)
-    {
-    }
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            if (r.run_type != Run::RT_Iteration || r.error_occurred)
-                continue;
-            keepQuickest(times, r.run_name.function_name, r.GetAdjustedRealTime());
-            keepQuickest(cpuTimes, r.run_name.function_name, r.GetAdjustedCPUTime());
-        }
-    }
-    std::map<std::string, double> times;
-    // On a shared machine the processor time says more than the wall clock.
-    std::map<std::string, double> cpuTimes;
-
-private:
-    static void keepQuickest(std::map<std::string, double>& clock, const std::string& name, double time)
-    {
-        const auto [it, added] = clock.emplace(name, time);
-        if (!added)
-            it->second = std::min(it->second, time);
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    // Ten runs of each, in random turns, unless told otherwise, so that other
-    // work on the machine meets both sides alike.
-    std::vector<char*> args(argv, argv + argc);
-    std::string repetitions = "--benchmark_repetitions=10";
-    std::string interleaving = "--benchmark_enable_random_interleaving=true";
-    auto given = [&args](std::string_view flag) {
-        return std::any_of(args.begin(), args.end(),
-            [flag](const char* arg) { return std::string_view(arg).starts_with(flag); });
-    };
-    if (!given("--benchmark_repetitions"))
-        args.push_back(repetitions.data());
-    if (!given("--benchmark_enable_random_interleaving"))
-        args.push_back(interleaving.data());
-    int count = static_cast<int>(args.size());
-    args.push_back(nullptr);
+    int count = 0;
+    std::vector<char*> args = vorn::bench::withRepeatedInterleavedRuns({ argv, argv + argc }, &count);
     benchmark::Initialize(&count, args.data());
     if (benchmark::ReportUnrecognizedArguments(count, args.data()))
         return 1;
@@ -152,9 +105,9 @@ int main(int argc, char** argv)
         values = manager->gatherPrintOptionValues(nullptr, 0, false, false, 0).value_or(vorn::PlistDict());
         std::printf("controls: %zu main keywords\n", values.size());
 
-        RatioReporter reporter;
+        vorn::bench::QuickestRunReporter reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
-        for (const auto* clock : { &reporter.times, &reporter.cpuTimes }) {
+        for (const auto* clock : { &reporter.realTimes, &reporter.cpuTimes }) {
             const double ours = clock->count("BM_GatherAndRestore") ? clock->at("BM_GatherAndRestore") : 0;
             const double alone = clock->count("BM_SetSettingsAlone") ? clock->at("BM_SetSettingsAlone") : 0;
             if (alone <= 0) {
@@ -163,7 +116,8 @@ int main(int argc, char** argv)
             }
             const double ratio = ours / alone;
             std::printf("gather + restore / setSettings alone, %s time: ratio = %.2f (target <= 1.5) %s\n",
-                clock == &reporter.times ? "real" : "processor", ratio, ratio <= 1.5 ? "ok" : "OVER TARGET");
+                clock == &reporter.realTimes ? "real" : "processor", ratio,
+                ratio <= 1.5 ? "ok" : "OVER TARGET");
         }
     }
     manager.reset();

@@ -175,11 +175,10 @@ void addRole(RoleMap& roles, const std::string& bundleNameText)
 }
 
 // Depth first from the node: its own "bundleName", those of its
-// "dependency" entries, then its items in order.
-void gatherRoles(const PlistDict& node, RoleMap& roles, int depth)
+// "dependency" entries, then its items in order. The tree was cleaned as it
+// loaded, so its depth is bounded.
+void gatherRoles(const PlistDict& node, RoleMap& roles)
 {
-    if (depth > kMaxPanesTreeDepth)
-        return;
     if (const PlistValue* name = node.find("bundleName"); name && name->isString())
         addRole(roles, *name->asString());
     if (const PlistValue* dependency = node.find("dependency"); dependency && dependency->asDictionary()) {
@@ -193,7 +192,7 @@ void gatherRoles(const PlistDict& node, RoleMap& roles, int depth)
     if (const PlistValue* items = node.find("items"); items && items->asArray()) {
         for (const PlistValue& item : *items->asArray()) {
             if (const PlistDict* child = item.asDictionary())
-                gatherRoles(*child, roles, depth + 1);
+                gatherRoles(*child, roles);
         }
     }
 }
@@ -340,7 +339,7 @@ bool VornPanePlugInMgr::loadPlugIns()
 {
     RoleMap roles;
     if (const PlistDict* tree = panesTreeDictionary())
-        gatherRoles(*tree, roles, 0);
+        gatherRoles(*tree, roles);
 
     const std::shared_ptr<Bundle> extension = BSPrincipalBundle();
     if (!extension) {

@@ -4,6 +4,7 @@
 
 #include "controls/VornKRMQUI.h"
 #include "pde/FakePrintHost.h"
+#include "pde/PdeBundle.h"
 #include "pde/VornDtpuPDEByCocoa_p.h"
 #include "panes/TestExtension.h"
 #include "panes/VornPanePlugInMgr.h"
@@ -24,14 +25,6 @@ using vorn::VornPanePlugInMgr;
 using vorn::test::dict;
 
 namespace {
-
-std::shared_ptr<vorn::Bundle> pdeBundle()
-{
-    std::string error;
-    auto bundle = vorn::Bundle::open(VORN_PDE_BUNDLE, &error);
-    EXPECT_TRUE(bundle) << error;
-    return bundle;
-}
 
 // The sample press PPD of the bundle, with its device lists embedded.
 std::unique_ptr<vorn::VornPpdFile> samplePressPpd()

@@ -1,6 +1,7 @@
 #include "pde/VornDtpuPDEByCocoa.h"
 
 #include "pde/FakePrintHost.h"
+#include "pde/PdeBundle.h"
 #include "platform/Bundle.h"
 #include "platform/LocalizedStrings.h"
 #include "ppd/VornPpdFile.h"
@@ -15,18 +16,6 @@
 
 using vorn::VornDtpuPDEByCocoa;
 using vorn::test::ScopedLanguage;
-
-namespace {
-
-std::shared_ptr<vorn::Bundle> pdeBundle()
-{
-    std::string error;
-    auto bundle = vorn::Bundle::open(VORN_PDE_BUNDLE, &error);
-    EXPECT_TRUE(bundle) << error;
-    return bundle;
-}
-
-} // namespace
 
 TEST(VornDtpuPDEByCocoa, ConstructionTakesHostAndBundle)
 {

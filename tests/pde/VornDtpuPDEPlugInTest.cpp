@@ -1,21 +1,10 @@
 #include "pde/VornDtpuPDEPlugIn.h"
 
 #include "pde/FakePrintHost.h"
+#include "pde/PdeBundle.h"
 #include "platform/Bundle.h"
 
 #include <gtest/gtest.h>
-
-namespace {
-
-std::shared_ptr<vorn::Bundle> pdeBundle()
-{
-    std::string error;
-    auto bundle = vorn::Bundle::open(VORN_PDE_BUNDLE, &error);
-    EXPECT_TRUE(bundle) << error;
-    return bundle;
-}
-
-} // namespace
 
 TEST(VornDtpuPDEPlugIn, PanelsOnlyForThePrinterModule)
 {
