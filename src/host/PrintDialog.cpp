@@ -200,7 +200,7 @@ void PrintDialog::print()
     for (PDEPanel* panel : m_panels) {
         bool saved = false;
         try {
-            saved = panel->saveValues();
+            saved = panel->saveValues(nullptr);
         } catch (...) {
             saved = false;
         }

@@ -127,9 +127,11 @@ int submitJob(CupsPrintHost& host, const CommandLine& line, const fs::path& docu
 bool panelSaves(PDEPanel& panel, std::string* reason)
 {
     try {
-        if (panel.saveValues())
+        std::string why;
+        if (panel.saveValues(&why))
             return true;
-        *reason = "the settings of panel \"" + panel.panelName() + "\" were refused";
+        *reason = "the settings of panel \"" + panel.panelName() + "\" were refused"
+            + (why.empty() ? std::string() : ": " + why);
     } catch (const std::exception& e) {
         *reason = "panel \"" + panel.panelName() + "\" failed to save its settings: " + e.what();
     } catch (...) {
@@ -183,7 +185,7 @@ void restorePanels(const std::vector<std::unique_ptr<PDEPanel>>& panels)
 {
     for (const auto& panel : panels) {
         try {
-            panel->restoreValues();
+            panel->restoreValues(nullptr);
         } catch (...) {
             std::cerr << "vorn-print: panel \"" << panel->panelName()
                       << "\" could not restore its settings\n";

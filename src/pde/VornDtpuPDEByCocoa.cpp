@@ -1,5 +1,7 @@
 #include "pde/VornDtpuPDEByCocoa.h"
 
+#include "dialogs/VornDetailedSettingsWinController.h"
+#include "dialogs/VornPdeAutomaticPaperTraySelection.h"
 #include "pde/PrintServerHostName.h"
 #include "pde/VornDtpuPDEByCocoa_p.h"
 #include "platform/Bundle.h"
@@ -317,15 +319,11 @@ bool VornDtpuPDEByCocoa::shouldHide()
     return true;
 }
 
-bool VornDtpuPDEByCocoa::saveValues()
-{
-    return true;
-}
+void VornDtpuPDEByCocoa::keyChangeNotification(const vorn::Notification&) { }
 
-bool VornDtpuPDEByCocoa::restoreValues()
-{
-    return true;
-}
+void VornDtpuPDEByCocoa::configuringNotification(bool) { }
+
+void VornDtpuPDEByCocoa::_updatePaneFromModel() { }
 
 vorn::PlistDict VornDtpuPDEByCocoa::summaryInfo()
 {

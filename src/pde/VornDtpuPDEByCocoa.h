@@ -22,10 +22,21 @@ class QWidget;
 
 namespace vorn {
 
+struct Notification;
+class VornDetailedSettingsWinController;
+class VornKRMQUI;
+class VornPdeAutomaticPaperTraySelection;
 class VornPpdFile;
 
+// The class is spread over several sources by concern:
+//   VornDtpuPDEByCocoa.cpp        construction, panel protocol, notifications
+//   VornDtpuPDEByCocoaBuild.cpp   building the panel, gathering, restoring, buttons
+//   VornDtpuPDEByCocoaDevice.cpp  choices limited to what the press has
+//   VornDtpuPDEByCocoaTicket.cpp  print settings, standard Copies & Pages controls
+//   VornDtpuPDEByCocoaOptions.cpp options the host sets from its command line
 class VornDtpuPDEByCocoa : public vorn::PDEPanel,
                            public vorn::PDEPanelInspection,
+                           public vorn::PDEPanelOptions,
                            public VornPaneCommandTarget {
 public:
     static constexpr const char* kPanelName = "Tavric Print Server";
@@ -46,8 +57,8 @@ public:
     std::string panelKind() const override { return kPanelKind; }
     void willShow() override;
     bool shouldHide() override;
-    bool saveValues() override;
-    bool restoreValues() override;
+    bool saveValues(std::string* error) override;
+    bool restoreValues(std::string* error) override;
     vorn::PlistDict summaryInfo() override;
     std::optional<vorn::PlistArray> supportedPPDOptionKeys() const override;
     void PPDOptionKeyValueDidChange(const std::string& mainKeyword, const std::string& choice) override;
@@ -59,6 +70,45 @@ public:
 
     std::vector<Pane> loadedPanes() override;
     std::optional<vorn::PlistValue> listForCommand(const std::string& command) override;
+    Result setOptionAsUser(const std::string& key, const std::string& value) override;
+
+    // Change notifications of the panel's own controls.
+    void keyChangeNotification(const vorn::Notification& notification);
+    void configuringNotification(bool observe);
+
+    // Choices limited to what the press reports it has.
+    void checkDevice();
+    void updateOutputTrayList();
+    void updateInputSlotList();
+    void updateInputSlotList(const vorn::PlistValue& feederList);
+
+    void _updatePaneFromModel();
+
+    // Building, gathering and restoring.
+    void _buildUi();
+    void _gatherValuesFromPane(vorn::PlistDict& printOption);
+    void _restoreValuesToPane(const std::optional<vorn::PlistDict>& printOption);
+    void _updateJobNameUI();
+    // tag 0: the automatic tray dialog; any other tag: the bypass one.
+    void clickedSelectPaperTraySelectionButton(int tag);
+    void automaticPapaerTraySelectionDidEnd();
+    void clickedShowDetailedSettingsButton();
+    void clickedRevertToDefaultSettings();
+
+    // Print settings: entries of the panel's own under kCustomTicketPrefix,
+    // values escaped; statuses as the host's settings functions answer them.
+    static constexpr const char* kCustomTicketPrefix = "com.tavric.print.PrintSettingsTicket.";
+    int _customTicketSetString(const std::string& key, const std::optional<std::string>& value);
+    int _customTicketGetString(const std::string& key, std::string* value);
+    // Marks a PPD choice or writes a custom entry for one print-option entry.
+    void _storePrintOptionEntry(const std::string& mainKeyword, const std::string& value);
+    void setQVInputSlot(const std::optional<std::string>& inputSlot);
+    // The standard Copies & Pages controls of the window that holds the panel.
+    std::optional<std::string> getCopies();
+    void setCopies(const std::optional<std::string>& copies);
+    std::optional<std::string> getCollate();
+    void setCollate(bool collate);
+    static QWidget* getCocoaPDEsControl(QWidget* view, const std::string& key);
 
     // Copies the pane manager's defaults into both print options; keeps them
     // when the manager answers none.
@@ -68,6 +118,7 @@ public:
     vorn::VornPpdFile* _PPD();
 
     bool isShown() const { return m_isMyPluginPDE; }
+    bool isInitializedUi() const { return m_isInitializedUi; }
     bool usesConstraintHandling() const { return m_useConstraintHandling; }
     const std::optional<vorn::PlistDict>& printOption() const { return m_printOption; }
     const std::string& specificJobNameValue() const { return m_specificJobNameValue; }
@@ -95,6 +146,19 @@ private:
     QPointer<QWidget> m_view;
     QPointer<QPushButton> m_automaticPaperTraySelectionButton;
     QPointer<QPushButton> m_bypassPaperTraySelectionButton;
+    // The ten option controls placed on the panel, named after their main keywords.
+    QPointer<VornKRMQUI> m_krmq_AutoTraySettingToBypass;
+    QPointer<VornKRMQUI> m_krmq_DuplexMode;
+    QPointer<VornKRMQUI> m_krmq_PagePrintOnCenter;
+    QPointer<VornKRMQUI> m_krmq_ColorMode;
+    QPointer<VornKRMQUI> m_krmq_StapleMode;
+    QPointer<VornKRMQUI> m_krmq_Punch_PunchHoles;
+    QPointer<VornKRMQUI> m_krmq_Fold;
+    QPointer<VornKRMQUI> m_krmq_OutputTray;
+    QPointer<VornKRMQUI> m_krmq_OffsetMode;
+    QPointer<VornKRMQUI> m_krmq_QVInputSlot;
+    std::unique_ptr<VornPdeAutomaticPaperTraySelection> m_AutomaticPaperTraySelection;
+    std::unique_ptr<VornPdeAutomaticPaperTraySelection> m_BypassPaperTraySelection;
 
     vorn::PrintHostCallback* m_pdePluginCallbackObject = nullptr;
     std::shared_ptr<vorn::Bundle> m_plugInBundle;
@@ -115,6 +179,7 @@ private:
     std::string m_selectedFavorite;
     std::string m_backupFavoriteName;
     std::shared_ptr<VornPanePlugInMgr> m_panePlugInMgr;
+    std::shared_ptr<VornDetailedSettingsWinController> m_detailedSettingsWinController;
 };
 
 } // namespace vorn

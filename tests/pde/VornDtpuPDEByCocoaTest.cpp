@@ -148,8 +148,8 @@ TEST(VornDtpuPDEByCocoa, AnswersBeforeThePanelIsBuilt)
     FakePrintHost host;
     VornDtpuPDEByCocoa panel(&host, pdeBundle());
     const auto defaults = panel.printOption();
-    EXPECT_TRUE(panel.saveValues());
-    EXPECT_TRUE(panel.restoreValues());
+    EXPECT_TRUE(panel.saveValues(nullptr));
+    EXPECT_TRUE(panel.restoreValues(nullptr));
     panel.PPDOptionKeyValueDidChange("Duplex", "DuplexNoTumble");
     panel.PPDOptionKeyValueDidChange("", "");
     EXPECT_EQ(panel.printOption(), defaults);

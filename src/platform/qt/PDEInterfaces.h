@@ -28,8 +28,10 @@ public:
     virtual std::string panelKind() const = 0;
     virtual void willShow() = 0;
     virtual bool shouldHide() = 0;
-    virtual bool saveValues() = 0;
-    virtual bool restoreValues() = 0;
+    // Both answer false with a one-line reason in *error (when given) when the
+    // settings could not be written or read; the host then must not print.
+    virtual bool saveValues(std::string* error) = 0;
+    virtual bool restoreValues(std::string* error) = 0;
     virtual PlistDict summaryInfo() = 0;
     // The keys under "PMPPDKeysSupported"; nullopt without an information dictionary.
     virtual std::optional<PlistArray> supportedPPDOptionKeys() const = 0;
@@ -55,6 +57,27 @@ public:
     virtual std::vector<Pane> loadedPanes() = 0;
     // The device list answered for a command name; nullopt when there is none.
     virtual std::optional<PlistValue> listForCommand(const std::string& command) = 0;
+};
+
+// What a panel may also answer for options the user gives the host outside
+// the dialog (vorn-print -o KEY=VALUE): it sets them on its own controls, as
+// if the user had chosen them there, so that its rules apply. The host finds
+// it with dynamic_cast on the panel.
+class VORN_PLATFORM_QT_EXPORT PDEPanelOptions {
+public:
+    enum class Outcome {
+        NotMine, // neither a main keyword of the panel or its panes nor a PPD key it claims
+        Taken, // set; the rules may have changed other settings (their alerts were shown)
+        Refused, // not offered, reverted by an answer of No, or an unrestorable conflict
+    };
+    struct Result {
+        Outcome outcome = Outcome::NotMine;
+        std::string reason; // one line naming the option, for Refused
+    };
+
+    virtual ~PDEPanelOptions() = default;
+    // Sets KEY=VALUE as a user change, through the rule engine.
+    virtual Result setOptionAsUser(const std::string& key, const std::string& value) = 0;
 };
 
 class VORN_PLATFORM_QT_EXPORT PDEPlugIn : public PrincipalObject {

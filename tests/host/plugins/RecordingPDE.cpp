@@ -45,7 +45,7 @@ public:
         note("shouldHide");
         return true;
     }
-    bool saveValues() override
+    bool saveValues(std::string*) override
     {
         vorn::PrintSettings* settings = m_host->printSettings();
         if (settings->value("refuse"))
@@ -60,7 +60,7 @@ public:
         m_host->willChangePPDOptionKeyValue("Duplex", "DuplexNoTumble");
         return true;
     }
-    bool restoreValues() override
+    bool restoreValues(std::string*) override
     {
         note("restoreValues");
         return true;
