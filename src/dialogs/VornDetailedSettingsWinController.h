@@ -14,7 +14,7 @@
 
 #include <memory>
 
-class QDialog;
+#include <QDialog>
 class QPushButton;
 class QTabWidget;
 

@@ -21,7 +21,7 @@
 #include <memory>
 #include <string>
 
-class QDialog;
+#include <QDialog>
 class QFrame;
 class QPushButton;
 
