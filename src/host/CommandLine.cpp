@@ -102,6 +102,16 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
                 return std::nullopt;
             }
             line.list = value;
+        } else if (arg == "--defaults") {
+            line.defaults = true;
+        } else if (is("--settings")) {
+            if (!takeValue("--settings", &value))
+                return std::nullopt;
+            if (value.empty()) {
+                *error = "the settings file name is empty";
+                return std::nullopt;
+            }
+            line.settings = value;
         } else if (arg == "--collate") {
             line.collate = true;
         } else if (arg == "--no-collate") {
@@ -161,6 +171,10 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
         *error = "-d/-P and --ppd cannot be combined: a job goes to a queue or to a virtual printer";
         return std::nullopt;
     }
+    if (line.defaults && line.settings) {
+        *error = "--defaults and --settings cannot be combined: the job starts from one of them";
+        return std::nullopt;
+    }
     if (line.queue && (line.output || line.deviceURI)) {
         *error = "--output and --device-uri belong to a virtual printer (--ppd), not to a queue";
         return std::nullopt;
@@ -200,6 +214,10 @@ std::string CommandLine::usage()
            "  -n COPIES             number of copies (1-9999)\n"
            "  --collate, --no-collate\n"
            "  -o NAME=VALUE         job option, repeatable; \"-o 'a=b c=d'\" as lp takes it\n"
+           "Settings (default: the printer's last settings, kept after each print under\n"
+           "$XDG_CONFIG_HOME/vorn-print/, ~/.config when unset):\n"
+           "  --defaults            start from the PPD's and the panels' defaults instead\n"
+           "  --settings FILE       start from an earlier job's options (its job.options file)\n"
            "Extensions:\n"
            "  --plugins DIR         also look for print dialog extensions in DIR\n"
            "Running:\n"
