@@ -222,7 +222,8 @@ std::string CommandLine::usage()
            "  --plugins DIR         also look for print dialog extensions in DIR\n"
            "Running:\n"
            "  --batch               no window; alerts are answered by --answer and shown on stderr\n"
-           "  --answer yes|no       the answer of every alert in --batch mode (default yes)\n"
+           "  --answer yes|no       the answer of every alert in --batch mode (default yes); for\n"
+           "                        conflicting PPD choices, yes takes libcups' resolution\n"
            "  --dry-run             print the job options, one name=value per line, instead of printing\n"
            "  --info                print each panel's name, kind, PPD keys and print server, and a\n"
            "                        line \"pane: KEY<TAB>NAME<TAB>CONTROLS\" per pane it loaded\n"
@@ -231,8 +232,9 @@ std::string CommandLine::usage()
            "                        one row per line, its strings joined by a tab\n"
            "  -h, --help            show this help\n"
            "\n"
-           "Exit status: 0 done, 1 usage error, 2 printer, PPD, output folder or list cannot be used,\n"
-           "3 the settings were refused, 4 the job could not be submitted, 5 cancelled\n"
+           "Exit status: 0 done, 1 usage error, 2 printer, PPD, output folder, list or --settings\n"
+           "file cannot be used, 3 the settings were refused (by a panel, or conflicting under the\n"
+           "PPD's UIConstraints), 4 the job could not be submitted, 5 cancelled\n"
            "(Cancel in the dialog, or in --batch an alert answered no that stopped a panel).\n";
 }
 

@@ -8,12 +8,14 @@
 #include "host/PrinterSession.h"
 #include "host/VirtualPrinter.h"
 #include "platform/AlertSeam.h"
+#include "support/ScopedLanguage.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cups/cups.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,8 +27,10 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include <filesystem>
 #include <functional>
 
+namespace fs = std::filesystem;
 using namespace vorn;
 
 namespace {
@@ -393,6 +397,54 @@ TEST_F(PrintDialogTest, PanelsGetTheirViewsBackWhenTheWindowCloses)
         ASSERT_TRUE(view);
     }
     EXPECT_FALSE(view);
+}
+
+// The whole dialog with the press's panel, drawn offscreen in both
+// languages for a person to look at; the standard controls' texts fit them.
+TEST_F(PrintDialogTest, ScreenshotsWithThePressPanel)
+{
+    std::string error;
+    ExtensionLoader press;
+    ASSERT_TRUE(press.loadBundle(VORN_BINARY_DIR "/lib/vorn/VornPDE.plugin", &error)) << error;
+    const fs::path ppd
+        = press.bundleWithIdentifier("com.tavric.print.VornPDE")->pathForResource("TavricPress", "ppd");
+    ASSERT_FALSE(ppd.empty());
+    fs::create_directories(VORN_SCREENSHOT_DIR);
+    struct Language {
+        const char* code;
+        const char* print;
+        const char* paperSize;
+    };
+    for (const Language& language :
+        { Language { "en", "Print", "Paper Size:" }, Language { "ja", "プリント", "用紙サイズ:" } }) {
+        SCOPED_TRACE(language.code);
+        const test::ScopedLanguage scoped(language.code);
+        const PrinterChoice printer = ppdPrinter(ppd);
+        auto made = std::make_unique<PrinterSession>(printer, openHost(printer, &error));
+        made->setPanels(press.panelsForType(kPrinterModuleDialogType, &made->host()));
+        made->restorePanels();
+        PrintDialog::PrinterSwitching printers;
+        printers.printers = { printer, ppdPrinter(kMiniPpd) };
+        PrintDialog dialog(std::move(made), "/home/someone/Quarterly report.pdf", printers,
+            [](PrinterSession&) { return true; });
+        EXPECT_EQ(dialog.windowTitle().toStdString(), language.print);
+        dialog.show();
+        dialog.adjustSize();
+        QApplication::processEvents();
+        const auto labels = dialog.findChildren<QLabel*>();
+        EXPECT_TRUE(std::any_of(labels.begin(), labels.end(),
+            [&](const QLabel* label) { return label->text().toStdString() == language.paperSize; }));
+        for (QWidget* control : dialog.findChild<QWidget*>("copiesAndPages")->findChildren<QWidget*>()) {
+            if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+                EXPECT_LE(button->sizeHint().width(), button->width()) << button->text().toStdString();
+            }
+            if (auto* label = qobject_cast<QLabel*>(control)) {
+                EXPECT_LE(label->sizeHint().width(), label->width()) << label->text().toStdString();
+            }
+        }
+        const QString png = QString(VORN_SCREENSHOT_DIR "/PrintDialog-%1.png").arg(language.code);
+        EXPECT_TRUE(dialog.grab().save(png)) << png.toStdString();
+    }
 }
 
 int main(int argc, char** argv)
