@@ -332,8 +332,8 @@ TEST_F(PrintDialogTest, ConflictsAskBeforePrinting)
         return true;
     });
     HostPpd& ppd = dialog.session().host().ppd();
-    ASSERT_TRUE(ppd.markChoice("PageSize", "Postcard"));
-    ASSERT_TRUE(ppd.markChoice("GlueBind", "Left"));
+    dialog.paperSizePopUp()->setCurrentIndex(dialog.paperSizePopUp()->findData("Postcard"));
+    dialog.session().host().willChangePPDOptionKeyValue("GlueBind", "Left");
     alerts->enqueue(1);
     dialog.print();
     EXPECT_EQ(printed, 0);
