@@ -258,6 +258,7 @@ void PrintDialog::releasePanelViews()
         m_panelStack->removeWidget(rest);
         delete rest;
     }
+    m_panelStack->setMinimumSize(0, 0);
     m_views.clear();
     m_viewOwnedByPanel.clear();
     m_panels.clear();
@@ -357,6 +358,11 @@ void PrintDialog::selectPanel(int index)
             empty->setAlignment(Qt::AlignCenter);
             view = empty;
         }
+        // A view laid out in points by its interface file has no layout to
+        // ask: its own size is what it needs.
+        const QSize wanted
+            = (view->layout() ? view->sizeHint() : view->size()).expandedTo(view->minimumSize());
+        m_panelStack->setMinimumSize(m_panelStack->minimumSize().expandedTo(wanted));
         QWidget* placeholder = m_panelStack->widget(index);
         m_panelStack->insertWidget(index, view);
         m_panelStack->removeWidget(placeholder);
