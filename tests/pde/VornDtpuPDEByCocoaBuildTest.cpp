@@ -11,6 +11,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/PlistValue.h"
 #include "ppd/VornPpdFile.h"
+#include "support/ScopedEnvironment.h"
 #include "support/ScopedLanguage.h"
 #include "support/TemporaryFolder.h"
 
@@ -251,7 +252,14 @@ TEST(VornDtpuPDEByCocoaPanelValues, RestoreShowsEachEntryInTheOrderTheRulesExpec
 
 // ---- The built panel --------------------------------------------------------
 
-TEST(VornDtpuPDEByCocoaBuild, BuildsOnceAndRegistersItsTenControls)
+// Favourites and last settings of a folder of the test's own.
+class VornDtpuPDEByCocoaBuild : public ::testing::Test {
+protected:
+    vorn::test::TemporaryFolder m_config;
+    vorn::test::ScopedEnvironment m_xdg { "XDG_CONFIG_HOME", m_config.path().string() };
+};
+
+TEST_F(VornDtpuPDEByCocoaBuild, BuildsOnceAndRegistersItsTenControls)
 {
     FakePrintHost host;
     VornDtpuPDEByCocoa panel(&host, pdeBundle());
@@ -282,7 +290,7 @@ TEST(VornDtpuPDEByCocoaBuild, BuildsOnceAndRegistersItsTenControls)
     EXPECT_EQ(entry(panel.printOption(), "OffsetMode"), "Set");
 }
 
-TEST(VornDtpuPDEByCocoaBuild, WithoutABundleNothingIsBuiltAndNothingBreaks)
+TEST_F(VornDtpuPDEByCocoaBuild, WithoutABundleNothingIsBuiltAndNothingBreaks)
 {
     FakePrintHost host;
     VornDtpuPDEByCocoa panel(&host, nullptr);
@@ -294,7 +302,7 @@ TEST(VornDtpuPDEByCocoaBuild, WithoutABundleNothingIsBuiltAndNothingBreaks)
     panel.clickedSelectPaperTraySelectionButton(1);
 }
 
-TEST(VornDtpuPDEByCocoaBuild, BypassSwitchDisablesTheBypassButton)
+TEST_F(VornDtpuPDEByCocoaBuild, BypassSwitchDisablesTheBypassButton)
 {
     FakePrintHost host;
     VornDtpuPDEByCocoa panel(&host, pdeBundle());
@@ -325,7 +333,7 @@ TEST(VornDtpuPDEByCocoaBuild, BypassSwitchDisablesTheBypassButton)
     }
 }
 
-TEST(VornDtpuPDEByCocoaBuild, WithoutTheBypassEntryTheBypassTrayIsNotOffered)
+TEST_F(VornDtpuPDEByCocoaBuild, WithoutTheBypassEntryTheBypassTrayIsNotOffered)
 {
     ExtensionWithout extension("AutoTraySettingToBypass");
     FakePrintHost host;
@@ -350,7 +358,7 @@ TEST(VornDtpuPDEByCocoaBuild, WithoutTheBypassEntryTheBypassTrayIsNotOffered)
     panel.clickedSelectPaperTraySelectionButton(1);
 }
 
-TEST(VornDtpuPDEByCocoaBuild, ChangesAreGatheredWhileObserved)
+TEST_F(VornDtpuPDEByCocoaBuild, ChangesAreGatheredWhileObserved)
 {
     FakePrintHost host;
     auto panel = std::make_unique<VornDtpuPDEByCocoa>(&host, pdeBundle());
@@ -378,7 +386,7 @@ TEST(VornDtpuPDEByCocoaBuild, ChangesAreGatheredWhileObserved)
     vorn::NotificationCenter::defaultCenter().post("ColorMode", nullptr, info);
 }
 
-TEST(VornDtpuPDEByCocoaBuild, PPDChangeFromOutsideShowsOnThePanel)
+TEST_F(VornDtpuPDEByCocoaBuild, PPDChangeFromOutsideShowsOnThePanel)
 {
     auto ppd = samplePressPpd();
     FakePrintHost host;
@@ -411,7 +419,7 @@ TEST(VornDtpuPDEByCocoaBuild, PPDChangeFromOutsideShowsOnThePanel)
     }
 }
 
-TEST(VornDtpuPDEByCocoaBuild, RevertShowsTheDefaultsWithDuplexOff)
+TEST_F(VornDtpuPDEByCocoaBuild, RevertShowsTheDefaultsWithDuplexOff)
 {
     FakePrintHost host;
     VornDtpuPDEByCocoa panel(&host, pdeBundle());
@@ -430,7 +438,23 @@ TEST(VornDtpuPDEByCocoaBuild, RevertShowsTheDefaultsWithDuplexOff)
     EXPECT_EQ(entry(panel.printOption(), "DuplexMode"), "None");
 }
 
-TEST(VornDtpuPDEByCocoaBuild, ButtonsRunTheirActions)
+TEST_F(VornDtpuPDEByCocoaBuild, RestoringWhileNotShownLeavesTheDialogsOwnControls)
+{
+    FakePrintHost host;
+    VornDtpuPDEByCocoa panel(&host, pdeBundle());
+    panel.summaryInfo();
+    ASSERT_FALSE(panel.isShown());
+    const auto settingsBefore = host.settings.entries();
+    PlistDict option = *panel.printOption();
+    option.set("QVInputSlot", PlistValue("Tray2"));
+    option.set("NumCopies", PlistValue("3"));
+    panel._restoreValuesToPane(option);
+    EXPECT_EQ(valueOf("QVInputSlot"), "Tray2"); // the panel's own control takes it
+    EXPECT_FALSE(host.settings.value("QVInputSlot"));
+    EXPECT_EQ(host.settings.entries(), settingsBefore);
+}
+
+TEST_F(VornDtpuPDEByCocoaBuild, ButtonsRunTheirActions)
 {
     FakePrintHost host;
     VornDtpuPDEByCocoa panel(&host, pdeBundle());
@@ -441,7 +465,7 @@ TEST(VornDtpuPDEByCocoaBuild, ButtonsRunTheirActions)
     EXPECT_EQ(entry(panel.printOption(), "Fold"), "None");
 }
 
-TEST(VornDtpuPDEByCocoaBuild, NothingClippedOrOverlappingInEnglishAndJapanese)
+TEST_F(VornDtpuPDEByCocoaBuild, NothingClippedOrOverlappingInEnglishAndJapanese)
 {
     fs::create_directories(VORN_SCREENSHOT_DIR);
     const std::pair<const char*, const char*> languages[] = { { "en", "C.UTF-8" }, { "ja", "ja_JP.UTF-8" } };
