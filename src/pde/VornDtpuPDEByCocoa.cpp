@@ -126,7 +126,9 @@ VornDtpuPDEByCocoa::VornDtpuPDEByCocoa(
     livePanels.push_back(this);
     m_panePlugInMgr->getAllList();
 
-    _loadPaneViewsOfDetailedSettings();
+    // Its creation loads every pane's view, so the panes' controls are
+    // registered before the defaults are taken.
+    m_detailedSettingsWinController = VornDetailedSettingsWinController::sharedInstance();
 
     _findHostName();
     if (m_hostName)
@@ -166,12 +168,6 @@ std::vector<std::string> VornDtpuPDEByCocoa::_plugInKeysInPanesTreeOrder(bool tr
             if (taken.insert(key).second)
                 keys.push_back(key);
     return keys;
-}
-
-void VornDtpuPDEByCocoa::_loadPaneViewsOfDetailedSettings()
-{
-    for (const std::string& key : _plugInKeysInPanesTreeOrder(true))
-        m_panePlugInMgr->panelViewOfBundleName(key);
 }
 
 void VornDtpuPDEByCocoa::_setDefaults()
