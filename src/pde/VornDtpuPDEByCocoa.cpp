@@ -154,8 +154,9 @@ VornDtpuPDEByCocoa::VornDtpuPDEByCocoa(
     livePanels.push_back(this);
     m_panePlugInMgr->getAllList();
 
+    // Its creation loads every pane's view, so the panes' controls are
+    // registered before the defaults are taken.
     m_detailedSettingsWinController = VornDetailedSettingsWinController::sharedInstance();
-    _loadPaneViewsOfDetailedSettings();
 
     _findHostName();
     if (m_hostName)
@@ -198,12 +199,6 @@ std::vector<std::string> VornDtpuPDEByCocoa::_plugInKeysInPanesTreeOrder(bool tr
             if (taken.insert(key).second)
                 keys.push_back(key);
     return keys;
-}
-
-void VornDtpuPDEByCocoa::_loadPaneViewsOfDetailedSettings()
-{
-    for (const std::string& key : _plugInKeysInPanesTreeOrder(true))
-        m_panePlugInMgr->panelViewOfBundleName(key);
 }
 
 void VornDtpuPDEByCocoa::_setDefaults()
