@@ -96,9 +96,16 @@ TEST_F(VornPrintTest, DryRunOnAPpdFile)
     const auto result = vornPrint({ "--batch", "--dry-run", "--ppd", kMiniPpd, "--no-collate", "-o",
         "Duplex=DuplexNoTumble", "-o", "note='a, b'" });
     ASSERT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.out,
-        "PageSize=A4\nInputSlot=Tray1\nDuplex=DuplexNoTumble\nPagePrintOnCenter=False\n"
-        "note=a, b\ncopies=1\ncollate=false\n");
+    // The PPD's marks first, then the print settings (the press panel's own
+    // entries among them), copies and collation last.
+    EXPECT_EQ(
+        result.out.rfind("PageSize=A4\nInputSlot=Tray1\nDuplex=DuplexNoTumble\nPagePrintOnCenter=False\n", 0),
+        0u)
+        << result.out;
+    EXPECT_TRUE(hasLine(result.out, "note=a, b")) << result.out;
+    const std::string end = "copies=1\ncollate=false\n";
+    ASSERT_GE(result.out.size(), end.size());
+    EXPECT_EQ(result.out.substr(result.out.size() - end.size()), end) << result.out;
 }
 
 TEST_F(VornPrintTest, VirtualPrinterWritesTheJobFolder)
