@@ -1,6 +1,7 @@
 #include "host/CupsQueuePrinter.h"
 
 #include "host/HostPpd.h"
+#include "host/HostStrings.h"
 #include "host/JobOptions.h"
 #include "ppd/QueuePpd.h"
 
@@ -133,7 +134,7 @@ CupsQueuePrinter::CupsQueuePrinter(std::string queue, std::optional<std::string>
 
 std::string CupsQueuePrinter::description() const
 {
-    return m_info + " on " + cupsServer();
+    return hostText("%1 on %2", { m_info, cupsServer() });
 }
 
 int CupsQueuePrinter::sendCommand(const std::string& command, const std::string& jobTitle)

@@ -48,6 +48,8 @@ constexpr std::pair<std::string_view, std::string_view> kJapanese[] = {
     { " and ", " と " },
     { ", ", "、" },
     { "%1 to %2", "%1 を %2" },
+    { "%1 (jobs go to %2)", "%1 (ジョブの保存先: %2)" },
+    { "%1 on %2", "%1 (%2)" },
 };
 
 bool japanese()

@@ -1,5 +1,6 @@
 #include "host/VirtualPrinter.h"
 
+#include "host/HostStrings.h"
 #include "host/JobOptions.h"
 #include "platform/FileIO.h"
 
@@ -65,7 +66,7 @@ VirtualPrinter::VirtualPrinter(std::string name, std::optional<std::string> devi
 
 std::string VirtualPrinter::description() const
 {
-    return m_name + " (jobs go to " + m_outputFolder.string() + ")";
+    return hostText("%1 (jobs go to %2)", { m_name, m_outputFolder.string() });
 }
 
 bool VirtualPrinter::canWriteJobTo(const fs::path& folder, std::string* error)
