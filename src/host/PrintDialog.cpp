@@ -319,20 +319,26 @@ void PrintDialog::collatedSelected(bool checked)
     m_session->host().printSettings()->setCollate(checked);
 }
 
+// The panels hear of the mark as of any change from outside, so that a
+// panel with its own two-sided control saves the same choice.
 void PrintDialog::twoSidedSelected(bool checked)
 {
     CupsPrintHost& host = m_session->host();
     const std::string keyword = duplexKeyword(host.ppd());
-    if (!checked) {
-        host.willChangePPDOptionKeyValue(keyword, "None");
-        return;
-    }
-    for (const char* choice : { "DuplexNoTumble", "DuplexTumble" }) {
-        if (host.ppd().hasChoice(keyword, choice)) {
-            host.willChangePPDOptionKeyValue(keyword, choice);
-            return;
+    std::string choice = "None";
+    if (checked) {
+        choice.clear();
+        for (const char* twoSided : { "DuplexNoTumble", "DuplexTumble" }) {
+            if (host.ppd().hasChoice(keyword, twoSided)) {
+                choice = twoSided;
+                break;
+            }
         }
+        if (choice.empty())
+            return;
     }
+    host.willChangePPDOptionKeyValue(keyword, choice);
+    m_session->tellPanels(keyword, choice);
 }
 
 void PrintDialog::copiesChanged(const QString& value)

@@ -161,6 +161,7 @@ TEST_F(PrintDialogTest, ControlsTellTheHost)
     EXPECT_EQ(host.copies(), 12);
     EXPECT_FALSE(host.settings().collate());
     EXPECT_EQ(host.ppd().markedChoice("Duplex"), "DuplexNoTumble");
+    EXPECT_NE(calls(dialog.session()).find("didChange:Duplex=DuplexNoTumble;"), std::string::npos);
     EXPECT_EQ(host.orientation(), CupsPrintHost::Orientation::Landscape);
     EXPECT_EQ(host.jobOptions().value("orientation-requested"), "4");
     dialog.twoSidedBox()->setChecked(false);
@@ -397,6 +398,30 @@ TEST_F(PrintDialogTest, PanelsGetTheirViewsBackWhenTheWindowCloses)
         ASSERT_TRUE(view);
     }
     EXPECT_FALSE(view);
+}
+
+// The press panel has a two-sided control of its own: what the dialog's box
+// sets is what the panel saves.
+TEST_F(PrintDialogTest, TheTwoSidedBoxAndThePressPanelAgree)
+{
+    std::string error;
+    ExtensionLoader press;
+    ASSERT_TRUE(press.loadBundle(VORN_BINARY_DIR "/lib/vorn/VornPDE.plugin", &error)) << error;
+    const PrinterChoice printer = ppdPrinter(
+        press.bundleWithIdentifier("com.tavric.print.VornPDE")->pathForResource("TavricPress", "ppd"));
+    auto made = std::make_unique<PrinterSession>(printer, openHost(printer, &error));
+    made->setPanels(press.panelsForType(kPrinterModuleDialogType, &made->host()));
+    made->restorePanels();
+    int printed = 0;
+    PrintDialog dialog(std::move(made), "doc.pdf", {}, [&](PrinterSession&) {
+        ++printed;
+        return true;
+    });
+    dialog.twoSidedBox()->setChecked(true);
+    dialog.print();
+    EXPECT_EQ(printed, 1);
+    EXPECT_EQ(dialog.session().host().ppd().markedChoice("DuplexMode"), "DuplexNoTumble");
+    EXPECT_TRUE(dialog.twoSidedBox()->isChecked());
 }
 
 // The whole dialog with the press's panel, drawn offscreen in both
