@@ -132,7 +132,7 @@ void carryOver(const CupsPrintHost& from, CupsPrintHost& to)
     to.setOrientation(from.orientation());
 }
 
-// Every panel of the extensions for the host, restored from its settings.
+// Every panel the extensions make for the host, in loading order.
 std::vector<std::unique_ptr<PDEPanel>> makePanels(ExtensionLoader& extensions, CupsPrintHost& host)
 {
     return extensions.panelsForType(kPrinterModuleDialogType, &host);
@@ -277,10 +277,11 @@ int runWindow(std::unique_ptr<PrinterSession> session, const CommandLine& line, 
     return status == kDone ? kDone : fail(status, reason);
 }
 
-// -o options, after the panels restored, in the order given.
-// The panels' own keywords belong to PanelOptions, which sets them as user changes;
-// until then every option goes to the host, and the panels restore again so
-// that their saving keeps what was given.
+// -o options, after the panels restored, in the order given: the one place
+// where the command line's options reach the host and the panels. Each goes
+// to the host (a PPD choice marked, anything else a print setting) and the
+// panels restore again so that their saving keeps it; PanelOptions, which
+// sets the panels' own keywords as user changes, takes over here.
 int applyCommandLineOptions(PrinterSession& session, const CommandLine& line)
 {
     std::string error;
