@@ -366,6 +366,9 @@ BOOKLET_FOLD = {"Saddle": "Bifold", "SaddleInside": "BifoldInside", "SaddleOutsi
 BOOKLET_DUPLEX = "DuplexNoTumble"
 BYPASS_SLOT = "Manual"
 OFF = {"StapleMode": "None", "Punch_PunchHoles": "None", "Fold": "None", "DuplexMode": "None"}
+# The finisher cannot put the top left corner staple into a set it folds in
+# two with the print inside or outside.
+CORNER_STAPLE_FOLDS = {"TopLeftCorner": ["BifoldInside", "BifoldOutside"]}
 
 # Where the finishing happens: the stacker trays take no finished sets, the
 # finisher's top tray only punched ones, the external finisher does no Z-fold.
@@ -501,6 +504,8 @@ def staple_conflicts():
     # booklet's own fold and 2-sided printing. Fold and 2-sided printing left
     # off are brought along without a question (cooperation); another fold or
     # binding conflicts, as it does when chosen after the stitch.
+    for staple, folds in CORNER_STAPLE_FOLDS.items():
+        merge(rules, {staple: {"Fold": restore_each(folds, "None")}})
     for saddle in SADDLES:
         folds = [f for f in FOLDED if f != BOOKLET_FOLD[saddle]]
         duplex = [d for d in DUPLEX if d != BOOKLET_DUPLEX]
@@ -526,6 +531,9 @@ def fold_conflicts():
     merge(rules, finishing_against_tray(ZFOLDS, NO_ZFOLD_TRAYS))
     # A saddle-stitched booklet has its own fold: another bi-fold proposes the
     # stitch of that fold, anything else no stitch.
+    for staple, folds in CORNER_STAPLE_FOLDS.items():
+        for fold in folds:
+            merge(rules, {fold: {"StapleMode": restore_each([staple], "None")}})
     stitch_of = {fold: saddle for saddle, fold in BOOKLET_FOLD.items()}
     for fold in ["None"] + FOLDED:
         others = [s for s in SADDLES if BOOKLET_FOLD[s] != fold]

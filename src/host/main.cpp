@@ -7,6 +7,7 @@
 #include "host/ExtensionLoader.h"
 #include "host/HostPpd.h"
 #include "host/PanelInspection.h"
+#include "host/PanelOptions.h"
 #include "host/PrintDialog.h"
 #include "host/VirtualPrinter.h"
 #include "platform/AlertSeam.h"
@@ -193,15 +194,28 @@ void restorePanels(const std::vector<std::unique_ptr<PDEPanel>>& panels)
     }
 }
 
+// The command line's -o, in the order given, after the panels restored.
+PanelOptions::Result applyOptions(
+    const CommandLine& line, CupsPrintHost& host, const std::vector<std::unique_ptr<PDEPanel>>& panels)
+{
+    std::vector<PDEPanel*> targets;
+    for (const auto& panel : panels)
+        targets.push_back(panel.get());
+    return PanelOptions(host, std::move(targets)).apply(line.options);
+}
+
 // --info shows the panels as they were made; the summary and the lists
-// follow the values the panels restored, as in a dialog.
-int inspectPanels(const CommandLine& line, const std::vector<std::unique_ptr<PDEPanel>>& panels)
+// follow the values the panels restored and the -o given, as in a dialog.
+int inspectPanels(const CommandLine& line, CupsPrintHost& host,
+    const std::vector<std::unique_ptr<PDEPanel>>& panels)
 {
     if (line.info)
         printPanelInfo(panels, std::cout);
     if (!line.summary && !line.list)
         return kDone;
     restorePanels(panels);
+    if (const PanelOptions::Result applied = applyOptions(line, host, panels); applied.status != kDone)
+        return fail(applied.status, applied.reason);
     if (line.summary)
         printPanelSummaries(panels, std::cout);
     std::string error;
@@ -274,16 +288,14 @@ int main(int argc, char** argv)
         host->setCopies(*line.copies);
     if (line.collate)
         host->printSettings()->setCollate(*line.collate);
-    for (const auto& [name, value] : line.options) {
-        if (!host->applyOption(name, value, &error))
-            return fail(kUsage, error);
-    }
 
     std::vector<std::unique_ptr<PDEPanel>> panels
         = extensions.panelsForType(kPrinterModuleDialogType, host.get());
     if (line.inspects())
-        return inspectPanels(line, panels);
+        return inspectPanels(line, *host, panels);
     restorePanels(panels);
+    if (const PanelOptions::Result applied = applyOptions(line, *host, panels); applied.status != kDone)
+        return fail(applied.status, applied.reason);
     if (windowless)
         return runBatch(*host, line, document, panels, declined);
     return runWindow(*host, line, document, panels);
