@@ -126,6 +126,16 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
                 return std::nullopt;
             }
             line.list = value;
+        } else if (arg == "--defaults") {
+            line.defaults = true;
+        } else if (is("--settings")) {
+            if (!takeValue("--settings", &value))
+                return std::nullopt;
+            if (value.empty()) {
+                *error = "the settings file name is empty";
+                return std::nullopt;
+            }
+            line.settings = value;
         } else if (arg == "--collate") {
             line.collate = true;
         } else if (arg == "--no-collate") {
@@ -186,6 +196,10 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
         *error = "-d/-P and --ppd cannot be combined: a job goes to a queue or to a virtual printer";
         return std::nullopt;
     }
+    if (line.defaults && line.settings) {
+        *error = "--defaults and --settings cannot be combined: the job starts from one of them";
+        return std::nullopt;
+    }
     if (line.queue && (line.output || line.deviceURI)) {
         *error = "--output and --device-uri belong to a virtual printer (--ppd), not to a queue";
         return std::nullopt;
@@ -207,11 +221,16 @@ std::string CommandLine::usage()
            "  -n COPIES             number of copies (1-9999)\n"
            "  --collate, --no-collate\n"
            "  -o NAME=VALUE         job option, repeatable; \"-o 'a=b c=d'\" as lp takes it\n"
+           "Settings (default: the printer's last settings, kept after each print under\n"
+           "$XDG_CONFIG_HOME/vorn-print/, ~/.config when unset):\n"
+           "  --defaults            start from the PPD's and the panels' defaults instead\n"
+           "  --settings FILE       start from an earlier job's options (its job.options file)\n"
            "Extensions:\n"
            "  --plugins DIR         also look for print dialog extensions in DIR\n"
            "Running:\n"
            "  --batch               no window; alerts are answered by --answer and shown on stderr\n"
-           "  --answer yes|no       the answer of every alert in --batch mode (default yes)\n"
+           "  --answer yes|no       the answer of every alert in --batch mode (default yes); for\n"
+           "                        conflicting PPD choices, yes takes libcups' resolution\n"
            "  --dry-run             print the job options, one name=value per line, instead of printing\n"
            "  --info                print each panel's name, kind, PPD keys and print server, and a\n"
            "                        line \"pane: KEY<TAB>NAME<TAB>CONTROLS\" per pane it loaded\n"
@@ -220,8 +239,9 @@ std::string CommandLine::usage()
            "                        one row per line, its strings joined by a tab\n"
            "  -h, --help            show this help\n"
            "\n"
-           "Exit status: 0 done, 1 usage error, 2 printer, PPD, output folder or list cannot be used,\n"
-           "3 the settings were refused, 4 the job could not be submitted, 5 cancelled\n"
+           "Exit status: 0 done, 1 usage error, 2 printer, PPD, output folder, list or --settings\n"
+           "file cannot be used, 3 the settings were refused (by a panel, or conflicting under the\n"
+           "PPD's UIConstraints), 4 the job could not be submitted, 5 cancelled\n"
            "(Cancel in the dialog, or in --batch an alert answered no that stopped a panel).\n";
 }
 

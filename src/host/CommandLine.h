@@ -27,6 +27,8 @@ struct VORN_HOST_EXPORT CommandLine {
     std::optional<std::string> list; // --list
     bool help = false;
     bool answerYes = true; // --answer
+    bool defaults = false; // --defaults: not the printer's last settings
+    std::optional<std::filesystem::path> settings; // --settings: an earlier job's job.options
     std::optional<std::filesystem::path> file;
 
     static constexpr int kMaxCopies = 9999;

@@ -1,5 +1,6 @@
 #include "host/HostPpd.h"
 
+#include "ppd/PpdConflicts.h"
 #include "ppd/PpdFileWriter.h"
 #include "ppd/VornPpdFile.h"
 
@@ -109,6 +110,39 @@ std::vector<std::pair<std::string, std::string>> HostPpd::markedChoices() const
             marked.emplace_back(keyword, std::move(choice));
     }
     return marked;
+}
+
+std::vector<std::pair<std::string, std::string>> HostPpd::choices(const std::string& keyword) const
+{
+    std::vector<std::pair<std::string, std::string>> list;
+    const auto keywords = m_file->optionKeywords(keyword);
+    if (!keywords)
+        return list;
+    for (const std::string& choice : *keywords)
+        list.emplace_back(choice, choiceText(keyword, choice));
+    return list;
+}
+
+std::string HostPpd::optionText(const std::string& keyword) const
+{
+    const std::string text = m_file->mainAlias(keyword).value_or("");
+    return text.empty() ? keyword : text;
+}
+
+std::string HostPpd::choiceText(const std::string& keyword, const std::string& choice) const
+{
+    const std::string text = m_file->optionAlias(keyword, choice).value_or("");
+    return text.empty() ? choice : text;
+}
+
+std::vector<std::pair<std::string, std::string>> HostPpd::conflictingChoices() const
+{
+    return vorn::conflictingChoices(*m_file);
+}
+
+std::optional<std::vector<std::pair<std::string, std::string>>> HostPpd::conflictResolution() const
+{
+    return vorn::conflictResolution(*m_file);
 }
 
 } // namespace vorn

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,6 +39,22 @@ public:
     std::string markedChoice(const std::string& keyword) const;
     // Every option's marked choice as (keyword, choice), in the PPD's order.
     std::vector<std::pair<std::string, std::string>> markedChoices() const;
+
+    // The option's choices as (choice, text) in the PPD's order; empty when
+    // the PPD has no such option.
+    std::vector<std::pair<std::string, std::string>> choices(const std::string& keyword) const;
+    // What the PPD calls the option and a choice, for the user; the keyword
+    // itself when the PPD gives no text.
+    std::string optionText(const std::string& keyword) const;
+    std::string choiceText(const std::string& keyword, const std::string& choice) const;
+
+    // The marked choices of every option in conflict under the PPD's
+    // UIConstraints, in the PPD's order; empty when the marks agree.
+    std::vector<std::pair<std::string, std::string>> conflictingChoices() const;
+    // libcups' resolution of the conflicts: the choices to mark instead of
+    // the marked ones, none when nothing conflicts; nullopt when libcups
+    // finds no resolution. Marks nothing.
+    std::optional<std::vector<std::pair<std::string, std::string>>> conflictResolution() const;
 
 private:
     explicit HostPpd(std::unique_ptr<VornPpdFile> file);

@@ -71,6 +71,56 @@ std::string JobOptions::escapeValue(std::string_view value)
     return escaped;
 }
 
+std::optional<JobOptions> JobOptions::fromText(std::string_view text, std::string* error)
+{
+    JobOptions options;
+    int number = 0;
+    while (!text.empty()) {
+        ++number;
+        const auto end = text.find('\n');
+        const std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        auto fail = [&](const std::string& why) -> std::optional<JobOptions> {
+            *error = "line " + std::to_string(number) + " " + why;
+            return std::nullopt;
+        };
+        if (line.empty())
+            continue;
+        const auto eq = line.find('=');
+        if (eq == std::string_view::npos || eq == 0)
+            return fail("is not name=value");
+        const std::string name(line.substr(0, eq));
+        const bool plainName = std::all_of(name.begin(), name.end(),
+            [](char c) { return static_cast<unsigned char>(c) > ' ' && c != 0x7f; });
+        if (!plainName)
+            return fail("has an option name with spaces or control characters");
+        if (options.value(name))
+            return fail("gives " + name + " a second time");
+        std::string value;
+        const std::string_view escaped = line.substr(eq + 1);
+        for (std::size_t i = 0; i < escaped.size(); ++i) {
+            const char c = escaped[i];
+            if (c == '\r' || c == '\0')
+                return fail("has a control character in the value of " + name);
+            if (c != '\\') {
+                value += c;
+                continue;
+            }
+            const char next = i + 1 < escaped.size() ? escaped[++i] : '\0';
+            if (next == '\\')
+                value += '\\';
+            else if (next == 'n')
+                value += '\n';
+            else if (next == 'r')
+                value += '\r';
+            else
+                return fail("has a broken escape in the value of " + name);
+        }
+        options.m_entries.emplace_back(name, std::move(value));
+    }
+    return options;
+}
+
 std::string JobOptions::toText() const
 {
     std::string text;

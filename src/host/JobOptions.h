@@ -33,6 +33,9 @@ public:
     // written as \\, \n and \r so that every option stays on its line.
     std::string toText() const;
     static std::string escapeValue(std::string_view value);
+    // The inverse of toText: nullopt with a one-line reason naming the line
+    // for a line that is not name=value, a name given twice or a broken escape.
+    static std::optional<JobOptions> fromText(std::string_view text, std::string* error);
 
 private:
     std::vector<Entry> m_entries;

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <exception>
 
 namespace vorn {
@@ -21,6 +20,7 @@ constexpr const char* kDuplexKeyword = "DuplexMode";
 constexpr const char* kPageSizeKeyword = "PageSize";
 constexpr const char* kOrientation = "orientation-requested";
 constexpr const char* kPageRanges = "page-ranges";
+using Orientation = CupsPrintHost::Orientation;
 
 // lp's sides to the two-sided setting's choices.
 std::optional<std::string> duplexForSides(const std::string& sides)
@@ -40,11 +40,6 @@ bool isFalse(const std::string& value)
         || strcasecmp(value.c_str(), "off") == 0 || value == "0";
 }
 
-bool isOrientation(const std::string& value)
-{
-    return value == "3" || value == "4" || value == "5" || value == "6";
-}
-
 std::string asked(const std::string& name, const std::string& value)
 {
     return "-o " + name + "=" + value;
@@ -53,16 +48,6 @@ std::string asked(const std::string& name, const std::string& value)
 PanelOptions::Result usage(std::string reason)
 {
     return { PanelOptions::kUsage, std::move(reason) };
-}
-
-std::optional<long> pageNumber(std::string_view text)
-{
-    long page = 0;
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, page);
-    if (text.empty() || ec != std::errc() || ptr != end || page < 1)
-        return std::nullopt;
-    return page;
 }
 
 bool supports(const PDEPanel& panel, const std::string& key)
@@ -103,17 +88,25 @@ PanelOptions::Result PanelOptions::applyOne(const std::string& name, const std::
     }
     if (name == "media" || name == kPageSizeKeyword)
         return applyMedia(name, value);
-    if (name == "landscape")
-        return toHost(kOrientation, isFalse(value) ? "3" : "4");
+    if (name == "landscape") {
+        m_host.setOrientation(isFalse(value) ? Orientation::Portrait : Orientation::Landscape);
+        return {};
+    }
     if (name == kOrientation) {
-        if (!isOrientation(value))
-            return usage(asked(name, value) + ": orientation-requested is 3, 4, 5 or 6");
-        return toHost(name, value);
+        if (value == "3" || value == "4") {
+            m_host.setOrientation(value == "3" ? Orientation::Portrait : Orientation::Landscape);
+            return {};
+        }
+        // The reverse ones the dialog does not show go to CUPS as they are.
+        if (value == "5" || value == "6")
+            return toHost(name, value);
+        return usage(asked(name, value) + ": orientation-requested is 3, 4, 5 or 6");
     }
     if (name == kPageRanges) {
-        if (!isPageRanges(value))
-            return usage(asked(name, value) + ": page ranges are pages from 1, as in 1-3,5,8-");
-        return toHost(name, value);
+        std::string error;
+        if (!m_host.setPageRanges(value, &error))
+            return usage(asked(name, value) + ": " + error);
+        return {};
     }
     if (auto result = throughPanels(name, value, asked(name, value)))
         return *result;
@@ -213,30 +206,6 @@ std::optional<std::string> PanelOptions::pageSizeForMedia(const HostPpd& ppd, co
         }
     }
     return std::nullopt;
-}
-
-bool PanelOptions::isPageRanges(const std::string& text)
-{
-    if (text.empty())
-        return false;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        const std::size_t end = std::min(text.find(',', start), text.size());
-        const std::string_view range = std::string_view(text).substr(start, end - start);
-        const std::size_t dash = range.find('-');
-        if (dash == std::string_view::npos) {
-            if (!pageNumber(range))
-                return false;
-        } else {
-            const auto first = pageNumber(range.substr(0, dash));
-            const std::string_view tail = range.substr(dash + 1);
-            const auto last = tail.empty() ? first : pageNumber(tail);
-            if (!first || !last || *last < *first)
-                return false;
-        }
-        start = end + 1;
-    }
-    return true;
 }
 
 } // namespace vorn

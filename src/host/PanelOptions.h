@@ -33,8 +33,6 @@ public:
     // The PPD's PageSize choice for an lp media name: the choice itself (in
     // any case), or the size a PWG or legacy media name stands for.
     static std::optional<std::string> pageSizeForMedia(const HostPpd& ppd, const std::string& media);
-    // lp's page ranges: "1-3,5,8-" with pages from 1, each range ascending.
-    static bool isPageRanges(const std::string& text);
 
 private:
     Result applyOne(const std::string& name, const std::string& value);

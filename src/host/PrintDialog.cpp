@@ -1,23 +1,37 @@
 #include "host/PrintDialog.h"
 
+#include "host/ConstraintCheck.h"
 #include "host/CupsPrintHost.h"
+#include "host/HostStrings.h"
+#include "host/PrinterSession.h"
 #include "platform/AlertSeam.h"
 #include "platform/qt/PDEInterfaces.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace vorn {
 
 namespace {
+
+constexpr const char* kPageSize = "PageSize";
+
+QString text(std::string_view english, std::initializer_list<std::string_view> arguments = {})
+{
+    return QString::fromStdString(hostText(english, arguments));
+}
 
 // The standard keyword, or the press's own with the same choices.
 std::string duplexKeyword(const HostPpd& ppd)
@@ -33,14 +47,14 @@ int flippedTop(int parentHeight, int y, int height)
 
 } // namespace
 
-PrintDialog::PrintDialog(CupsPrintHost& host, const QString& document, std::vector<PDEPanel*> panels,
-    std::function<bool()> print, QWidget* parent)
+PrintDialog::PrintDialog(std::unique_ptr<PrinterSession> session, const QString& document,
+    PrinterSwitching switching, std::function<bool(PrinterSession&)> print, QWidget* parent)
     : QDialog(parent)
-    , m_host(host)
-    , m_panels(std::move(panels))
+    , m_session(std::move(session))
+    , m_switching(std::move(switching))
     , m_print(std::move(print))
 {
-    setWindowTitle(tr("Print"));
+    setWindowTitle(text("Print"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     m_contentView = new QWidget(this);
@@ -49,53 +63,72 @@ PrintDialog::PrintDialog(CupsPrintHost& host, const QString& document, std::vect
 
     auto* layout = new QVBoxLayout(m_contentView);
     auto* form = new QFormLayout;
-    auto* printerLine = new QLabel(QString::fromStdString(host.printer().description()), m_contentView);
-    printerLine->setObjectName(QStringLiteral("printerLine"));
-    printerLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    form->addRow(tr("Printer:"), printerLine);
-    auto* documentLine = new QLabel(document, m_contentView);
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+
+    // The printer the session opened is in the pop-up, also when the list
+    // does not name it (a PPD given on the command line).
+    auto& printers = m_switching.printers;
+    auto found = std::find(printers.begin(), printers.end(), m_session->printer());
+    if (found == printers.end())
+        found = printers.insert(printers.begin(), m_session->printer());
+    m_printerIndex = static_cast<int>(found - printers.begin());
+    m_printerPopUp = new QComboBox(m_contentView);
+    m_printerPopUp->setObjectName(QStringLiteral("printerPopUp"));
+    for (const PrinterChoice& printer : printers)
+        m_printerPopUp->addItem(QString::fromStdString(printer.text));
+    m_printerPopUp->setCurrentIndex(m_printerIndex);
+    form->addRow(text("Printer:"), m_printerPopUp);
+    m_printerLine = new QLabel(m_contentView);
+    m_printerLine->setObjectName(QStringLiteral("printerLine"));
+    m_printerLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_printerLine->setWordWrap(true);
+    form->addRow(QString(), m_printerLine);
+
+    auto* documentLine = new QLabel(QFileInfo(document).fileName(), m_contentView);
+    documentLine->setObjectName(QStringLiteral("documentLine"));
+    documentLine->setToolTip(document);
     documentLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    form->addRow(tr("Document:"), documentLine);
+    form->addRow(text("Document:"), documentLine);
+
+    m_paperSize = new QComboBox(m_contentView);
+    m_paperSize->setObjectName(QStringLiteral("paperSizePopUp"));
+    form->addRow(text("Paper Size:"), m_paperSize);
+    m_orientation = new QComboBox(m_contentView);
+    m_orientation->setObjectName(QStringLiteral("orientationPopUp"));
+    m_orientation->addItem(text("Portrait"));
+    m_orientation->addItem(text("Landscape"));
+    form->addRow(text("Orientation:"), m_orientation);
     layout->addLayout(form);
     layout->addWidget(makeCopiesAndPages());
 
     m_panelPopUp = new QComboBox(m_contentView);
     m_panelPopUp->setObjectName(QStringLiteral("panelPopUp"));
     m_panelStack = new QStackedWidget(m_contentView);
-    m_views.resize(m_panels.size());
-    m_viewOwnedByPanel.resize(m_panels.size(), false);
-    for (PDEPanel* panel : m_panels) {
-        m_panelPopUp->addItem(QString::fromStdString(panel->panelName()));
-        m_panelStack->addWidget(new QWidget(m_panelStack));
-    }
-    m_panelPopUp->setEnabled(!m_panels.empty());
     layout->addWidget(m_panelPopUp, 0, Qt::AlignHCenter);
     layout->addWidget(m_panelStack, 1);
 
     auto* buttons = new QDialogButtonBox(m_contentView);
-    buttons->addButton(QDialogButtonBox::Cancel);
-    QPushButton* printButton = buttons->addButton(tr("Print"), QDialogButtonBox::AcceptRole);
+    QPushButton* cancelButton = buttons->addButton(text("Cancel"), QDialogButtonBox::RejectRole);
+    cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    QPushButton* printButton = buttons->addButton(text("Print"), QDialogButtonBox::AcceptRole);
+    printButton->setObjectName(QStringLiteral("printButton"));
     printButton->setDefault(true);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(printButton, &QPushButton::clicked, this, &PrintDialog::print);
     layout->addWidget(buttons);
 
+    connect(m_printerPopUp, &QComboBox::currentIndexChanged, this, &PrintDialog::selectPrinter);
+    connect(m_paperSize, &QComboBox::currentIndexChanged, this, &PrintDialog::paperSizeSelected);
+    connect(m_orientation, &QComboBox::currentIndexChanged, this, &PrintDialog::orientationSelected);
     connect(m_panelPopUp, &QComboBox::currentIndexChanged, this, &PrintDialog::selectPanel);
-    if (!m_panels.empty())
-        selectPanel(0);
+    showPrinter();
+    showPanels();
 }
 
 PrintDialog::~PrintDialog()
 {
-    if (m_current >= 0)
-        m_panels[m_current]->shouldHide();
-    // A panel owns its view: it gets the view back instead of losing it with the window.
-    for (std::size_t i = 0; i < m_views.size(); ++i) {
-        if (m_views[i] && m_viewOwnedByPanel[i]) {
-            m_panelStack->removeWidget(m_views[i]);
-            m_views[i]->setParent(nullptr);
-        }
-    }
+    releasePanelViews();
+    m_session->host().setMarkListener({});
 }
 
 QWidget* PrintDialog::makeCopiesAndPages()
@@ -107,61 +140,206 @@ QWidget* PrintDialog::makeCopiesAndPages()
     container->setFixedSize(kCopiesContainerWidth, kCopiesContainerHeight);
     const int h = kCopiesContainerHeight;
 
-    auto* copiesLabel = new QLabel(tr("Copies:"), container);
-    copiesLabel->setGeometry(20, flippedTop(h, 6, 18), 72, 18);
+    auto* pagesLabel = new QLabel(text("Pages:"), container);
+    pagesLabel->setGeometry(10, flippedTop(h, 36, 18), 82, 18);
+    pagesLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_allPages = new QRadioButton(text("All"), container);
+    m_allPages->setObjectName(QStringLiteral("allPages"));
+    m_allPages->setGeometry(kCopiesX, flippedTop(h, 34, 22), 80, 22);
+    m_pageRangeButton = new QRadioButton(text("Range:"), container);
+    m_pageRangeButton->setObjectName(QStringLiteral("pageRangeButton"));
+    m_pageRangeButton->setGeometry(180, flippedTop(h, 34, 22), 80, 22);
+    m_pageRange = new QLineEdit(container);
+    m_pageRange->setObjectName(QStringLiteral("pageRange"));
+    m_pageRange->setPlaceholderText(text("e.g. 1-3,5"));
+    m_pageRange->setGeometry(262, flippedTop(h, 34, 22), 188, 22);
+    auto* pages = new QButtonGroup(container);
+    pages->addButton(m_allPages);
+    pages->addButton(m_pageRangeButton);
+    connect(m_pageRange, &QLineEdit::textEdited, this, [this] { m_pageRangeButton->setChecked(true); });
+
+    auto* copiesLabel = new QLabel(text("Copies:"), container);
+    copiesLabel->setGeometry(10, flippedTop(h, 6, 18), 82, 18);
+    copiesLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_copies = new QLineEdit(container);
     m_copies->setObjectName(QStringLiteral("copies"));
     m_copies->setGeometry(kCopiesX, flippedTop(h, kCopiesY, kCopiesHeight), kCopiesWidth, kCopiesHeight);
     m_copies->setValidator(new QIntValidator(1, 9999, m_copies));
-    m_copies->setText(QString::number(m_host.copies()));
     connect(m_copies, &QLineEdit::textChanged, this, &PrintDialog::copiesChanged);
 
-    m_collate = new QCheckBox(tr("Collated"), container);
+    m_collate = new QCheckBox(text("Collated"), container);
     m_collate->setObjectName(QStringLiteral("collatedSelected:"));
     m_collate->setGeometry(180, flippedTop(h, 4, 22), 120, 22);
-    m_collate->setChecked(m_host.printSettings()->collate());
     connect(m_collate, &QCheckBox::toggled, this, &PrintDialog::collatedSelected);
 
-    m_twoSided = new QCheckBox(tr("Two-Sided"), container);
+    m_twoSided = new QCheckBox(text("Two-Sided"), container);
     m_twoSided->setObjectName(QStringLiteral("twoSidedSelected:"));
     m_twoSided->setGeometry(310, flippedTop(h, 4, 22), 140, 22);
-    const std::string keyword = duplexKeyword(m_host.ppd());
-    const std::string duplex = m_host.ppd().markedChoice(keyword);
-    m_twoSided->setEnabled(m_host.ppd().hasOption(keyword));
-    m_twoSided->setChecked(!duplex.empty() && duplex != "None");
     connect(m_twoSided, &QCheckBox::toggled, this, &PrintDialog::twoSidedSelected);
-
-    auto* pagesLabel = new QLabel(tr("Pages: All"), container);
-    pagesLabel->setGeometry(20, flippedTop(h, 32, 18), 200, 18);
     return container;
+}
+
+// The dialog's own controls from the current printer's host.
+void PrintDialog::showPrinter()
+{
+    CupsPrintHost& host = m_session->host();
+    m_printerLine->setText(QString::fromStdString(host.printer().description()));
+    {
+        const QSignalBlocker blocker(m_paperSize);
+        m_paperSize->clear();
+        for (const auto& [choice, label] : host.ppd().choices(kPageSize))
+            m_paperSize->addItem(QString::fromStdString(label), QString::fromStdString(choice));
+        m_paperSize->setEnabled(m_paperSize->count() > 0);
+    }
+    showMark(kPageSize, host.ppd().markedChoice(kPageSize));
+    {
+        const QSignalBlocker blocker(m_orientation);
+        m_orientation->setCurrentIndex(host.orientation() == CupsPrintHost::Orientation::Landscape ? 1 : 0);
+    }
+    {
+        const QSignalBlocker blocker(m_copies);
+        m_copies->setText(QString::number(host.copies()));
+    }
+    {
+        const QSignalBlocker blocker(m_collate);
+        m_collate->setChecked(host.printSettings()->collate());
+    }
+    const std::string keyword = duplexKeyword(host.ppd());
+    m_twoSided->setEnabled(host.ppd().hasOption(keyword));
+    showMark(keyword, host.ppd().markedChoice(keyword));
+    m_pageRange->setText(QString::fromStdString(host.pageRanges().value_or("")));
+    (host.pageRanges() ? m_pageRangeButton : m_allPages)->setChecked(true);
+    host.setMarkListener(
+        [this](const std::string& keyword, const std::string& choice) { showMark(keyword, choice); });
+}
+
+void PrintDialog::showMark(const std::string& keyword, const std::string& choice)
+{
+    if (keyword == kPageSize) {
+        const QSignalBlocker blocker(m_paperSize);
+        m_paperSize->setCurrentIndex(m_paperSize->findData(QString::fromStdString(choice)));
+    } else if (keyword == duplexKeyword(m_session->host().ppd())) {
+        const QSignalBlocker blocker(m_twoSided);
+        m_twoSided->setChecked(!choice.empty() && choice != "None");
+    }
+}
+
+void PrintDialog::showPanels()
+{
+    m_panels = m_session->panelPointers();
+    m_views.assign(m_panels.size(), {});
+    m_viewOwnedByPanel.assign(m_panels.size(), false);
+    {
+        const QSignalBlocker blocker(m_panelPopUp);
+        for (PDEPanel* panel : m_panels) {
+            m_panelPopUp->addItem(QString::fromStdString(panel->panelName()));
+            m_panelStack->addWidget(new QWidget(m_panelStack));
+        }
+    }
+    m_panelPopUp->setEnabled(!m_panels.empty());
+    if (!m_panels.empty())
+        selectPanel(0);
+}
+
+// The panels are about to go: the shown one hides, and each panel gets the
+// view it owns back instead of losing it with the window.
+void PrintDialog::releasePanelViews()
+{
+    if (m_current >= 0)
+        m_panels[m_current]->shouldHide();
+    m_current = -1;
+    for (std::size_t i = 0; i < m_views.size(); ++i) {
+        if (m_views[i] && m_viewOwnedByPanel[i]) {
+            m_panelStack->removeWidget(m_views[i]);
+            m_views[i]->setParent(nullptr);
+        }
+    }
+    while (QWidget* rest = m_panelStack->widget(0)) {
+        m_panelStack->removeWidget(rest);
+        delete rest;
+    }
+    m_views.clear();
+    m_viewOwnedByPanel.clear();
+    m_panels.clear();
+    const QSignalBlocker blocker(m_panelPopUp);
+    m_panelPopUp->clear();
+}
+
+void PrintDialog::selectPrinter(int index)
+{
+    if (index < 0 || index >= static_cast<int>(m_switching.printers.size()) || index == m_printerIndex)
+        return;
+    const PrinterChoice choice = m_switching.printers[static_cast<std::size_t>(index)];
+    std::string error = "this dialog cannot change printers";
+    std::unique_ptr<CupsPrintHost> host
+        = m_switching.openHost ? m_switching.openHost(choice, m_session->host(), &error) : nullptr;
+    if (!host) {
+        {
+            const QSignalBlocker blocker(m_printerPopUp);
+            m_printerPopUp->setCurrentIndex(m_printerIndex);
+        }
+        AlertSeam::current().runModal({ hostText("The printer \"%1\" cannot be used.", { choice.text }),
+            error, {}, AlertStyle::Warning });
+        return;
+    }
+    // The old panels go before the new ones are made.
+    releasePanelViews();
+    m_session->host().setMarkListener({});
+    m_session.reset();
+    m_session = std::make_unique<PrinterSession>(choice, std::move(host));
+    if (m_switching.makePanels)
+        m_session->setPanels(m_switching.makePanels(m_session->host()));
+    m_printerIndex = index;
+    {
+        const QSignalBlocker blocker(m_printerPopUp);
+        m_printerPopUp->setCurrentIndex(index);
+    }
+    showPrinter();
+    showPanels();
+}
+
+void PrintDialog::paperSizeSelected(int index)
+{
+    const std::string choice = m_paperSize->itemData(index).toString().toStdString();
+    if (choice.empty())
+        return;
+    m_session->host().willChangePPDOptionKeyValue(kPageSize, choice);
+    m_session->tellPanels(kPageSize, choice);
+}
+
+void PrintDialog::orientationSelected(int index)
+{
+    m_session->host().setOrientation(
+        index == 1 ? CupsPrintHost::Orientation::Landscape : CupsPrintHost::Orientation::Portrait);
 }
 
 void PrintDialog::collatedSelected(bool checked)
 {
-    m_host.printSettings()->setCollate(checked);
+    m_session->host().printSettings()->setCollate(checked);
 }
 
 void PrintDialog::twoSidedSelected(bool checked)
 {
-    const std::string keyword = duplexKeyword(m_host.ppd());
+    CupsPrintHost& host = m_session->host();
+    const std::string keyword = duplexKeyword(host.ppd());
     if (!checked) {
-        m_host.willChangePPDOptionKeyValue(keyword, "None");
+        host.willChangePPDOptionKeyValue(keyword, "None");
         return;
     }
     for (const char* choice : { "DuplexNoTumble", "DuplexTumble" }) {
-        if (m_host.ppd().hasChoice(keyword, choice)) {
-            m_host.willChangePPDOptionKeyValue(keyword, choice);
+        if (host.ppd().hasChoice(keyword, choice)) {
+            host.willChangePPDOptionKeyValue(keyword, choice);
             return;
         }
     }
 }
 
-void PrintDialog::copiesChanged(const QString& text)
+void PrintDialog::copiesChanged(const QString& value)
 {
     bool ok = false;
-    const int copies = text.toInt(&ok);
+    const int copies = value.toInt(&ok);
     if (ok && copies >= 1 && copies <= 9999)
-        m_host.setCopies(copies);
+        m_session->host().setCopies(copies);
 }
 
 void PrintDialog::selectPanel(int index)
@@ -175,8 +353,9 @@ void PrintDialog::selectPanel(int index)
         QWidget* view = m_panels[index]->panelView();
         m_viewOwnedByPanel[index] = view != nullptr;
         if (!view) {
-            view = new QLabel(tr("This panel has nothing to show."));
-            static_cast<QLabel*>(view)->setAlignment(Qt::AlignCenter);
+            auto* empty = new QLabel(text("This panel has nothing to show."));
+            empty->setAlignment(Qt::AlignCenter);
+            view = empty;
         }
         QWidget* placeholder = m_panelStack->widget(index);
         m_panelStack->insertWidget(index, view);
@@ -185,34 +364,56 @@ void PrintDialog::selectPanel(int index)
         m_views[index] = view;
     }
     m_panelStack->setCurrentIndex(index);
-    m_panelPopUp->setCurrentIndex(index);
+    {
+        const QSignalBlocker blocker(m_panelPopUp);
+        m_panelPopUp->setCurrentIndex(index);
+    }
     m_panels[index]->willShow();
+}
+
+bool PrintDialog::takePageRange()
+{
+    CupsPrintHost& host = m_session->host();
+    std::string error;
+    if (m_allPages->isChecked())
+        return host.setPageRanges(std::nullopt, &error);
+    if (!host.setPageRanges(m_pageRange->text().toStdString(), &error)) {
+        AlertSeam::current().runModal({ hostText("The pages to print are not valid."),
+            hostText("Give pages as 1-3,5: page numbers from 1, ranges in ascending order.") + "\n(" + error
+                + ")",
+            {}, AlertStyle::Warning });
+        m_pageRange->setFocus();
+        return false;
+    }
+    m_pageRange->setText(QString::fromStdString(*host.pageRanges()));
+    return true;
 }
 
 void PrintDialog::print()
 {
     if (!m_copies->hasAcceptableInput()) {
-        AlertSeam::current().runModal({ tr("The number of copies must be from 1 to 9999.").toStdString(), {},
-            {}, AlertStyle::Warning });
+        AlertSeam::current().runModal(
+            { hostText("The number of copies must be from 1 to 9999."), {}, {}, AlertStyle::Warning });
         m_copies->setFocus();
         return;
     }
-    for (PDEPanel* panel : m_panels) {
-        bool saved = false;
-        try {
-            saved = panel->saveValues(nullptr);
-        } catch (...) {
-            saved = false;
-        }
-        if (!saved) {
-            AlertSeam::current().runModal({ tr("The settings of \"%1\" were not accepted.")
-                                                .arg(QString::fromStdString(panel->panelName()))
-                                                .toStdString(),
-                tr("Check the panel's settings and try again.").toStdString(), {}, AlertStyle::Warning });
-            return;
-        }
+    if (!takePageRange())
+        return;
+    if (const auto refusal = m_session->savePanels()) {
+        AlertSeam::current().runModal(
+            { hostText("The settings of \"%1\" were not accepted.", { refusal->panelName }),
+                refusal->why.empty() ? hostText("Check the panel's settings and try again.") : refusal->why,
+                {}, AlertStyle::Warning });
+        return;
     }
-    if (m_print())
+    const ConstraintCheck::Outcome check
+        = ConstraintCheck::run(m_session->host().ppd(), [this](const ConstraintCheck::Choice& changed) {
+              showMark(changed.first, changed.second);
+              m_session->tellPanels(changed.first, changed.second);
+          });
+    if (!check.mayPrint)
+        return;
+    if (m_print(*m_session))
         accept();
 }
 

@@ -2,13 +2,19 @@
 // runs the same steps without a window) for a CUPS queue or a PPD file and
 // submits the document with the job options the panels left.
 #include "host/CommandLine.h"
+#include "host/ConstraintCheck.h"
 #include "host/CupsPrintHost.h"
 #include "host/CupsQueuePrinter.h"
 #include "host/ExtensionLoader.h"
 #include "host/HostPpd.h"
+#include "host/HostStrings.h"
+#include "host/LastSettings.h"
 #include "host/PanelInspection.h"
 #include "host/PanelOptions.h"
 #include "host/PrintDialog.h"
+#include "host/PrinterList.h"
+#include "host/PrinterSession.h"
+#include "host/SavedSettings.h"
 #include "host/VirtualPrinter.h"
 #include "platform/AlertSeam.h"
 #include "platform/qt/ApplicationActivationRelay.h"
@@ -56,27 +62,89 @@ fs::path samplePressPPD(const ExtensionLoader& extensions)
     return bundle ? bundle->pathForResource(kSamplePressPPD, "ppd") : fs::path();
 }
 
-std::unique_ptr<CupsPrintHost> openPrinter(
+// The printer the command line names: a queue, a PPD file or the sample press.
+std::optional<PrinterChoice> firstPrinter(
     const CommandLine& line, const ExtensionLoader& extensions, std::string* error)
 {
-    std::unique_ptr<HostPpd> ppd;
     if (line.queue) {
-        auto printer = CupsQueuePrinter::open(*line.queue, &ppd, error);
+        PrinterChoice queue;
+        queue.name = *line.queue;
+        queue.text = *line.queue;
+        return queue;
+    }
+    const fs::path ppdPath = line.ppd ? *line.ppd : samplePressPPD(extensions);
+    if (ppdPath.empty()) {
+        *error = "the sample press PPD was not found beside the extension; give -d QUEUE or --ppd PPD";
+        return std::nullopt;
+    }
+    return ppdPrinter(ppdPath);
+}
+
+std::unique_ptr<CupsPrintHost> openPrinter(
+    const PrinterChoice& choice, const CommandLine& line, std::string* error)
+{
+    std::unique_ptr<HostPpd> ppd;
+    if (choice.kind == PrinterChoice::Kind::Queue) {
+        auto printer = CupsQueuePrinter::open(choice.name, &ppd, error);
         if (!printer)
             return nullptr;
         return std::make_unique<CupsPrintHost>(std::move(printer), std::move(ppd));
     }
-    fs::path ppdPath = line.ppd ? *line.ppd : samplePressPPD(extensions);
-    if (ppdPath.empty()) {
-        *error = "the sample press PPD was not found beside the extension; give -d QUEUE or --ppd PPD";
-        return nullptr;
-    }
-    ppd = HostPpd::open(ppdPath, error);
+    ppd = HostPpd::open(choice.ppd, error);
     if (!ppd)
         return nullptr;
     const fs::path output = line.output ? *line.output : defaultJobFolder();
-    auto printer = std::make_unique<VirtualPrinter>(ppdPath.stem().string(), line.deviceURI, output);
+    auto printer = std::make_unique<VirtualPrinter>(choice.name, line.deviceURI, output);
     return std::make_unique<CupsPrintHost>(std::move(printer), std::move(ppd));
+}
+
+// The host's settings before the panels restore: an earlier job's options
+// (--settings), the printer's last settings unless --defaults, then the
+// command line's copies and collation.
+void startSettings(CupsPrintHost& host, const PrinterChoice& printer, const CommandLine& line,
+    const std::optional<SavedSettings>& fromFile)
+{
+    std::vector<std::string> notes;
+    if (fromFile) {
+        fromFile->applyTo(host, &notes);
+    } else if (!line.defaults) {
+        std::string error;
+        if (const std::optional<SavedSettings> last = LastSettings::load(printer.settingsKey(), &error))
+            last->applyTo(host, &notes);
+        else if (!error.empty())
+            std::cerr << "vorn-print: last settings ignored, " << error << "\n";
+    }
+    for (const std::string& note : notes)
+        std::cerr << "vorn-print: " << note << "\n";
+    if (line.copies)
+        host.setCopies(*line.copies);
+    if (line.collate)
+        host.printSettings()->setCollate(*line.collate);
+}
+
+// What belongs to the document rather than the printer goes along when the
+// dialog changes printers.
+void carryOver(const CupsPrintHost& from, CupsPrintHost& to)
+{
+    std::string unused;
+    to.setCopies(from.copies());
+    to.printSettings()->setCollate(from.settings().collate());
+    to.setPageRanges(from.pageRanges(), &unused);
+    to.setOrientation(from.orientation());
+}
+
+// Every panel of the extensions for the host, restored from its settings.
+std::vector<std::unique_ptr<PDEPanel>> makePanels(ExtensionLoader& extensions, CupsPrintHost& host)
+{
+    return extensions.panelsForType(kPrinterModuleDialogType, &host);
+}
+
+// After a job went out, its settings start the next one on this printer.
+void keepLastSettings(const PrinterSession& session)
+{
+    std::string error;
+    if (!LastSettings::store(session.printer().settingsKey(), SavedSettings::capture(session.host()), &error))
+        std::cerr << "vorn-print: the settings of this job were not kept: " << error << "\n";
 }
 
 // The alerts of a batch run that were answered with another button than
@@ -124,98 +192,107 @@ int submitJob(CupsPrintHost& host, const CommandLine& line, const fs::path& docu
     return kDone;
 }
 
-// Whether a panel accepts its settings; an extension that throws refuses.
-bool panelSaves(PDEPanel& panel, std::string* reason)
+// The marked choices against the PPD's UIConstraints, answered by --answer:
+// yes applies libcups' resolution and says what changed, no refuses.
+bool constraintsMet(CupsPrintHost& host, std::string* reason)
 {
-    try {
-        std::string why;
-        if (panel.saveValues(&why))
-            return true;
-        *reason = "the settings of panel \"" + panel.panelName() + "\" were refused"
-            + (why.empty() ? std::string() : ": " + why);
-    } catch (const std::exception& e) {
-        *reason = "panel \"" + panel.panelName() + "\" failed to save its settings: " + e.what();
-    } catch (...) {
-        *reason = "panel \"" + panel.panelName() + "\" failed to save its settings";
+    const ConstraintCheck::Outcome check = ConstraintCheck::run(host.ppd());
+    if (check.conflicting.empty())
+        return true;
+    const std::string conflicts = ConstraintCheck::describeAll(host.ppd(), check.conflicting, true);
+    if (check.mayPrint) {
+        for (const auto& [keyword, choice] : check.applied)
+            std::cerr << "vorn-print: conflicting options resolved: " << keyword << " changed to "
+                      << ConstraintCheck::describeForLog(host.ppd(), { keyword, choice }) << "\n";
+        return true;
     }
+    *reason = (check.resolution && !check.resolution->empty()
+                      ? "conflicting options, resolution declined: "
+                      : "conflicting options that libcups cannot resolve: ")
+        + conflicts + ", nothing printed";
     return false;
 }
 
 // A panel that does not save after an alert was declined is where a user
 // would go back to the dialog: without a dialog, the job is cancelled.
-int runBatch(CupsPrintHost& host, const CommandLine& line, const fs::path& document,
-    const std::vector<std::unique_ptr<PDEPanel>>& panels, const DeclinedAlerts& declined)
+int runBatch(PrinterSession& session, const CommandLine& line, const fs::path& document,
+    const DeclinedAlerts& declined)
 {
-    std::string reason;
-    for (const auto& panel : panels) {
-        const int declinedBefore = declined.count;
-        if (panelSaves(*panel, &reason))
-            continue;
+    const int declinedBefore = declined.count;
+    if (const auto refusal = session.savePanels()) {
         if (declined.count > declinedBefore)
             return fail(kCancelled, "cancelled by the answer " + declined.last + ", nothing printed");
-        return fail(kRefused, reason);
+        return fail(kRefused, refusal->line());
     }
-    const int status = submitJob(host, line, document, &reason);
-    return status == kDone ? kDone : fail(status, reason);
+    std::string reason;
+    if (!constraintsMet(session.host(), &reason))
+        return fail(kRefused, reason);
+    const int status = submitJob(session.host(), line, document, &reason);
+    if (status != kDone)
+        return fail(status, reason);
+    if (!line.dryRun)
+        keepLastSettings(session);
+    return kDone;
 }
 
-int runWindow(CupsPrintHost& host, const CommandLine& line, const fs::path& document,
-    const std::vector<std::unique_ptr<PDEPanel>>& panels)
+int runWindow(std::unique_ptr<PrinterSession> session, const CommandLine& line, const fs::path& document,
+    ExtensionLoader& extensions)
 {
-    std::vector<PDEPanel*> views;
-    for (const auto& panel : panels)
-        views.push_back(panel.get());
     int status = kDone;
     std::string reason;
-    auto print = [&]() {
-        status = submitJob(host, line, document, &reason);
-        if (status != kDone)
+    auto print = [&](PrinterSession& printing) {
+        status = submitJob(printing.host(), line, document, &reason);
+        if (status != kDone) {
             AlertSeam::current().runModal(
-                { "The job could not be printed.", reason, {}, AlertStyle::Critical });
+                { hostText("The job could not be printed."), reason, {}, AlertStyle::Critical });
+            return true;
+        }
+        if (!line.dryRun)
+            keepLastSettings(printing);
         return true;
     };
-    PrintDialog dialog(host, QString::fromStdString(document.string()), views, print);
+    PrintDialog::PrinterSwitching switching;
+    // The sample press is offered beside the CUPS destinations.
+    std::vector<PrinterChoice> ppdPrinters;
+    if (const fs::path sample = samplePressPPD(extensions); !sample.empty())
+        ppdPrinters.push_back(ppdPrinter(sample));
+    switching.printers = availablePrinters(ppdPrinters);
+    switching.openHost
+        = [&line](const PrinterChoice& choice, const CupsPrintHost& previous, std::string* error) {
+              std::unique_ptr<CupsPrintHost> host = openPrinter(choice, line, error);
+              if (host) {
+                  startSettings(*host, choice, line, std::nullopt);
+                  carryOver(previous, *host);
+              }
+              return host;
+          };
+    switching.makePanels = [&extensions](CupsPrintHost& host) {
+        std::vector<std::unique_ptr<PDEPanel>> panels = makePanels(extensions, host);
+        PrinterSession::restore(panels);
+        return panels;
+    };
+    PrintDialog dialog(
+        std::move(session), QString::fromStdString(document.string()), std::move(switching), print);
     if (dialog.exec() != QDialog::Accepted)
         return fail(kCancelled, "cancelled, nothing printed");
     return status == kDone ? kDone : fail(status, reason);
 }
 
-// What a print dialog does before it shows the panels: each takes its values
-// from the print settings.
-void restorePanels(const std::vector<std::unique_ptr<PDEPanel>>& panels)
+// -o options, after the panels restored, in the order given: the panels take
+// their own keywords as user changes, lp's standard options map onto the
+// dialog and the rest go to the host.
+int applyCommandLineOptions(PrinterSession& session, const CommandLine& line)
 {
-    for (const auto& panel : panels) {
-        try {
-            panel->restoreValues(nullptr);
-        } catch (...) {
-            std::cerr << "vorn-print: panel \"" << panel->panelName()
-                      << "\" could not restore its settings\n";
-        }
-    }
+    std::vector<PDEPanel*> panels;
+    for (const auto& panel : session.panels())
+        panels.push_back(panel.get());
+    const PanelOptions::Result applied = PanelOptions(session.host(), std::move(panels)).apply(line.options);
+    return applied.status == kDone ? kDone : fail(applied.status, applied.reason);
 }
 
-// The command line's -o, in the order given, after the panels restored.
-PanelOptions::Result applyOptions(
-    const CommandLine& line, CupsPrintHost& host, const std::vector<std::unique_ptr<PDEPanel>>& panels)
+// The summary and the lists follow the values the panels restored, as in a dialog.
+int inspectPanels(const CommandLine& line, const std::vector<std::unique_ptr<PDEPanel>>& panels)
 {
-    std::vector<PDEPanel*> targets;
-    for (const auto& panel : panels)
-        targets.push_back(panel.get());
-    return PanelOptions(host, std::move(targets)).apply(line.options);
-}
-
-// --info shows the panels as they were made; the summary and the lists
-// follow the values the panels restored and the -o given, as in a dialog.
-int inspectPanels(const CommandLine& line, CupsPrintHost& host,
-    const std::vector<std::unique_ptr<PDEPanel>>& panels)
-{
-    if (line.info)
-        printPanelInfo(panels, std::cout);
-    if (!line.summary && !line.list)
-        return kDone;
-    restorePanels(panels);
-    if (const PanelOptions::Result applied = applyOptions(line, host, panels); applied.status != kDone)
-        return fail(applied.status, applied.reason);
     if (line.summary)
         printPanelSummaries(panels, std::cout);
     std::string error;
@@ -268,6 +345,12 @@ int main(int argc, char** argv)
         return fail(kNoPrinter, error);
     if (line.output && !VirtualPrinter::canWriteJobTo(*line.output, &error))
         return fail(kNoPrinter, error);
+    std::optional<SavedSettings> fromFile;
+    if (line.settings) {
+        fromFile = SavedSettings::read(*line.settings, &error);
+        if (!fromFile)
+            return fail(kNoPrinter, error + ", nothing printed");
+    }
 
     QApplication app(argc, argv);
     ApplicationActivationRelay::install();
@@ -281,22 +364,25 @@ int main(int argc, char** argv)
     for (const fs::path& pluginFolder : ExtensionLoader::searchFolders(line.pluginFolders, folder))
         extensions.loadFolder(pluginFolder);
 
-    std::unique_ptr<CupsPrintHost> host = openPrinter(line, extensions, &error);
+    // Open printer, its settings, panels made and restored, -o, then the
+    // window or the batch run: save, constraints, submit, keep.
+    const std::optional<PrinterChoice> printer = firstPrinter(line, extensions, &error);
+    if (!printer)
+        return fail(kNoPrinter, error);
+    std::unique_ptr<CupsPrintHost> host = openPrinter(*printer, line, &error);
     if (!host)
         return fail(kNoPrinter, error);
-    if (line.copies)
-        host->setCopies(*line.copies);
-    if (line.collate)
-        host->printSettings()->setCollate(*line.collate);
-
-    std::vector<std::unique_ptr<PDEPanel>> panels
-        = extensions.panelsForType(kPrinterModuleDialogType, host.get());
+    startSettings(*host, *printer, line, fromFile);
+    auto session = std::make_unique<PrinterSession>(*printer, std::move(host));
+    session->setPanels(makePanels(extensions, session->host()));
+    if (line.info)
+        printPanelInfo(session->panels(), std::cout);
+    session->restorePanels();
+    if (const int status = applyCommandLineOptions(*session, line); status != kDone)
+        return status;
     if (line.inspects())
-        return inspectPanels(line, *host, panels);
-    restorePanels(panels);
-    if (const PanelOptions::Result applied = applyOptions(line, *host, panels); applied.status != kDone)
-        return fail(applied.status, applied.reason);
+        return inspectPanels(line, session->panels());
     if (windowless)
-        return runBatch(*host, line, document, panels, declined);
-    return runWindow(*host, line, document, panels);
+        return runBatch(*session, line, document, declined);
+    return runWindow(std::move(session), line, document, extensions);
 }

@@ -1,18 +1,12 @@
 // A job from vorn-print reaches a real cupsd that this test starts on
 // loopback, with its own configuration folder and a recording backend.
+#include "TestCupsd.h"
 #include "support/ProcessRunner.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cups/cups.h>
-
-#include <arpa/inet.h>
-#include <grp.h>
-#include <netinet/in.h>
-#include <pwd.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -23,29 +17,14 @@
 #include <thread>
 
 namespace fs = std::filesystem;
-using vorn::test::BackgroundProcess;
 using vorn::test::runProcess;
+using vorn::test::TestCupsd;
 
 namespace {
 
-constexpr const char* kCupsd = "/usr/sbin/cupsd";
-constexpr const char* kLpadmin = "/usr/sbin/lpadmin";
-constexpr const char* kCupsExec = "/usr/lib/cups/daemon/cups-exec";
 const std::string kVornPrint = VORN_BINARY_DIR "/bin/vorn-print";
 const std::string kSamplePpd = VORN_BINARY_DIR "/resources/ppd/TavricPress.ppd";
 const std::string kSample = VORN_BINARY_DIR "/share/vorn-print/sample.pdf";
-
-// Writes what the backend was given: copies (argv[4]), options (argv[5]), the document.
-constexpr const char* kBackend = R"(#!/bin/sh
-if [ $# -eq 0 ]; then
-  echo 'direct vorntest "Unknown" "Vorn test backend"'
-  exit 0
-fi
-out="${DEVICE_URI#vorntest:}"
-printf 'copies=%s\noptions=%s\n' "$4" "$5" > "$out.part" || exit 1
-if [ -n "$6" ]; then cat "$6" > "$out.doc"; else cat > "$out.doc"; fi
-mv "$out.part" "$out"
-)";
 
 std::string readFile(const fs::path& path)
 {
@@ -53,40 +32,6 @@ std::string readFile(const fs::path& path)
     std::stringstream buffer;
     buffer << in.rdbuf();
     return buffer.str();
-}
-
-void writeFile(const fs::path& path, const std::string& text, fs::perms perms = fs::perms(0644))
-{
-    std::ofstream(path, std::ios::binary) << text;
-    fs::permissions(path, perms);
-}
-
-int freePort()
-{
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr {};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof addr;
-    if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0
-        || getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &length) != 0) {
-        close(fd);
-        return 0;
-    }
-    close(fd);
-    return ntohs(addr.sin_port);
-}
-
-bool accepts(int port)
-{
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr {};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(static_cast<uint16_t>(port));
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
-    close(fd);
-    return ok;
 }
 
 template <class Predicate> bool waitFor(Predicate predicate, std::chrono::milliseconds limit)
@@ -127,82 +72,23 @@ class CupsEndToEndTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        for (const char* program : { kCupsd, kLpadmin, kCupsExec })
-            if (access(program, X_OK) != 0)
-                GTEST_SKIP() << program << " is not installed (Debian packages cups-daemon and cups-client)";
+        if (const auto missing = TestCupsd::missingProgram())
+            GTEST_SKIP() << *missing;
         ASSERT_TRUE(fs::exists(kSamplePpd)) << kSamplePpd;
-        // cupsd runs its filters and backends as another user when started
-        // as root; they must reach the spool and the record folder.
-        fs::permissions(m_dir, fs::perms(0755));
-        for (const char* sub : { "conf", "spool", "log", "cache", "state", "bin/backend", "bin/filter",
-                 "bin/daemon", "data/mime", "out" })
-            fs::create_directories(m_dir / sub);
-        fs::permissions(m_dir / "out", fs::perms(0777));
-        fs::create_directories(m_dir / "spool/tmp");
-        fs::permissions(m_dir / "spool/tmp", fs::perms(01777));
-        fs::copy_file(kCupsExec, m_dir / "bin/daemon/cups-exec");
-        fs::permissions(m_dir / "bin/daemon/cups-exec", fs::perms(0755));
-        if (fs::exists("/usr/share/cups/mime/mime.types"))
-            fs::copy_file("/usr/share/cups/mime/mime.types", m_dir / "data/mime/mime.types");
-        // Mode 0700: cupsd runs the backend as the user that owns cupsd.
-        writeFile(m_dir / "bin/backend/vorntest", kBackend, fs::perms(0700));
-
-        m_port = freePort();
-        ASSERT_GT(m_port, 0);
-        m_server = "127.0.0.1:" + std::to_string(m_port);
-        writeFile(m_dir / "conf/cupsd.conf",
-            "Listen " + m_server
-                + "\n"
-                  "LogLevel debug\nBrowsing No\nWebInterface No\nDefaultAuthType None\n"
-                  "<Location />\n  Order allow,deny\n  Allow 127.0.0.1\n</Location>\n"
-                  "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n");
-        std::string files = "ServerRoot " + (m_dir / "conf").string() + "\nDataDir "
-            + (m_dir / "data").string() + "\nServerBin " + (m_dir / "bin").string() + "\nRequestRoot "
-            + (m_dir / "spool").string() + "\nTempDir " + (m_dir / "spool/tmp").string() + "\nCacheDir "
-            + (m_dir / "cache").string() + "\nStateDir " + (m_dir / "state").string() + "\nAccessLog "
-            + (m_dir / "log/access_log").string() + "\nErrorLog " + (m_dir / "log/error_log").string()
-            + "\nPageLog " + (m_dir / "log/page_log").string() + "\nPrintcap "
-            + (m_dir / "state/printcap").string() + "\nFileDevice Yes\n";
-        if (geteuid() != 0) {
-            // Unprivileged, cupsd and its children run as the current user.
-            const passwd* user = getpwuid(geteuid());
-            const group* grp = getgrgid(getegid());
-            ASSERT_TRUE(user && grp);
-            files += std::string("User ") + user->pw_name + "\nGroup " + grp->gr_name + "\n";
-        }
-        writeFile(m_dir / "conf/cups-files.conf", files);
-
-        m_cupsd = std::make_unique<BackgroundProcess>(
-            std::vector<std::string> { kCupsd, "-f", "-c", (m_dir / "conf/cupsd.conf").string(), "-s",
-                (m_dir / "conf/cups-files.conf").string() },
-            (m_dir / "log/cupsd.out").string());
-        ASSERT_TRUE(m_cupsd->started());
-        ASSERT_TRUE(
-            waitFor([&] { return accepts(m_port) || !m_cupsd->running(); }, std::chrono::seconds(10)));
-        ASSERT_TRUE(m_cupsd->running())
-            << readFile(m_dir / "log/cupsd.out") << readFile(m_dir / "log/error_log");
-
+        std::string error;
+        ASSERT_TRUE(m_cupsd.start(&error)) << error;
+        m_server = m_cupsd.server();
         // The queue: a copy of the sample press PPD that takes PDF as it is.
-        std::string ppd = readFile(kSamplePpd);
-        ppd += "*cupsFilter: \"application/pdf 0 -\"\n";
-        writeFile(m_dir / "press.ppd", ppd);
-        const auto added = runProcess(
-            { kLpadmin, "-h", m_server, "-p", "vorntest", "-E", "-v",
-                "vorntest:" + (m_dir / "out/record").string(), "-P", (m_dir / "press.ppd").string() },
-            { { "CUPS_SERVER", m_server } }, std::chrono::seconds(20));
-        ASSERT_EQ(added.status, 0) << added.err << readFile(m_dir / "log/error_log");
-    }
-
-    void TearDown() override
-    {
-        if (m_cupsd)
-            m_cupsd->stop();
+        ASSERT_TRUE(m_cupsd.addQueue("vorntest", kSamplePpd, m_dir / "out/record", &error)) << error;
     }
 
     vorn::test::ProcessResult vornPrint(std::vector<std::string> args)
     {
         args.insert(args.begin(), kVornPrint);
-        return runProcess(args, { { "CUPS_SERVER", m_server }, { "QT_QPA_PLATFORM", "offscreen" } },
+        // Each test starts without the last settings of another.
+        return runProcess(args,
+            { { "CUPS_SERVER", m_server }, { "QT_QPA_PLATFORM", "offscreen" },
+                { "XDG_CONFIG_HOME", (m_dir / "config").string() } },
             std::chrono::seconds(60));
     }
 
@@ -210,7 +96,7 @@ protected:
     {
         const fs::path record = m_dir / "out/record";
         waitFor([&] { return fs::exists(record); }, std::chrono::seconds(15));
-        EXPECT_TRUE(fs::exists(record)) << readFile(m_dir / "log/error_log");
+        EXPECT_TRUE(fs::exists(record)) << m_cupsd.errorLog();
         return readFile(record);
     }
 
@@ -234,9 +120,8 @@ protected:
     // /tmp, which cupsd's filters reach when they run as another user.
     vorn::test::TemporaryFolder m_folder { "/tmp" };
     const fs::path m_dir = m_folder.path();
-    int m_port = 0;
+    TestCupsd m_cupsd { m_dir };
     std::string m_server;
-    std::unique_ptr<BackgroundProcess> m_cupsd;
 };
 
 } // namespace

@@ -150,11 +150,11 @@ TEST(PanelOptions, StandardLpOptionsMapOntoTheDialog)
         { "orientation-requested", "4", true, 0, {}, { "orientation-requested", "4" } },
         { "orientation-requested", "7", true, PanelOptions::kUsage, {}, {} },
         { "landscape", "true", true, 0, {}, { "orientation-requested", "4" } },
-        { "landscape", "false", true, 0, {}, { "orientation-requested", "3" } },
+        { "orientation-requested", "6", true, 0, {}, { "orientation-requested", "6" } },
         { "page-ranges", "1-3,5,8-", true, 0, {}, { "page-ranges", "1-3,5,8-" } },
+        { "page-ranges", "2-4", false, 0, {}, { "page-ranges", "2-4" } },
         { "page-ranges", "3-1", true, PanelOptions::kUsage, {}, {} },
         { "page-ranges", "0", true, PanelOptions::kUsage, {}, {} },
-        { "page-ranges", "1,,2", true, PanelOptions::kUsage, {}, {} },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name + "=" + c.value + (c.panelTakes ? "" : " (no panel takes it)"));
@@ -171,10 +171,7 @@ TEST(PanelOptions, StandardLpOptionsMapOntoTheDialog)
         EXPECT_EQ(panel.asked, c.asked.first.empty() ? Options {} : Options { c.asked });
         if (c.setting.first.empty())
             continue;
-        if (host->ppd().hasOption(c.setting.first))
-            EXPECT_EQ(host->ppd().markedChoice(c.setting.first), c.setting.second);
-        else
-            EXPECT_EQ(host->settings().value(c.setting.first), c.setting.second);
+        EXPECT_EQ(host->jobOptions().value(c.setting.first), c.setting.second);
     }
 }
 

@@ -24,8 +24,8 @@ const std::string kVornPpd = VORN_BINARY_DIR "/bin/vorn-ppd";
 const std::string kSamplePressPpd
     = VORN_BINARY_DIR "/lib/vorn/VornPDE.plugin/Contents/Resources/TavricPress.ppd";
 
-ProcessResult vornPrint(
-    std::vector<std::string> args, std::vector<std::pair<std::string, std::string>> env = {})
+ProcessResult runVornPrint(
+    std::vector<std::string> args, std::vector<std::pair<std::string, std::string>> env)
 {
     args.insert(args.begin(), kVornPrint);
     // Nothing may reach a CUPS server other than the ones the tests start.
@@ -59,6 +59,15 @@ std::string readFile(const fs::path& path)
 
 class VornPrintTest : public ::testing::Test {
 protected:
+    // Last settings stay in the test's folder, apart from the user's and
+    // from other tests'.
+    ProcessResult vornPrint(
+        std::vector<std::string> args, std::vector<std::pair<std::string, std::string>> env = {})
+    {
+        env.insert(env.begin(), { "XDG_CONFIG_HOME", (m_dir / "config").string() });
+        return runVornPrint(std::move(args), std::move(env));
+    }
+
     vorn::test::TemporaryFolder m_folder;
     const fs::path m_dir = m_folder.path();
 };
@@ -245,7 +254,7 @@ TEST_F(VornPrintTest, HelpNamesEveryOption)
     ASSERT_EQ(result.status, 0);
     for (const char* option : { "-d QUEUE", "-P QUEUE", "--ppd", "--output", "--device-uri", "-n COPIES",
              "--collate", "--no-collate", "-o NAME=VALUE", "--plugins", "--batch", "--answer", "--dry-run",
-             "--info", "--summary", "--list NAME", "5 cancelled" })
+             "--info", "--summary", "--list NAME", "--defaults", "--settings FILE", "5 cancelled" })
         EXPECT_NE(result.out.find(option), std::string::npos) << option;
 }
 
@@ -329,5 +338,137 @@ TEST_F(VornPrintTest, ACancelledDialogIsToldApartFromAPrint)
             ASSERT_FALSE(errLines.empty()) << c.args.back();
             EXPECT_NE(errLines.back().find(c.lastLine), std::string::npos) << errLines.back();
         }
+    }
+}
+
+// A print keeps its settings for the printer; the next job starts from them
+// unless --defaults, and a damaged file is said and left alone.
+TEST_F(VornPrintTest, LastSettingsStartTheNextJob)
+{
+    const std::vector<std::string> mini = { "--batch", "--ppd", kMiniPpd };
+    auto args = mini;
+    args.insert(args.end(),
+        { "--output", (m_dir / "job").string(), "-n", "4", "--no-collate", "-o", "Duplex=DuplexNoTumble",
+            "-o", "note=this job only", kSample });
+    auto result = vornPrint(args);
+    ASSERT_EQ(result.status, 0) << result.err;
+    const fs::path kept = m_dir / "config/vorn-print/ppd.mini.options";
+    ASSERT_TRUE(fs::exists(kept));
+
+    args = mini;
+    args.push_back("--dry-run");
+    result = vornPrint(args);
+    ASSERT_EQ(result.status, 0) << result.err;
+    for (const char* line : { "Duplex=DuplexNoTumble", "copies=4", "collate=false" })
+        EXPECT_TRUE(hasLine(result.out, line)) << line << "\n" << result.out;
+    EXPECT_EQ(result.out.find("note="), std::string::npos) << result.out;
+    // -n wins over the kept copies.
+    args.insert(args.end(), { "-n", "2" });
+    EXPECT_TRUE(hasLine(vornPrint(args).out, "copies=2"));
+
+    args = mini;
+    args.insert(args.end(), { "--dry-run", "--defaults" });
+    result = vornPrint(args);
+    ASSERT_EQ(result.status, 0) << result.err;
+    for (const char* line : { "Duplex=None", "copies=1", "collate=true" })
+        EXPECT_TRUE(hasLine(result.out, line)) << line << "\n" << result.out;
+
+    std::ofstream(kept) << "copies=4\ncollate=false\nDuplex";
+    args = mini;
+    args.push_back("--dry-run");
+    result = vornPrint(args);
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(hasLine(result.out, "Duplex=None")) << result.out;
+    EXPECT_TRUE(hasLine(result.err,
+        "vorn-print: last settings ignored, " + kept.string()
+            + ": not a job's options: line 3 is not name=value"))
+        << result.err;
+    EXPECT_EQ(readFile(kept), "copies=4\ncollate=false\nDuplex");
+}
+
+TEST_F(VornPrintTest, SettingsOfAnEarlierJob)
+{
+    const fs::path earlier = m_dir / "earlier";
+    auto result = vornPrint({ "--batch", "--ppd", kMiniPpd, "--defaults", "--output", earlier.string(), "-n",
+        "2", "-o", "InputSlot=Bypass", kSample });
+    ASSERT_EQ(result.status, 0) << result.err;
+    std::ofstream(earlier / "job.options", std::ios::app) << "page-ranges=1-3,5\norientation-requested=4\n";
+
+    result = vornPrint(
+        { "--batch", "--dry-run", "--ppd", kMiniPpd, "--settings", (earlier / "job.options").string() });
+    ASSERT_EQ(result.status, 0) << result.err;
+    for (const char* line :
+        { "InputSlot=Bypass", "copies=2", "page-ranges=1-3,5", "orientation-requested=4" })
+        EXPECT_TRUE(hasLine(result.out, line)) << line << "\n" << result.out;
+
+    std::ofstream(m_dir / "ranges.options") << "copies=1\ncollate=true\npage-ranges=5,1\n";
+    const std::vector<std::pair<fs::path, std::string>> bad = {
+        { kSample, "sample.pdf: not a job's options: line 1 is not name=value" },
+        { m_dir / "missing.options", "missing.options: " },
+        { m_dir, m_dir.filename().string() + ": " },
+        { m_dir / "ranges.options", "ranges.options: page range \"1\" overlaps or comes before" },
+    };
+    for (const auto& [file, reason] : bad) {
+        const fs::path output = m_dir / "not-printed";
+        result = vornPrint({ "--batch", "--ppd", kMiniPpd, "--settings", file.string(), "--output",
+            output.string(), kSample });
+        EXPECT_EQ(result.status, 2) << file << "\n" << result.err;
+        const auto errLines = lines(result.err);
+        ASSERT_EQ(errLines.size(), 1u) << result.err;
+        EXPECT_NE(errLines[0].find(reason), std::string::npos) << errLines[0];
+        EXPECT_NE(errLines[0].find("nothing printed"), std::string::npos) << errLines[0];
+        EXPECT_FALSE(fs::exists(output)) << file;
+    }
+    result = vornPrint({ "--batch", "--defaults", "--settings", (earlier / "job.options").string() });
+    EXPECT_EQ(result.status, 1) << result.err;
+}
+
+// Before a job goes out the marks meet the PPD's UIConstraints: --answer yes
+// takes libcups' resolution and says what changed, no refuses with status 3.
+TEST_F(VornPrintTest, ConflictingChoicesAreResolvedOrRefused)
+{
+    const std::string constraints = VORN_TEST_DATA_DIR "/host/constraints.ppd";
+    const std::vector<std::string> conflicting = { "-o", "GlueBind=Top", "-o", "EdgeTrim=ThreeSides" };
+    struct Case {
+        std::string ppd;
+        std::vector<std::string> args;
+        int status;
+        std::string lastLine;
+    };
+    const std::vector<Case> cases = {
+        { constraints, { "--answer", "no" }, 3,
+            "vorn-print: conflicting options, resolution declined: GlueBind=Top (Glue Binding: Top Edge) and "
+            "EdgeTrim=ThreeSides (Edge Trimming: Three Sides), nothing printed" },
+        { constraints, { "--answer", "yes" }, 0, "" },
+        { VORN_TEST_DATA_DIR "/host/unresolvable.ppd", {}, 3,
+            "vorn-print: conflicting options that libcups cannot resolve: Varnish=Gloss (Varnish: Gloss) and "
+            "VarnishCure=Lamp (Curing: UV Lamp), nothing printed" },
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const fs::path output = m_dir / ("job" + std::to_string(++n));
+        std::vector<std::string> args
+            = { "--batch", "--defaults", "--ppd", c.ppd, "--output", output.string() };
+        if (c.ppd == constraints)
+            args.insert(args.end(), conflicting.begin(), conflicting.end());
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        args.push_back(kSample);
+        const auto result = vornPrint(args);
+        EXPECT_EQ(result.status, c.status) << result.err;
+        const auto errLines = lines(result.err);
+        if (c.status != 0) {
+            ASSERT_FALSE(errLines.empty());
+            EXPECT_EQ(errLines.back(), c.lastLine);
+            EXPECT_FALSE(fs::exists(output / "job.options"));
+            continue;
+        }
+        // The alert was shown and answered, the change said, and the job is free of conflicts.
+        EXPECT_NE(
+            result.err.find("vorn-print: alert: These settings cannot be used together."), std::string::npos)
+            << result.err;
+        EXPECT_NE(result.err.find("vorn-print: conflicting options resolved: "), std::string::npos)
+            << result.err;
+        const std::string options = readFile(output / "job.options");
+        EXPECT_FALSE(hasLine(options, "GlueBind=Top") && hasLine(options, "EdgeTrim=ThreeSides")) << options;
     }
 }

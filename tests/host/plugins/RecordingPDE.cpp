@@ -1,5 +1,5 @@
-// A print dialog extension for the host tests. Its panel writes a print
-// setting and marks a PPD choice when it saves, and refuses to save when the
+// A print dialog extension for the host tests. Its panel records the
+// dialog's calls, writes a print setting and marks a PPD choice when it saves, and refuses to save when the
 // print settings hold "refuse", or when the user answers No to the
 // question it asks when they hold "ask". When they hold "press", the panel
 // presses the dialog's button of that name once the dialog runs, as a user
@@ -70,7 +70,10 @@ public:
     {
         return vorn::PlistArray { "Duplex" };
     }
-    void PPDOptionKeyValueDidChange(const std::string&, const std::string&) override { }
+    void PPDOptionKeyValueDidChange(const std::string& keyword, const std::string& choice) override
+    {
+        note(("didChange:" + keyword + "=" + choice).c_str());
+    }
     std::optional<std::string> printServerHostName() const override { return std::nullopt; }
 
 private:
