@@ -1,12 +1,16 @@
 #include "pde/VornDtpuPDEByCocoa.h"
 
+#include "controls/VornKRMQUI.h"
+#include "controls/VornUiLoader.h"
 #include "dialogs/VornDetailedSettingsWinController.h"
 #include "dialogs/VornPdeAutomaticPaperTraySelection.h"
 #include "pde/PrintServerHostName.h"
+#include "pde/VornDtpuPDEByCocoaBuild_p.h"
 #include "pde/VornDtpuPDEByCocoa_p.h"
 #include "platform/Bundle.h"
 #include "platform/LocalizedStrings.h"
 #include "platform/Log.h"
+#include "platform/NotificationCenter.h"
 #include "ppd/EmbeddedData.h"
 #include "ppd/VornPpdFileExt.h"
 
@@ -16,7 +20,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QUiLoader>
 #include <QWidget>
 
 #include <algorithm>
@@ -52,6 +55,31 @@ template <class T> T* outlet(QWidget* root, const char* name)
     if (!widget)
         vorn::Log::writef("###Error:outlet %s missing from %s", name, VornDtpuPDEByCocoa::kPanelNibName);
     return widget;
+}
+
+// The main keywords whose changes the panel gathers; "DuplexMode" is left
+// to the standard two-sided control's own path.
+constexpr const char* kObservedKeywords[] = { "PagePrintOnCenter", "ColorMode", "StapleMode",
+    "Punch_PunchHoles", "Fold", "OutputTray", "OffsetMode", "AutoTraySettingToBypass", "QVInputSlot" };
+
+// Owns the connections of the panel's buttons: a view that outlives its
+// controller in a host's window must not call into it.
+constexpr const char* kButtonActionsName = "_panelButtonActions";
+
+// Rows of the pre/post device list as pop-up items (title, option keyword).
+VornKRMQUI::PopupList popupItemsOfList(const PlistArray& list)
+{
+    VornKRMQUI::PopupList items;
+    for (const PlistValue& row : list) {
+        const PlistArray* cells = row.asArray();
+        if (!cells)
+            continue;
+        std::vector<std::string> item;
+        for (const PlistValue& cell : *cells)
+            item.push_back(cell.stringOr());
+        items.push_back(std::move(item));
+    }
+    return items;
 }
 
 } // namespace
@@ -126,7 +154,9 @@ VornDtpuPDEByCocoa::VornDtpuPDEByCocoa(
     livePanels.push_back(this);
     m_panePlugInMgr->getAllList();
 
-    _loadPaneViewsOfDetailedSettings();
+    // Its creation loads every pane's view, so the panes' controls are
+    // registered before the defaults are taken.
+    m_detailedSettingsWinController = VornDetailedSettingsWinController::sharedInstance();
 
     _findHostName();
     if (m_hostName)
@@ -137,6 +167,7 @@ VornDtpuPDEByCocoa::VornDtpuPDEByCocoa(
 
 VornDtpuPDEByCocoa::~VornDtpuPDEByCocoa()
 {
+    NotificationCenter::defaultCenter().removeObserver(this);
     // A manager that another panel keeps alive must not call into this one.
     const bool wasTarget = !livePanels.empty() && livePanels.back() == this;
     std::erase(livePanels, this);
@@ -145,9 +176,11 @@ VornDtpuPDEByCocoa::~VornDtpuPDEByCocoa()
     // The last owner ends the manager, with its panes and their views.
     m_panePlugInMgr.reset();
     // The host hands the view back when its window closes; a view still in a
-    // host's window goes with that window.
+    // host's window goes with that window, its buttons cut off from here.
     if (m_view && !m_view->parentWidget())
         delete m_view.data();
+    else if (m_view)
+        delete m_view->findChild<QObject*>(QLatin1String(kButtonActionsName));
     m_isInitializedUi = false;
 }
 
@@ -168,17 +201,14 @@ std::vector<std::string> VornDtpuPDEByCocoa::_plugInKeysInPanesTreeOrder(bool tr
     return keys;
 }
 
-void VornDtpuPDEByCocoa::_loadPaneViewsOfDetailedSettings()
-{
-    for (const std::string& key : _plugInKeysInPanesTreeOrder(true))
-        m_panePlugInMgr->panelViewOfBundleName(key);
-}
-
 void VornDtpuPDEByCocoa::_setDefaults()
 {
     std::optional<PlistDict> defaults = m_panePlugInMgr->defaultSettings();
     if (!defaults)
         return;
+    if (m_isInitializedUi)
+        addMissingDefaults(*defaults,
+            panelControls(m_view, m_AutomaticPaperTraySelection.get(), m_BypassPaperTraySelection.get()));
     m_defaultPrintOption = *defaults;
     m_printOption = std::move(*defaults);
 }
@@ -246,7 +276,7 @@ bool VornDtpuPDEByCocoa::_loadPanelView()
         vorn::Log::writef("###Error:cannot read %s", path.c_str());
         return false;
     }
-    QUiLoader loader;
+    VornUiLoader loader;
     QWidget* view = loader.load(&file);
     if (!view) {
         vorn::Log::writef(
@@ -265,6 +295,33 @@ bool VornDtpuPDEByCocoa::_loadPanelView()
     m_revertToDefaultSettingsButton = outlet<QPushButton>(view, "_revertToDefaultSettingsButton");
     m_automaticPaperTraySelectionButton = outlet<QPushButton>(view, "_automaticPaperTraySelectionButton");
     m_bypassPaperTraySelectionButton = outlet<QPushButton>(view, "_bypassPaperTraySelectionButton");
+    m_krmq_AutoTraySettingToBypass = outlet<VornKRMQUI>(view, "_krmq_AutoTraySettingToBypass");
+    m_krmq_DuplexMode = outlet<VornKRMQUI>(view, "_krmq_DuplexMode");
+    m_krmq_PagePrintOnCenter = outlet<VornKRMQUI>(view, "_krmq_PagePrintOnCenter");
+    m_krmq_ColorMode = outlet<VornKRMQUI>(view, "_krmq_ColorMode");
+    m_krmq_StapleMode = outlet<VornKRMQUI>(view, "_krmq_StapleMode");
+    m_krmq_Punch_PunchHoles = outlet<VornKRMQUI>(view, "_krmq_Punch_PunchHoles");
+    m_krmq_Fold = outlet<VornKRMQUI>(view, "_krmq_Fold");
+    m_krmq_OutputTray = outlet<VornKRMQUI>(view, "_krmq_OutputTray");
+    m_krmq_OffsetMode = outlet<VornKRMQUI>(view, "_krmq_OffsetMode");
+    m_krmq_QVInputSlot = outlet<VornKRMQUI>(view, "_krmq_QVInputSlot");
+
+    auto* actions = new QObject(view);
+    actions->setObjectName(QLatin1String(kButtonActionsName));
+    for (QPushButton* trayButton :
+        { m_automaticPaperTraySelectionButton.data(), m_bypassPaperTraySelectionButton.data() }) {
+        if (!trayButton)
+            continue;
+        const int tag = trayButton->property("tag").toInt();
+        QObject::connect(trayButton, &QPushButton::clicked, actions,
+            [this, tag] { clickedSelectPaperTraySelectionButton(tag); });
+    }
+    if (m_showDetailedSettingsButton)
+        QObject::connect(m_showDetailedSettingsButton, &QPushButton::clicked, actions,
+            [this] { clickedShowDetailedSettingsButton(); });
+    if (m_revertToDefaultSettingsButton)
+        QObject::connect(m_revertToDefaultSettingsButton, &QPushButton::clicked, actions,
+            [this] { clickedRevertToDefaultSettings(); });
     return true;
 }
 
@@ -287,6 +344,9 @@ void VornDtpuPDEByCocoa::_cutFavoritesRow()
     if (!m_saveFavoriteButton)
         return;
     m_saveFavoriteButton->setHidden(true);
+    // Cut off with its row, it must not take the keyboard focus either.
+    if (m_deleteFavoriteButton)
+        m_deleteFavoriteButton->setHidden(true);
     QWidget* superview = m_saveFavoriteButton->parentWidget();
     if (!superview)
         return;
@@ -304,10 +364,25 @@ void VornDtpuPDEByCocoa::_cutFavoritesRow()
 void VornDtpuPDEByCocoa::willShow()
 {
     try {
+        _buildUi();
+        if (const std::optional<PlistValue> list = m_panePlugInMgr->getPrePostDeviceList()) {
+            if (const PlistArray* rows = list->asArray(); rows && !rows->empty()) {
+                const VornKRMQUI::PopupList items = popupItemsOfList(*rows);
+                if (m_AutomaticPaperTraySelection)
+                    m_AutomaticPaperTraySelection->setPaperTypeCustomList(items);
+                if (m_BypassPaperTraySelection)
+                    m_BypassPaperTraySelection->setPaperTypeCustomList(items);
+            }
+        }
+        m_panePlugInMgr->willShowAllBundle();
+        _updatePaneFromModel();
         _cutFavoritesRow();
-    } catch (const std::exception&) {
+        configuringNotification(true);
+    } catch (const std::exception& e) {
+        Log::writef("###Exception:%s in willShow", e.what());
         return;
     } catch (...) {
+        Log::write("###Exception in willShow");
         return;
     }
     m_isMyPluginPDE = true;
@@ -319,14 +394,46 @@ bool VornDtpuPDEByCocoa::shouldHide()
     return true;
 }
 
-void VornDtpuPDEByCocoa::keyChangeNotification(const vorn::Notification&) { }
+void VornDtpuPDEByCocoa::configuringNotification(bool observe)
+{
+    NotificationCenter& center = NotificationCenter::defaultCenter();
+    center.removeObserver(this);
+    if (!observe)
+        return;
+    for (const char* keyword : kObservedKeywords)
+        center.addObserver(this, keyword, nullptr,
+            [this](const Notification& notification) { keyChangeNotification(notification); });
+}
 
-void VornDtpuPDEByCocoa::configuringNotification(bool) { }
+void VornDtpuPDEByCocoa::keyChangeNotification(const vorn::Notification& notification)
+{
+    if (notification.name.empty() || !notification.hasUserInfo)
+        return;
+    if (!m_printOption)
+        m_printOption = PlistDict();
+    _gatherValuesFromPane(*m_printOption);
+    if (!m_isInitializedUi)
+        return;
+    if (std::optional<std::string> sampleMode = m_panePlugInMgr->getStringValueFromKey("SamplePrintMode"))
+        m_printOption->set("SamplePrintMode", PlistValue(*sampleMode));
+}
 
-void VornDtpuPDEByCocoa::_updatePaneFromModel() { }
+void VornDtpuPDEByCocoa::_updatePaneFromModel()
+{
+    _restoreValuesToPane(m_printOption);
+    _updateJobNameUI();
+}
 
 vorn::PlistDict VornDtpuPDEByCocoa::summaryInfo()
 {
+    if (!m_isInitializedUi) {
+        _buildUi();
+        _updatePaneFromModel();
+        // The print settings then hold what the summary shows.
+        std::string error;
+        if (!saveValues(&error))
+            Log::writef("###Error:saving for the summary: %s", error.c_str());
+    }
     const std::optional<PlistDict>& printOption = m_printOption ? m_printOption : m_defaultPrintOption;
     const std::optional<PlistDict> summary = m_panePlugInMgr->summaryInfoFromPrintOption(printOption);
     if (!summary)
@@ -364,6 +471,7 @@ void VornDtpuPDEByCocoa::PPDOptionKeyValueDidChange(const std::string& mainKeywo
     if (!choices || std::find(choices->begin(), choices->end(), choice) == choices->end())
         return;
     m_printOption->set(mainKeyword, vorn::PlistValue(choice));
+    _updatePaneFromModel();
 }
 
 } // namespace vorn

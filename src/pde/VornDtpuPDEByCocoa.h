@@ -124,10 +124,6 @@ public:
     const std::string& specificJobNameValue() const { return m_specificJobNameValue; }
 
 private:
-    // The detailed settings window loads the view of every pane of the panes
-    // tree when it is made, so that the panes' controls are registered before
-    // the defaults are taken. It does not exist yet; this step does its part.
-    void _loadPaneViewsOfDetailedSettings();
     // Loaded plug-in keys, those of the panes tree first and in its order.
     std::vector<std::string> _plugInKeysInPanesTreeOrder(bool treeOnly);
     void _findHostName();

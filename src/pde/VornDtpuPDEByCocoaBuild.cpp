@@ -1,15 +1,512 @@
-// Scaffold: replaced by the panel work.
+// Building the main panel from the UI description, moving its values between
+// the controls and the print option, and the panel's buttons.
 #include "pde/VornDtpuPDEByCocoa.h"
+
+#include "controls/VornKRMQUI.h"
+#include "controls/core/UIDescriptionFile.h"
+#include "dialogs/VornDetailedSettingsWinController.h"
+#include "dialogs/VornPdeAutomaticPaperTraySelection.h"
+#include "favorites/qt/VornFavoritePopup.h"
+#include "pde/VornDtpuPDEByCocoaBuild_p.h"
+#include "platform/AlertSeam.h"
+#include "platform/LocalizedStrings.h"
+#include "platform/Log.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QWidget>
+
+#include <algorithm>
+#include <exception>
+#include <initializer_list>
+#include <vector>
 
 namespace vorn {
 
-void VornDtpuPDEByCocoa::_buildUi() { }
-void VornDtpuPDEByCocoa::_gatherValuesFromPane(vorn::PlistDict&) { }
-void VornDtpuPDEByCocoa::_restoreValuesToPane(const std::optional<vorn::PlistDict>&) { }
-void VornDtpuPDEByCocoa::_updateJobNameUI() { }
-void VornDtpuPDEByCocoa::clickedSelectPaperTraySelectionButton(int) { }
-void VornDtpuPDEByCocoa::automaticPapaerTraySelectionDidEnd() { }
-void VornDtpuPDEByCocoa::clickedShowDetailedSettingsButton() { }
-void VornDtpuPDEByCocoa::clickedRevertToDefaultSettings() { }
+namespace {
+
+constexpr const char* kPaperType = "PaperType_MediaTypeTabbed";
+constexpr const char* kCombinedPaperType = "PaperType_MediaTypeTabbed_MediaTypeCoatingMaterial_"
+                                           "MediaTypePreprinted_MediaTypeDrilled_PaperTypeCustomNumber";
+constexpr const char* kCombinedPaperTypeBypass = "PaperTypeBypass_MediaTypeTabbedBypass_"
+                                                 "MediaTypeCoatingMaterialBypass_MediaTypePreprintedBypass_"
+                                                 "MediaTypeDrilledBypass_PaperTypeCustomNumberBypass";
+constexpr const char* kAutoTraySettingToBypass = "AutoTraySettingToBypass";
+constexpr const char* kMediaAttributes[]
+    = { "MediaTypeCoatingMaterial", "MediaTypeDrilled", "MediaTypeGlossFine", "MediaTypePreprinted" };
+
+QString localizedText(const char* key)
+{
+    return QString::fromStdString(BSLocalizedString(key));
+}
+
+} // namespace
+
+// ---- Values between the controls and a print option ------------------------
+
+std::optional<std::string> printOptionString(const PlistDict& printOption, std::string_view key)
+{
+    const PlistValue* value = printOption.find(key);
+    if (!value)
+        return std::nullopt;
+    if (const PlistString* text = value->asString())
+        return std::string(text->view());
+    if (const bool* flag = value->asBoolean())
+        return std::string(*flag ? "True" : "False");
+    if (const std::int64_t* number = value->asInteger())
+        return std::to_string(*number);
+    return std::nullopt;
+}
+
+bool printOptionFlag(const PlistDict& printOption, std::string_view key)
+{
+    const PlistValue* value = printOption.find(key);
+    if (!value)
+        return false;
+    if (const bool* flag = value->asBoolean())
+        return *flag;
+    if (const PlistString* text = value->asString())
+        return *text == "True";
+    if (const std::int64_t* number = value->asInteger())
+        return *number != 0;
+    return false;
+}
+
+void gatherPanelValues(const PanelValueSource& source, PlistDict& printOption)
+{
+    auto copy = [&](const std::string& key) {
+        if (std::optional<std::string> value = source.value(key))
+            printOption.set(key, PlistValue(*value));
+    };
+    auto copyFlag = [&](const std::string& key) {
+        if (std::optional<std::string> value = source.value(key))
+            printOption.set(key, PlistValue(*value == "True"));
+    };
+
+    // The automatic tray dialog's attributes.
+    const std::map<std::string, std::string>& fields = source.automaticFields;
+    auto field = [&](const char* key) -> const std::string* {
+        const auto found = fields.find(key);
+        return found == fields.end() ? nullptr : &found->second;
+    };
+    if (std::optional<std::string> paperType = source.value(kPaperType))
+        printOption.set(kPaperType, PlistValue(*paperType));
+    else
+        copy(kCombinedPaperType);
+    if (const std::string* name = field("PaperTypeCustomName"); name && !name->empty())
+        printOption.set("PaperTypeCustomName", PlistValue(*name));
+    if (const std::string* sequence = field("MediaTypeSequence"))
+        printOption.set("MediaTypeSequence", PlistValue(*sequence));
+    copy("PaperColor");
+    if (const std::string* colorName = field("PaperColorCustomName"))
+        printOption.set("PaperColorCustomName", PlistValue(*colorName));
+    if (const std::string* weight = field("MediaTypeWeightValue"); weight && !weight->empty())
+        printOption.set("MediaTypeWeightValue", PlistValue(*weight));
+    else
+        copy("MediaTypeWeight");
+    for (const char* key : kMediaAttributes) {
+        if (std::optional<std::string> value = source.value(key); value && !value->empty())
+            printOption.set(key, PlistValue(*value));
+    }
+
+    // The bypass tray's, only where the print option has the switch.
+    if (printOption.contains(kAutoTraySettingToBypass)) {
+        copy(kCombinedPaperTypeBypass);
+        if (const auto found = source.bypassFields.find("MediaTypeSequenceBypass");
+            found != source.bypassFields.end())
+            printOption.set("MediaTypeSequenceBypass", PlistValue(found->second));
+        copy("PaperColorBypass");
+        copy("MediaTypeWeightBypass");
+        copyFlag(kAutoTraySettingToBypass);
+    }
+
+    copyFlag("PagePrintOnCenter");
+    copy("ColorMode");
+    copyFlag("SpotColorCorrection");
+    copyFlag("CmykAdjustmentSpotColor");
+    for (const char* key :
+        { "StapleMode", "Punch_PunchHoles", "Fold", "OutputTray", "OffsetMode", "QVInputSlot" })
+        copy(key);
+    if (source.copies)
+        printOption.set("NumCopies", PlistValue(*source.copies));
+    if (source.collate)
+        printOption.set("Collate", PlistValue(*source.collate));
+    copy("DuplexMode");
+}
+
+void restorePanelValues(const PlistDict& printOption, const PanelValueSink& sink)
+{
+    auto show = [&](const std::string& key) { sink.setValue(key, printOptionString(printOption, key)); };
+    auto notEmpty = [&](const char* key) {
+        const std::optional<std::string> value = printOptionString(printOption, key);
+        return value && !value->empty();
+    };
+
+    if (printOption.contains(kPaperType))
+        show(kPaperType);
+    else
+        show(kCombinedPaperType);
+    if (notEmpty("PaperTypeCustomNumber"))
+        show("PaperTypeCustomNumber");
+    else
+        show("PaperTypeCustomName");
+    show("MediaTypeSequence");
+    show("PaperColor");
+    if (printOption.contains("PaperColorCustomName"))
+        show("PaperColorCustomName");
+    if (notEmpty("MediaTypeWeightValue"))
+        show("MediaTypeWeightValue");
+    else
+        show("MediaTypeWeight");
+    for (const char* key : kMediaAttributes) {
+        if (notEmpty(key))
+            show(key);
+    }
+
+    if (printOption.contains(kAutoTraySettingToBypass)) {
+        for (const char* key : { kCombinedPaperTypeBypass, "MediaTypeSequenceBypass", "PaperColorBypass",
+                 "MediaTypeWeightBypass" })
+            show(key);
+        sink.setValue(kAutoTraySettingToBypass,
+            std::string(printOptionFlag(printOption, kAutoTraySettingToBypass) ? "True" : "False"));
+    }
+
+    sink.setValue("PagePrintOnCenter",
+        std::string(printOptionFlag(printOption, "PagePrintOnCenter") ? "True" : "False"));
+    for (const char* key : { "ColorMode", "StapleMode", "Punch_PunchHoles", "Fold", "OutputTray" })
+        show(key);
+    // The output tray's rules compare later changes against the restored tray.
+    sink.updateOldValue("OutputTray");
+    for (const char* key : { "OffsetMode", "QVInputSlot", "DuplexMode" })
+        show(key);
+}
+
+std::vector<VornKRMQUI*> panelControls(QWidget* view, const VornPdeAutomaticPaperTraySelection* automatic,
+    const VornPdeAutomaticPaperTraySelection* bypass)
+{
+    std::vector<VornKRMQUI*> controls;
+    if (view) {
+        for (VornKRMQUI* control : view->findChildren<VornKRMQUI*>(QString(), Qt::FindDirectChildrenOnly))
+            controls.push_back(control);
+    }
+    for (const VornPdeAutomaticPaperTraySelection* dialog : { automatic, bypass }) {
+        if (!dialog)
+            continue;
+        for (const auto& [name, control] : dialog->getListKRMQUI())
+            if (control)
+                controls.push_back(control);
+    }
+    return controls;
+}
+
+void addMissingDefaults(PlistDict& printOption, const std::vector<VornKRMQUI*>& controls)
+{
+    for (VornKRMQUI* control : controls) {
+        const std::string keyword = control ? control->mainKeyword() : std::string();
+        if (keyword.empty() || printOption.contains(keyword))
+            continue;
+        if (std::optional<std::string> value = control->getDefault())
+            printOption.set(keyword, PlistValue(*value));
+    }
+}
+
+// ---- Building ---------------------------------------------------------------
+
+namespace {
+
+PlistDict loadUIDescription(const VornPanePlugInMgr& manager)
+{
+    const std::optional<std::filesystem::path> path = manager.getUIFilePath();
+    if (!path) {
+        Log::write("###Error:UISetting Plist file not found!");
+        return {};
+    }
+    std::string reason;
+    const std::shared_ptr<const PlistDict> description = UIDescriptionFile::load(*path, &reason);
+    if (!description) {
+        Log::writef("###Error:%s", reason.c_str());
+        return {};
+    }
+    return *description;
+}
+
+// A control with its description entry (nothing when the entry is missing),
+// registered with the rule engine.
+void configureControl(VornKRMQUI* control, const PlistDict& description, const char* key,
+    const std::shared_ptr<Bundle>& bundle, VornPanePlugInMgr& manager)
+{
+    if (!control)
+        return;
+    const PlistValue* entry = description.find(key);
+    const PlistDict* controlDictionary = entry ? entry->asDictionary() : nullptr;
+    control->setControlDictionary(controlDictionary ? *controlDictionary : PlistDict(), bundle);
+    control->updateControl();
+    manager.setKrmqUiToKrmqMgr(control);
+}
+
+std::unique_ptr<VornPdeAutomaticPaperTraySelection> makeTraySelection(
+    bool bypass, const std::shared_ptr<Bundle>& bundle, VornPanePlugInMgr& manager)
+{
+    auto dialog = std::make_unique<VornPdeAutomaticPaperTraySelection>();
+    dialog->initializePanel(bundle, bypass, &manager);
+    for (const auto& [name, control] : dialog->getListKRMQUI()) {
+        if (control)
+            manager.setKrmqUiToKrmqMgr(control);
+    }
+    return dialog;
+}
+
+// The bypass dialog is for a bypass tray that keeps settings of its own.
+void enableBypassButton(QPushButton* button, const PlistDict& printOption)
+{
+    if (button && printOption.contains(kAutoTraySettingToBypass))
+        button->setEnabled(!printOptionFlag(printOption, kAutoTraySettingToBypass));
+}
+
+// The input elements an option control built, in the order it built them.
+void appendFocusable(QWidget* widget, std::vector<QWidget*>& chain)
+{
+    if (!widget)
+        return;
+    if (!qobject_cast<VornKRMQUI*>(widget)) {
+        if (widget->focusPolicy() & Qt::TabFocus)
+            chain.push_back(widget);
+        return;
+    }
+    for (QWidget* child : widget->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        appendFocusable(child, chain);
+}
+
+// Without the bypass switch its row goes, so the panel keeps no empty band;
+// the tab order follows the two columns, as a reader scans them.
+void arrangePanelView(QWidget* view, QWidget* bypassSwitch, std::initializer_list<QWidget*> tabOrder)
+{
+    if (!view)
+        return;
+    const auto children = view->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    if (bypassSwitch && bypassSwitch->isHidden()) {
+        const int top = bypassSwitch->y();
+        const int below = top + bypassSwitch->height();
+        int next = -1;
+        for (QWidget* child : children)
+            if (!child->isHidden() && child->y() >= below && (next < 0 || child->y() < next))
+                next = child->y();
+        if (next > top) {
+            const int shift = next - top;
+            for (QWidget* child : children)
+                if (child->y() >= below)
+                    child->move(child->x(), child->y() - shift);
+            const int height = view->height() - shift;
+            view->setMinimumHeight(std::min(view->minimumHeight(), height));
+            view->resize(view->width(), height);
+        }
+    }
+    std::vector<QWidget*> chain;
+    for (QWidget* widget : tabOrder)
+        appendFocusable(widget, chain);
+    for (std::size_t i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
+}
+
+} // namespace
+
+void VornDtpuPDEByCocoa::_buildUi()
+{
+    if (m_isInitializedUi)
+        return;
+    try {
+        if (!m_view && !_loadPanelView())
+            return;
+
+        if (m_jobName)
+            m_jobName->setText(localizedText("Auto"));
+        if (m_favorite) {
+            VornFavoritePopup::buildFavoritePopup(m_favorite);
+            // The default item stands for no favourite file: nothing to delete.
+            if (m_deleteFavoriteButton)
+                m_deleteFavoriteButton->setEnabled(!m_favorite->currentData().toString().isEmpty());
+        }
+
+        m_isHiddenNumCopies = m_panePlugInMgr->isHiddenNumCopies();
+        m_isHiddenDuplex = m_panePlugInMgr->isHiddenDuplex();
+        m_isHiddenCollate = m_panePlugInMgr->isHiddenCollate();
+
+        const PlistDict description = loadUIDescription(*m_panePlugInMgr);
+        const bool hasBypass = description.contains(kAutoTraySettingToBypass);
+        if (m_bypassPaperTraySelectionButton) {
+            m_bypassPaperTraySelectionButton->setText(localizedText("Bypass Tray..."));
+            m_bypassPaperTraySelectionButton->setHidden(!hasBypass);
+        }
+        if (m_krmq_AutoTraySettingToBypass) {
+            m_krmq_AutoTraySettingToBypass->setHidden(!hasBypass);
+            if (hasBypass)
+                configureControl(m_krmq_AutoTraySettingToBypass, description, kAutoTraySettingToBypass,
+                    m_plugInBundle, *m_panePlugInMgr);
+        }
+        const std::pair<VornKRMQUI*, const char*> controls[] = {
+            { m_krmq_DuplexMode, "DuplexMode" },
+            { m_krmq_PagePrintOnCenter, "PagePrintOnCenter" },
+            { m_krmq_ColorMode, "ColorMode" },
+            { m_krmq_StapleMode, "StapleMode" },
+            { m_krmq_Punch_PunchHoles, "Punch_PunchHoles" },
+            { m_krmq_Fold, "Fold" },
+            { m_krmq_OutputTray, "OutputTray" },
+            { m_krmq_OffsetMode, "OffsetMode" },
+            { m_krmq_QVInputSlot, "QVInputSlot" },
+        };
+        for (const auto& [control, key] : controls)
+            configureControl(control, description, key, m_plugInBundle, *m_panePlugInMgr);
+
+        if (!m_AutomaticPaperTraySelection)
+            m_AutomaticPaperTraySelection = makeTraySelection(false, m_plugInBundle, *m_panePlugInMgr);
+        if (hasBypass && !m_BypassPaperTraySelection)
+            m_BypassPaperTraySelection = makeTraySelection(true, m_plugInBundle, *m_panePlugInMgr);
+
+        checkDevice();
+        updateOutputTrayList();
+        updateInputSlotList();
+
+        arrangePanelView(m_view, m_krmq_AutoTraySettingToBypass,
+            { m_favorite, m_saveFavoriteButton, m_deleteFavoriteButton, m_jobNameButton, m_krmq_QVInputSlot,
+                m_automaticPaperTraySelectionButton, m_bypassPaperTraySelectionButton, m_krmq_DuplexMode,
+                m_krmq_ColorMode, m_krmq_PagePrintOnCenter, m_krmq_StapleMode, m_krmq_Punch_PunchHoles,
+                m_krmq_Fold, m_krmq_OutputTray, m_krmq_OffsetMode, m_krmq_AutoTraySettingToBypass,
+                m_showDetailedSettingsButton, m_revertToDefaultSettingsButton });
+        m_isInitializedUi = true;
+        const std::vector<VornKRMQUI*> built
+            = panelControls(m_view, m_AutomaticPaperTraySelection.get(), m_BypassPaperTraySelection.get());
+        if (m_defaultPrintOption)
+            addMissingDefaults(*m_defaultPrintOption, built);
+        if (m_printOption)
+            addMissingDefaults(*m_printOption, built);
+    } catch (const std::exception& e) {
+        Log::writef("###Exception:%s while building the panel", e.what());
+    } catch (...) {
+        Log::write("###Exception while building the panel");
+    }
+}
+
+// ---- Gathering and restoring ------------------------------------------------
+
+void VornDtpuPDEByCocoa::_gatherValuesFromPane(vorn::PlistDict& printOption)
+{
+    if (!m_isInitializedUi)
+        return;
+    PanelValueSource source;
+    source.value = [this](const std::string& key) { return m_panePlugInMgr->getStringValueFromKey(key); };
+    if (m_AutomaticPaperTraySelection)
+        source.automaticFields = m_AutomaticPaperTraySelection->getTextFieldStringDictionary();
+    if (m_BypassPaperTraySelection)
+        source.bypassFields = m_BypassPaperTraySelection->getTextFieldStringDictionary();
+    source.copies = getCopies();
+    source.collate = getCollate();
+    gatherPanelValues(source, printOption);
+    enableBypassButton(m_bypassPaperTraySelectionButton, printOption);
+}
+
+void VornDtpuPDEByCocoa::_restoreValuesToPane(const std::optional<vorn::PlistDict>& printOption)
+{
+    if (!m_isInitializedUi || !printOption)
+        return;
+    const PlistDict& option = *printOption;
+    PanelValueSink sink;
+    sink.setValue = [this](const std::string& key, const std::optional<std::string>& value) {
+        m_panePlugInMgr->setStringValue(value, key);
+    };
+    sink.updateOldValue = [this](const std::string& key) { m_panePlugInMgr->updateOldValue(key); };
+    restorePanelValues(option, sink);
+    enableBypassButton(m_bypassPaperTraySelectionButton, option);
+
+    // The standard controls and settings belong to the dialog the panel is shown in.
+    if (!m_isMyPluginPDE)
+        return;
+    setCopies(printOptionString(option, "NumCopies"));
+    setQVInputSlot(printOptionString(option, "QVInputSlot"));
+    sink.setValue("NumCopies", printOptionString(option, "NumCopies"));
+    sink.setValue("QVInputSlot", printOptionString(option, "QVInputSlot"));
+    if (!m_printOption)
+        return;
+    for (const char* key : { "NumCopies", "InputSlot" }) {
+        if (std::optional<std::string> value = printOptionString(*m_printOption, key))
+            _storePrintOptionEntry(key, *value);
+    }
+}
+
+void VornDtpuPDEByCocoa::_updateJobNameUI()
+{
+    if (!m_jobName)
+        return;
+    if (m_specificJobNameValue != "Auto" && !m_jobNameValue.empty())
+        m_jobName->setText(QString::fromStdString(m_jobNameValue));
+    else
+        m_jobName->setText(localizedText("Auto"));
+}
+
+// ---- Buttons ----------------------------------------------------------------
+
+void VornDtpuPDEByCocoa::clickedSelectPaperTraySelectionButton(int tag)
+{
+    VornPdeAutomaticPaperTraySelection* dialog
+        = tag == 0 ? m_AutomaticPaperTraySelection.get() : m_BypassPaperTraySelection.get();
+    if (!dialog)
+        return;
+    dialog->modalWindow([this] { automaticPapaerTraySelectionDidEnd(); });
+}
+
+void VornDtpuPDEByCocoa::automaticPapaerTraySelectionDidEnd()
+{
+    if (m_printOption)
+        _gatherValuesFromPane(*m_printOption);
+}
+
+void VornDtpuPDEByCocoa::clickedShowDetailedSettingsButton()
+{
+    configuringNotification(false);
+    std::string error;
+    if (!saveValues(&error) || !restoreValues(&error))
+        Log::writef("###Error:before the detailed settings: %s", error.c_str());
+    if (!m_printOption)
+        m_printOption = PlistDict();
+    _gatherValuesFromPane(*m_printOption);
+    m_panePlugInMgr->restorePrintOptionValues(m_printOption);
+    sendCommand("DeviceLinkFile");
+
+    const PlistDict kept = *m_printOption;
+    m_panePlugInMgr->willShowAllBundle();
+    if (!m_detailedSettingsWinController)
+        m_detailedSettingsWinController = VornDetailedSettingsWinController::sharedInstance();
+    if (m_detailedSettingsWinController->showAsModalDialog(*m_printOption) == kModalOK) {
+        _restoreValuesToPane(m_printOption);
+        setCollate(printOptionString(*m_printOption, "Collate") == "True");
+        if (!saveValues(&error))
+            Log::writef("###Error:after the detailed settings: %s", error.c_str());
+    } else {
+        _restoreValuesToPane(m_defaultPrintOption);
+        *m_printOption = kept;
+        m_panePlugInMgr->restorePrintOptionValues(m_printOption);
+    }
+    configuringNotification(true);
+}
+
+void VornDtpuPDEByCocoa::clickedRevertToDefaultSettings()
+{
+    const std::optional<std::string> defaultTray
+        = m_defaultPrintOption ? printOptionString(*m_defaultPrintOption, "OutputTray") : std::nullopt;
+    std::vector<std::string> touched;
+    if (defaultTray)
+        touched = m_panePlugInMgr->setStringValueWithRestoreConfliction(*defaultTray, "OutputTray")
+                      .value_or(std::vector<std::string>());
+    _restoreValuesToPane(m_defaultPrintOption);
+    m_panePlugInMgr->setStringValue(std::string("None"), "DuplexMode");
+    setCollate(true);
+    if (!m_printOption)
+        m_printOption = PlistDict();
+    _gatherValuesFromPane(*m_printOption);
+    for (const std::string& keyword : touched) {
+        if (std::optional<std::string> value = m_panePlugInMgr->getStringValueFromKey(keyword))
+            m_printOption->set(keyword, PlistValue(*value));
+    }
+}
 
 } // namespace vorn

@@ -1,38 +1,390 @@
-// Scaffold: replaced by the print settings work.
 #include "pde/VornDtpuPDEByCocoa.h"
+
+#include "controls/VornKRMQUI.h"
+#include "dialogs/VornDetailedSettingsWinController.h"
+#include "formatters/VornTicketEscaping.h"
+#include "platform/Log.h"
+#include "ppd/VornPpdFile.h"
+#include "ppd/conversion/VornPrintOptionConverter.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QWidget>
+
+#include <array>
+#include <exception>
+#include <string_view>
 
 namespace vorn {
 
-bool VornDtpuPDEByCocoa::saveValues(std::string*)
+namespace {
+
+constexpr const char* kInputSlotKey = "QVInputSlot";
+constexpr const char* kCollateAction = "collatedSelected:";
+constexpr const char* kTwoSidedAction = "twoSidedSelected:";
+
+struct Frame {
+    int x, y, width, height;
+    bool operator==(const Frame&) const = default;
+};
+
+// The copies field's frame in the versions of the print dialog that place it
+// differently.
+constexpr std::array<Frame, 4> kCopiesFieldFrames { {
+    { 95, 4, 70, 22 },
+    { 95, 4, 50, 22 },
+    { 101, 4, 60, 22 },
+    { 92, 4, 60, 22 },
+} };
+
+// Frame in points with the origin at the bottom left of the parent.
+Frame cocoaFrame(const QWidget* widget)
 {
-    return true;
+    const QWidget* parent = widget->parentWidget();
+    const int parentHeight = parent ? parent->height() : 0;
+    return { widget->x(), parentHeight - (widget->y() + widget->height()), widget->width(),
+        widget->height() };
 }
-bool VornDtpuPDEByCocoa::restoreValues(std::string*)
+
+// The exact classes that stand for a plain button, a text field, a view and a
+// box; subclasses (the option controls among them) are not the dialog's own.
+bool isButtonClass(std::string_view name)
 {
-    return true;
+    return name == "QPushButton" || name == "QCheckBox" || name == "QRadioButton";
 }
-int VornDtpuPDEByCocoa::_customTicketSetString(const std::string&, const std::optional<std::string>&)
+
+// Settings are read and written only on a host with constraint handling.
+PrintSettings* hostPrintSettings(PrintHostCallback* callback, bool useConstraintHandling)
 {
-    return kStatusParamErr;
+    return useConstraintHandling && callback ? callback->printSettings() : nullptr;
 }
-int VornDtpuPDEByCocoa::_customTicketGetString(const std::string&, std::string*)
+
+// The text stored for a print-option value; nullopt for a value that has no
+// text form (an array, a dictionary, ...).
+std::optional<std::string> ticketText(const PlistValue& value)
 {
-    return kStatusParamErr;
+    if (const PlistString* text = value.asString())
+        return text->str();
+    if (const bool* flag = value.asBoolean())
+        return std::string(*flag ? "True" : "False");
+    if (const std::int64_t* number = value.asInteger())
+        return std::to_string(*number);
+    return std::nullopt;
 }
-void VornDtpuPDEByCocoa::_storePrintOptionEntry(const std::string&, const std::string&) { }
-void VornDtpuPDEByCocoa::setQVInputSlot(const std::optional<std::string>&) { }
+
+std::string joined(const std::vector<std::string>& keys)
+{
+    std::string text;
+    for (const std::string& key : keys)
+        text += (text.empty() ? "" : ", ") + key;
+    return text;
+}
+
+const char* reasonOf(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "unknown exception";
+    }
+}
+
+} // namespace
+
+int VornDtpuPDEByCocoa::_customTicketSetString(
+    const std::string& key, const std::optional<std::string>& value)
+{
+    if (key.empty())
+        return kStatusParamErr;
+    PrintSettings* settings = hostPrintSettings(m_pdePluginCallbackObject, m_useConstraintHandling);
+    if (!settings)
+        return kStatusParamErr;
+    settings->setValue(kCustomTicketPrefix + key,
+        value ? std::optional<std::string>(escapeTicketValue(*value)) : std::nullopt);
+    return kStatusNoErr;
+}
+
+int VornDtpuPDEByCocoa::_customTicketGetString(const std::string& key, std::string* value)
+{
+    if (key.empty())
+        return kStatusParamErr;
+    PrintSettings* settings = hostPrintSettings(m_pdePluginCallbackObject, m_useConstraintHandling);
+    if (!settings)
+        return kStatusParamErr;
+    const std::optional<std::string> stored = settings->value(kCustomTicketPrefix + key);
+    if (!stored)
+        return kStatusKeyNotFound;
+    if (const std::optional<std::size_t> at = findBrokenTicketEscape(*stored))
+        Log::writef("###Warning:print setting %s has a broken escape at byte %zu; read as it stands",
+            key.c_str(), *at);
+    if (value)
+        *value = unEscapeTicketValue(*stored);
+    return kStatusNoErr;
+}
+
+void VornDtpuPDEByCocoa::_storePrintOptionEntry(const std::string& mainKeyword, const std::string& value)
+{
+    if (!m_useConstraintHandling || !m_pdePluginCallbackObject)
+        return;
+    if (m_panePlugInMgr->isExistsInPpd(mainKeyword, value)) {
+        m_pdePluginCallbackObject->willChangePPDOptionKeyValue(mainKeyword, value);
+        PrintSettings* settings = hostPrintSettings(m_pdePluginCallbackObject, true);
+        if (settings && settings->value(kCustomTicketPrefix + mainKeyword))
+            _customTicketSetString(mainKeyword, std::nullopt);
+        return;
+    }
+    _customTicketSetString(mainKeyword, value);
+    if (!m_panePlugInMgr->isExistsInPpd(mainKeyword, std::nullopt) || !m_defaultPrintOption)
+        return;
+    // The PPD choice must not contradict the custom value: the default stands in.
+    const PlistValue* fallback = m_defaultPrintOption->find(mainKeyword);
+    const std::optional<std::string> choice = fallback ? ticketText(*fallback) : std::nullopt;
+    if (choice && m_panePlugInMgr->isExistsInPpd(mainKeyword, *choice))
+        m_pdePluginCallbackObject->willChangePPDOptionKeyValue(mainKeyword, *choice);
+}
+
+bool VornDtpuPDEByCocoa::saveValues(std::string* error)
+{
+    std::exception_ptr failure;
+    std::vector<std::string> unencoded;
+    std::optional<PlistDict> internal;
+    bool settingsMissing = false;
+    try {
+        settingsMissing = m_useConstraintHandling && !hostPrintSettings(m_pdePluginCallbackObject, true);
+        _customTicketSetString("QVSpecificJobName", m_specificJobNameValue);
+        _customTicketSetString("JobName", m_escapedJobNameValue);
+        // The default item has no path: an earlier favourite name stays.
+        if (m_favorite && m_favorite->currentIndex() >= 0) {
+            const std::string path = m_favorite->currentData().toString().toStdString();
+            if (!path.empty())
+                _customTicketSetString("FavoriteName", path);
+        }
+        _customTicketSetString("ProfilePath", m_selectedProfilePath);
+
+        if (m_printOption) {
+            PlistDict& printOption = *m_printOption;
+            if (m_detailedSettingsWinController)
+                m_detailedSettingsWinController->reformatPrintOption(printOption);
+            _gatherValuesFromPane(printOption);
+            internal = printOption;
+            unencoded = VornPrintOptionConverter::convertToCanonicalPpdKeyword(printOption, true);
+            for (const auto& [mainKeyword, value] : printOption) {
+                const std::optional<std::string> text = ticketText(value);
+                if (!text) {
+                    Log::writef("###Error:print option %s holds no text; not saved", mainKeyword.c_str());
+                    continue;
+                }
+                _storePrintOptionEntry(mainKeyword, *text);
+            }
+            VornPrintOptionConverter::convertToInternalPpdKeyword(printOption);
+            internal.reset();
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // A stop between the two conversions must not leave the canonical form behind.
+    if (internal && m_printOption)
+        *m_printOption = std::move(*internal);
+
+    std::string reason;
+    if (failure)
+        reason = std::string("saving the print settings stopped: ") + reasonOf(failure);
+    else if (settingsMissing)
+        reason = "the print dialog gave no print settings to save the options in";
+    else if (!unencoded.empty())
+        reason = "the password of " + joined(unencoded) + " could not be encoded";
+    if (reason.empty())
+        return true;
+    Log::write("###Error:" + reason);
+    if (error)
+        *error = reason;
+    return false;
+}
+
+bool VornDtpuPDEByCocoa::restoreValues(std::string* error)
+{
+    std::size_t valuesRead = 0;
+    std::vector<std::string> reasons;
+    try {
+        _setDefaults();
+        _restoreValuesToPane(m_defaultPrintOption);
+        if (m_useConstraintHandling && !hostPrintSettings(m_pdePluginCallbackObject, true))
+            reasons.emplace_back("the print dialog gave no print settings to restore from");
+
+        if (m_printOption) {
+            PlistDict& printOption = *m_printOption;
+            bool canonical = false;
+            try {
+                VornPrintOptionConverter::convertToCanonicalPpdKeyword(printOption, true);
+                canonical = true;
+                VornPpdFile* ppd = _PPD();
+                std::vector<std::string> notInPrinterPpd;
+                for (const std::string& mainKeyword : printOption.keys()) {
+                    std::string value;
+                    if (_customTicketGetString(mainKeyword, &value) == kStatusNoErr) {
+                        printOption.set(mainKeyword, PlistValue(value));
+                        ++valuesRead;
+                        continue;
+                    }
+                    PlistValue marked = ppd ? ppd->findMarkedChoice(mainKeyword) : PlistValue();
+                    if (!marked.isNone()) {
+                        printOption.set(mainKeyword, std::move(marked));
+                        ++valuesRead;
+                    } else if (ppd && !ppd->isExists(mainKeyword)
+                        && m_panePlugInMgr->isExistsInPpd(mainKeyword, std::nullopt)) {
+                        notInPrinterPpd.push_back(mainKeyword);
+                    }
+                }
+                if (!notInPrinterPpd.empty())
+                    Log::write("###Warning:the printer's PPD has no option " + joined(notInPrinterPpd)
+                        + "; their defaults are kept");
+                VornPrintOptionConverter::convertToInternalPpdKeyword(printOption);
+                canonical = false;
+            } catch (...) {
+                reasons.emplace_back(
+                    std::string("reading the print settings stopped: ") + reasonOf(std::current_exception()));
+                if (canonical)
+                    VornPrintOptionConverter::convertToInternalPpdKeyword(printOption);
+            }
+            m_panePlugInMgr->restorePrintOptionValues(m_printOption);
+        }
+
+        try {
+            std::string value;
+            if (_customTicketGetString("QVSpecificJobName", &value) == kStatusNoErr) {
+                m_specificJobNameValue = value;
+                ++valuesRead;
+            }
+            if (_customTicketGetString("JobName", &value) == kStatusNoErr) {
+                m_escapedJobNameValue = value;
+                m_jobNameValue = value;
+                ++valuesRead;
+            }
+            if (_customTicketGetString("FavoriteName", &value) == kStatusNoErr) {
+                ++valuesRead;
+                const int item
+                    = m_favorite && !value.empty() ? m_favorite->findData(QString::fromStdString(value)) : -1;
+                if (item >= 0)
+                    m_favorite->setCurrentIndex(item);
+            }
+            if (_customTicketGetString("ProfilePath", &value) == kStatusNoErr) {
+                m_selectedProfilePath = value;
+                ++valuesRead;
+            }
+        } catch (...) {
+            reasons.emplace_back(
+                std::string("reading the print settings stopped: ") + reasonOf(std::current_exception()));
+        }
+        _updateJobNameUI();
+        _restoreValuesToPane(m_printOption);
+    } catch (...) {
+        reasons.emplace_back(std::string("restoring stopped: ") + reasonOf(std::current_exception()));
+    }
+
+    if (reasons.empty())
+        return true;
+    const std::string reason = reasons.front();
+    for (const std::string& each : reasons)
+        Log::write("###Error:" + each + (valuesRead ? "; what was read is kept" : ""));
+    if (valuesRead)
+        return true;
+    if (error)
+        *error = reason;
+    return false;
+}
+
+void VornDtpuPDEByCocoa::setQVInputSlot(const std::optional<std::string>& inputSlot)
+{
+    if (!inputSlot)
+        return;
+    if (PrintSettings* settings = hostPrintSettings(m_pdePluginCallbackObject, m_useConstraintHandling))
+        settings->setValue(kInputSlotKey, *inputSlot);
+}
+
+namespace {
+
+// The window that holds the panel, when the panel is in one of the host's.
+QWidget* hostWindowOf(QWidget* control, QWidget* panelView)
+{
+    if (!control)
+        return nullptr;
+    QWidget* window = control->window();
+    return window == control || window == panelView ? nullptr : window;
+}
+
+} // namespace
+
 std::optional<std::string> VornDtpuPDEByCocoa::getCopies()
 {
-    return std::nullopt;
+    if (m_isHiddenNumCopies)
+        return std::nullopt;
+    auto* field = qobject_cast<QLineEdit*>(
+        getCocoaPDEsControl(hostWindowOf(m_krmq_PagePrintOnCenter, m_view), "NumCopies"));
+    if (!field)
+        return std::nullopt;
+    return field->text().toStdString();
 }
-void VornDtpuPDEByCocoa::setCopies(const std::optional<std::string>&) { }
+
+void VornDtpuPDEByCocoa::setCopies(const std::optional<std::string>& copies)
+{
+    if (m_isHiddenNumCopies || !copies)
+        return;
+    auto* field = qobject_cast<QLineEdit*>(
+        getCocoaPDEsControl(hostWindowOf(m_krmq_PagePrintOnCenter, m_view), "NumCopies"));
+    // Setting the text tells the field's owner, as the field's action would.
+    if (field)
+        field->setText(QString::fromStdString(*copies));
+}
+
 std::optional<std::string> VornDtpuPDEByCocoa::getCollate()
 {
-    return std::nullopt;
+    if (m_isHiddenCollate)
+        return std::nullopt;
+    PrintSettings* settings = hostPrintSettings(m_pdePluginCallbackObject, m_useConstraintHandling);
+    if (!settings)
+        return std::nullopt;
+    return std::string(settings->collate() ? "True" : "False");
 }
-void VornDtpuPDEByCocoa::setCollate(bool) { }
-QWidget* VornDtpuPDEByCocoa::getCocoaPDEsControl(QWidget*, const std::string&)
+
+void VornDtpuPDEByCocoa::setCollate(bool collate)
 {
+    if (m_isHiddenCollate)
+        return;
+    if (PrintSettings* settings = hostPrintSettings(m_pdePluginCallbackObject, m_useConstraintHandling))
+        settings->setCollate(collate);
+    auto* box = qobject_cast<QAbstractButton*>(
+        getCocoaPDEsControl(hostWindowOf(m_krmq_PagePrintOnCenter, m_view), "Collate"));
+    if (box)
+        box->setChecked(collate);
+}
+
+QWidget* VornDtpuPDEByCocoa::getCocoaPDEsControl(QWidget* view, const std::string& key)
+{
+    if (!view)
+        return nullptr;
+    for (QObject* child : view->children()) {
+        auto* widget = qobject_cast<QWidget*>(child);
+        if (!widget)
+            continue;
+        const std::string_view className = widget->metaObject()->className();
+        const std::string action = widget->objectName().toStdString();
+        if (isButtonClass(className)) {
+            if ((key == "Collate" && action == kCollateAction)
+                || (key == "DuplexMode" && action == kTwoSidedAction))
+                return widget;
+        } else if (className == "QLineEdit") {
+            if (key == "NumCopies")
+                for (const Frame& frame : kCopiesFieldFrames)
+                    if (cocoaFrame(widget) == frame)
+                        return widget;
+        } else if (className == "QWidget" || className == "QGroupBox") {
+            if (QWidget* found = getCocoaPDEsControl(widget, key))
+                return found;
+        }
+    }
     return nullptr;
 }
 

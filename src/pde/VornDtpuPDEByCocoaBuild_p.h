@@ -1,0 +1,62 @@
+// The main panel's values between its controls and a print option: the
+// controller hands in where values come from and go to.
+#pragma once
+
+#include "platform/PlistValue.h"
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QWidget;
+
+namespace vorn {
+
+class VornKRMQUI;
+class VornPdeAutomaticPaperTraySelection;
+
+// A print option entry as the controls take it: strings as they are,
+// booleans as "True"/"False", integers as decimal text; none otherwise.
+std::optional<std::string> printOptionString(const PlistDict& printOption, std::string_view key);
+// A flag entry: a boolean, "True", or a non-zero integer (favourite files
+// store 1/0); false when absent.
+bool printOptionFlag(const PlistDict& printOption, std::string_view key);
+
+struct PanelValueSource {
+    // The rule engine's value for a main keyword.
+    std::function<std::optional<std::string>(const std::string&)> value;
+    // The tray dialogs' free-text and numeric fields by control name.
+    std::map<std::string, std::string> automaticFields;
+    std::map<std::string, std::string> bypassFields;
+    // The standard Copies & Pages controls.
+    std::optional<std::string> copies;
+    std::optional<std::string> collate;
+};
+
+// Gathers the panel's own entries, the tray dialogs' attributes and the
+// standard controls into printOption; a keyword without a value is left out.
+void gatherPanelValues(const PanelValueSource& source, PlistDict& printOption);
+
+struct PanelValueSink {
+    std::function<void(const std::string& key, const std::optional<std::string>& value)> setValue;
+    std::function<void(const std::string& key)> updateOldValue;
+};
+
+// Shows printOption on the panel's controls and the tray dialogs (the
+// standard controls excepted), in the order the rules expect.
+void restorePanelValues(const PlistDict& printOption, const PanelValueSink& sink);
+
+// The option controls that building the panel configured: its own and the
+// tray dialogs'.
+std::vector<VornKRMQUI*> panelControls(QWidget* view, const VornPdeAutomaticPaperTraySelection* automatic,
+    const VornPdeAutomaticPaperTraySelection* bypass);
+
+// The panes of the panes tree need not carry the panel's options, so the
+// manager's defaults, taken before the panel is built, may lack them: each
+// control's description default fills a main keyword that printOption lacks.
+void addMissingDefaults(PlistDict& printOption, const std::vector<VornKRMQUI*>& controls);
+
+} // namespace vorn
