@@ -359,6 +359,40 @@ void VornKRMQUI::setDefault()
     postMainKeyword();
 }
 
+bool VornKRMQUI::isOfferedValue(const std::string& value) const
+{
+    const ControlType type = m_desc.controlType;
+    if (type == ControlType::PopupButton) {
+        auto* model = m_popupButton ? qobject_cast<QStandardItemModel*>(m_popupButton->model()) : nullptr;
+        for (std::size_t k = 0; k < m_popupItems.size(); ++k) {
+            if (m_popupItems[k].separator || m_popupItems[k].keyword != value)
+                continue;
+            const QStandardItem* item = model ? model->item(int(k)) : nullptr;
+            return !item || item->isEnabled();
+        }
+        return false;
+    }
+    if (vorn::isRadioControl(type)) {
+        for (std::size_t k = 0; k < m_desc.choices.size(); ++k)
+            if (m_desc.choices[k].choice == value)
+                return k >= m_radioButtons.size() || m_radioButtons[k]->isEnabled();
+        return false;
+    }
+    if (type == ControlType::CheckBox || (type == ControlType::Slider && !m_desc.choices.empty()))
+        return std::any_of(m_desc.choices.begin(), m_desc.choices.end(),
+            [&](const vorn::ControlChoice& choice) { return !choice.separator && choice.choice == value; });
+    if (type == ControlType::TextFieldNumber || type == ControlType::Slider) {
+        const std::string_view text(value);
+        if (text.find_first_of("0123456789") == std::string_view::npos
+            || text.find_first_not_of("+-.0123456789eE ") != std::string_view::npos)
+            return false;
+        const double number = vorn::textDoubleValue(text);
+        return (!m_desc.min || number >= vorn::textDoubleValue(*m_desc.min))
+            && (!m_desc.max || number <= vorn::textDoubleValue(*m_desc.max));
+    }
+    return true;
+}
+
 std::optional<std::string> VornKRMQUI::getOptionText(const std::string& optionKeyword) const
 {
     const ControlType type = m_desc.controlType;

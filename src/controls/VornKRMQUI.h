@@ -102,6 +102,11 @@ public:
     const std::optional<std::string>& getUnsportValue() const { return m_unsportValue; }
     void setUnsportValue(std::optional<std::string> value) { m_unsportValue = std::move(value); }
     std::optional<std::string> getOptionText(const std::string& optionKeyword) const;
+    // Whether a user could pick the value on the control as it stands: an
+    // enabled item of its pop-up (the device lists and rules remove or
+    // disable items), one of its radio or check box choices, a number within
+    // its range; any text for a text field.
+    bool isOfferedValue(const std::string& value) const;
     std::optional<std::string> getSelectedOptionText() const;
     void setDoubleValue(double value);
     void updateMin(double min, double max);

@@ -37,6 +37,30 @@ bool parseJobOptions(const std::string& text, CommandLine& line, std::string* er
     return true;
 }
 
+// lp's spellings of copies and collation mean the same as -n and --collate;
+// taken as each -o comes, so that the last of -n and -o copies wins.
+bool takeStandardOptions(CommandLine& line, std::string* error)
+{
+    for (auto it = line.options.begin(); it != line.options.end();) {
+        if (strcasecmp(it->first.c_str(), "copies") == 0) {
+            line.copies = parseCopies(it->second);
+            if (!line.copies) {
+                *error = "copies must be a whole number from 1 to " + std::to_string(CommandLine::kMaxCopies)
+                    + ", got \"" + it->second + "\"";
+                return false;
+            }
+            it = line.options.erase(it);
+        } else if (strcasecmp(it->first.c_str(), "collate") == 0) {
+            line.collate = strcasecmp(it->second.c_str(), "true") == 0 || it->second == "1"
+                || strcasecmp(it->second.c_str(), "yes") == 0 || strcasecmp(it->second.c_str(), "on") == 0;
+            it = line.options.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& args, std::string* error)
@@ -134,7 +158,8 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
                 return std::nullopt;
             }
         } else if (is("-o")) {
-            if (!takeValue("-o", &value) || !parseJobOptions(value, line, error))
+            if (!takeValue("-o", &value) || !parseJobOptions(value, line, error)
+                || !takeStandardOptions(line, error))
                 return std::nullopt;
         } else if (is("--ppd")) {
             if (!takeValue("--ppd", &value))
@@ -178,24 +203,6 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
     if (line.queue && (line.output || line.deviceURI)) {
         *error = "--output and --device-uri belong to a virtual printer (--ppd), not to a queue";
         return std::nullopt;
-    }
-    for (auto it = line.options.begin(); it != line.options.end();) {
-        // lp's spellings of copies and collation mean the same as -n and --collate.
-        if (strcasecmp(it->first.c_str(), "copies") == 0) {
-            line.copies = parseCopies(it->second);
-            if (!line.copies) {
-                *error = "copies must be a whole number from 1 to " + std::to_string(kMaxCopies) + ", got \""
-                    + it->second + "\"";
-                return std::nullopt;
-            }
-            it = line.options.erase(it);
-        } else if (strcasecmp(it->first.c_str(), "collate") == 0) {
-            line.collate = strcasecmp(it->second.c_str(), "true") == 0 || it->second == "1"
-                || strcasecmp(it->second.c_str(), "yes") == 0 || strcasecmp(it->second.c_str(), "on") == 0;
-            it = line.options.erase(it);
-        } else {
-            ++it;
-        }
     }
     return line;
 }

@@ -10,6 +10,7 @@
 #include "host/HostStrings.h"
 #include "host/LastSettings.h"
 #include "host/PanelInspection.h"
+#include "host/PanelOptions.h"
 #include "host/PrintDialog.h"
 #include "host/PrinterList.h"
 #include "host/PrinterSession.h"
@@ -277,21 +278,16 @@ int runWindow(std::unique_ptr<PrinterSession> session, const CommandLine& line, 
     return status == kDone ? kDone : fail(status, reason);
 }
 
-// -o options, after the panels restored, in the order given: the one place
-// where the command line's options reach the host and the panels. Each goes
-// to the host (a PPD choice marked, anything else a print setting) and the
-// panels restore again so that their saving keeps it; PanelOptions, which
-// sets the panels' own keywords as user changes, takes over here.
+// -o options, after the panels restored, in the order given: the panels take
+// their own keywords as user changes, lp's standard options map onto the
+// dialog and the rest go to the host.
 int applyCommandLineOptions(PrinterSession& session, const CommandLine& line)
 {
-    std::string error;
-    for (const auto& [name, value] : line.options) {
-        if (!session.host().applyOption(name, value, &error))
-            return fail(kUsage, error);
-    }
-    if (!line.options.empty())
-        session.restorePanels();
-    return kDone;
+    std::vector<PDEPanel*> panels;
+    for (const auto& panel : session.panels())
+        panels.push_back(panel.get());
+    const PanelOptions::Result applied = PanelOptions(session.host(), std::move(panels)).apply(line.options);
+    return applied.status == kDone ? kDone : fail(applied.status, applied.reason);
 }
 
 // The summary and the lists follow the values the panels restored, as in a dialog.

@@ -71,6 +71,7 @@ public:
     std::vector<Pane> loadedPanes() override;
     std::optional<vorn::PlistValue> listForCommand(const std::string& command) override;
     Result setOptionAsUser(const std::string& key, const std::string& value) override;
+    Result finishOptions() override;
 
     // Change notifications of the panel's own controls.
     void keyChangeNotification(const vorn::Notification& notification);
@@ -129,6 +130,10 @@ private:
     void _findHostName();
     bool _loadPanelView();
     void _cutFavoritesRow();
+    // Options set from the host's command line.
+    Result _setUserValue(const std::string& mainKeyword, const std::string& value, const std::string& asked);
+    Result _setJoinedPart(const std::string& part, const std::string& value);
+    void _followUserChange(const vorn::PlistDict& before);
 
     // Interface outlets of the panel layout.
     QPointer<QPushButton> m_deleteFavoriteButton;
@@ -176,6 +181,9 @@ private:
     std::string m_backupFavoriteName;
     std::shared_ptr<VornPanePlugInMgr> m_panePlugInMgr;
     std::shared_ptr<VornDetailedSettingsWinController> m_detailedSettingsWinController;
+    // Parts of joined settings asked for on the command line whose partners
+    // do not yet make a choice the panel offers, in the order asked.
+    std::vector<std::pair<std::string, std::string>> m_pendingParts;
 };
 
 } // namespace vorn

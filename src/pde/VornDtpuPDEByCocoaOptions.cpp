@@ -1,11 +1,195 @@
-// Scaffold: replaced by the command-line options work.
 #include "pde/VornDtpuPDEByCocoa.h"
+
+#include "controls/VornKRMQMgr.h"
+#include "controls/VornKRMQUI.h"
+#include "platform/NotificationCenter.h"
+#include "ppd/conversion/VornPrintOptionConverter.h"
+
+#include <algorithm>
 
 namespace vorn {
 
-PDEPanelOptions::Result VornDtpuPDEByCocoa::setOptionAsUser(const std::string&, const std::string&)
+namespace {
+
+std::vector<std::string> partsOf(const std::string& joined)
 {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (std::size_t end = joined.find('_'); end != std::string::npos; end = joined.find('_', start)) {
+        parts.push_back(joined.substr(start, end - start));
+        start = end + 1;
+    }
+    parts.push_back(joined.substr(start));
+    return parts;
+}
+
+std::string textOf(const PlistDict& option, const std::string& key)
+{
+    const PlistValue* value = option.find(key);
+    if (!value)
+        return {};
+    if (const bool* flag = value->asBoolean())
+        return *flag ? "True" : "False";
+    return value->stringOr();
+}
+
+// The joined main keyword's value in canonical form: one entry per part.
+PlistDict canonicalParts(const std::string& joined, const std::string& value)
+{
+    PlistDict option;
+    option.set(joined, PlistValue(value));
+    VornPrintOptionConverter::convertToCanonicalPpdKeyword(option, true);
+    return option;
+}
+
+std::string describe(const std::string& key, const std::string& value)
+{
+    return "-o " + key + "=" + value;
+}
+
+PDEPanelOptions::Result refused(std::string reason)
+{
+    return { PDEPanelOptions::Outcome::Refused, std::move(reason) };
+}
+
+} // namespace
+
+PDEPanelOptions::Result VornDtpuPDEByCocoa::setOptionAsUser(const std::string& key, const std::string& value)
+{
+    // The panel's own controls join the rule engine when it is built.
+    _buildUi();
+    VornKRMQMgr* engine = m_panePlugInMgr->krmqMgr();
+    if (!engine)
+        return {};
+    if (const auto* controls = engine->controlsFor(key); controls && !controls->empty()) {
+        // A later word on the joined setting replaces what its parts waited for.
+        std::erase_if(m_pendingParts, [&](const auto& entry) {
+            const std::vector<std::string> parts = partsOf(key);
+            return std::find(parts.begin(), parts.end(), entry.first) != parts.end();
+        });
+        return _setUserValue(key, value, describe(key, value));
+    }
+    const std::optional<PlistArray> claimed = supportedPPDOptionKeys();
+    const bool isClaimed = claimed
+        && std::any_of(claimed->begin(), claimed->end(),
+            [&](const PlistValue& entry) { return entry.stringOr() == key; });
+    if (!isClaimed)
+        return {};
+    return _setJoinedPart(key, value);
+}
+
+PDEPanelOptions::Result VornDtpuPDEByCocoa::finishOptions()
+{
+    if (m_pendingParts.empty())
+        return { Outcome::Taken, {} };
+    const auto& [part, value] = m_pendingParts.front();
+    std::string reason = describe(part, value) + " makes no choice the printer offers together with";
+    VornKRMQMgr* engine = m_panePlugInMgr->krmqMgr();
+    for (const std::string& joined : engine ? engine->mainKeywords() : std::vector<std::string>()) {
+        const std::vector<std::string> parts = partsOf(joined);
+        if (std::find(parts.begin(), parts.end(), part) == parts.end())
+            continue;
+        const PlistDict current = canonicalParts(joined, engine->getStringValue(joined).value_or(""));
+        for (const std::string& partner : parts)
+            if (partner != part)
+                reason += " " + partner + "=" + textOf(current, partner);
+        break;
+    }
+    m_pendingParts.clear();
+    return refused(reason);
+}
+
+// A PPD keyword that is one part of a joined main keyword: the joined value
+// made from it and the current values of its partners (with the parts asked
+// for before that still wait), read back to check that it holds every part
+// asked for.
+PDEPanelOptions::Result VornDtpuPDEByCocoa::_setJoinedPart(const std::string& part, const std::string& value)
+{
+    VornKRMQMgr* engine = m_panePlugInMgr->krmqMgr();
+    std::erase_if(m_pendingParts, [&](const auto& entry) { return entry.first == part; });
+    m_pendingParts.emplace_back(part, value);
+    for (const std::string& joined : engine->mainKeywords()) {
+        const std::vector<std::string> parts = partsOf(joined);
+        if (parts.size() < 2 || std::find(parts.begin(), parts.end(), part) == parts.end())
+            continue;
+        PlistDict option = canonicalParts(joined, engine->getStringValue(joined).value_or(""));
+        std::vector<std::pair<std::string, std::string>> asked;
+        for (const auto& [pendingPart, pendingValue] : m_pendingParts) {
+            if (std::find(parts.begin(), parts.end(), pendingPart) == parts.end())
+                continue;
+            option.set(pendingPart, PlistValue(pendingValue));
+            asked.emplace_back(pendingPart, pendingValue);
+        }
+        VornPrintOptionConverter::convertToInternalPpdKeyword(option);
+        const std::string joinedValue = textOf(option, joined);
+        const PlistDict readBack = canonicalParts(joined, joinedValue);
+        const bool holdsAll = !joinedValue.empty()
+            && std::all_of(asked.begin(), asked.end(),
+                [&](const auto& entry) { return textOf(readBack, entry.first) == entry.second; });
+        if (!holdsAll)
+            return { Outcome::Pending, describe(part, value) + " waits for the other parts of " + joined };
+        std::erase_if(m_pendingParts, [&](const auto& entry) {
+            return std::find(parts.begin(), parts.end(), entry.first) != parts.end();
+        });
+        return _setUserValue(joined, joinedValue, describe(part, value));
+    }
+    // Claimed, but no control holds it: the caller cannot set it here.
+    m_pendingParts.pop_back();
     return {};
+}
+
+// A change as the user makes it: the value shown on a control that offers it
+// and the control's notification posted with the new value, so that the rules
+// run and their alerts are answered.
+PDEPanelOptions::Result VornDtpuPDEByCocoa::_setUserValue(
+    const std::string& mainKeyword, const std::string& value, const std::string& asked)
+{
+    VornKRMQMgr* engine = m_panePlugInMgr->krmqMgr();
+    VornKRMQUI* offering = nullptr;
+    for (const QPointer<VornKRMQUI>& control : *engine->controlsFor(mainKeyword)) {
+        if (control && control->isControlEnabled() && !control->isControlHidden()
+            && control->isOfferedValue(value)) {
+            offering = control;
+            break;
+        }
+    }
+    if (!offering)
+        return refused(asked + ": \"" + value + "\" is not offered for " + mainKeyword + " now");
+
+    const PlistDict before = engine->getAllValueDictionary();
+    offering->setStringValue(value);
+    PlistDict info;
+    info.set("Paramater", PlistValue(value));
+    NotificationCenter::defaultCenter().post(mainKeyword, offering, info);
+
+    const std::optional<std::string> now = engine->getStringValue(mainKeyword);
+    _followUserChange(before);
+    if (now != value)
+        return refused(asked + ": refused by the settings' rules; " + mainKeyword + " stays "
+            + now.value_or(std::string("unset")));
+    return { Outcome::Taken, {} };
+}
+
+// The print option follows the change as in the dialog: the panel's own
+// entries gathered from its controls, the entries of the panes that the
+// change touched from the manager.
+void VornDtpuPDEByCocoa::_followUserChange(const PlistDict& before)
+{
+    if (!m_printOption)
+        m_printOption = PlistDict();
+    const std::optional<PlistDict> after
+        = m_panePlugInMgr->gatherPrintOptionValues(nullptr, 0, false, false, 0);
+    PlistDict panelEntries;
+    _gatherValuesFromPane(panelEntries);
+    if (after) {
+        for (const auto& [keyword, value] : *after) {
+            const PlistValue* old = before.find(keyword);
+            if (panelEntries.contains(keyword) || (old && *old == value))
+                continue;
+            m_printOption->set(keyword, value);
+        }
+    }
+    _gatherValuesFromPane(*m_printOption);
 }
 
 } // namespace vorn

@@ -9,6 +9,9 @@
 #include <cups/cups.h>
 
 #include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -97,6 +100,22 @@ protected:
         return readFile(record);
     }
 
+    // The options of one job printed with these arguments, as the filter
+    // got them; empty when the job did not go out.
+    std::map<std::string, std::string> printedOptions(std::vector<std::string> args)
+    {
+        std::error_code ec;
+        fs::remove(m_dir / "out/record", ec);
+        args.insert(args.begin(), { "--batch", "-d", "vorntest" });
+        args.push_back(kSample);
+        const auto result = vornPrint(args);
+        EXPECT_EQ(result.status, 0) << result.err;
+        if (result.status != 0)
+            return {};
+        const auto record = recordFields(waitForRecord());
+        return parseOptions(record.count("options") ? record.at("options") : "");
+    }
+
     // Declared first, so cupsd has stopped before its folder goes. Under
     // /tmp, which cupsd's filters reach when they run as another user.
     vorn::test::TemporaryFolder m_folder { "/tmp" };
@@ -148,4 +167,69 @@ TEST_F(CupsEndToEndTest, QueueInfoAndUnknownQueue)
     EXPECT_EQ(result.status, 2);
     EXPECT_NE(result.err.find("vorn-print: no CUPS queue named \"no-such-queue\""), std::string::npos)
         << result.err;
+}
+
+// Every option of the main panel and of the "Page" pane, each set to a value
+// other than its default, arrives under its canonical keyword: a PPD choice
+// as Keyword=Choice, anything else under the panel's prefix.
+TEST_F(CupsEndToEndTest, EveryPanelOptionArrivesInCanonicalForm)
+{
+    const std::string prefix = "com.tavric.print.PrintSettingsTicket.";
+    struct Case {
+        std::string option; // -o
+        std::map<std::string, std::string> arrives;
+    };
+    // Each job takes the options of one row of this table; the options of a
+    // job do not constrain each other.
+    const std::vector<std::vector<Case>> jobs = {
+        {
+            { "DuplexMode=DuplexTumble", { { "DuplexMode", "DuplexTumble" } } },
+            { "PagePrintOnCenter=True", { { "PagePrintOnCenter", "True" } } },
+            { "ColorMode=Grayscale", { { "ColorMode", "Grayscale" } } },
+            { "StapleMode=TopRightCorner", { { "StapleMode", "TopRightCorner" } } },
+            { "Punch_PunchHoles=LeftHoles2", { { "Punch", "Left" }, { "PunchHoles", "Holes2" } } },
+            { "Fold=ZfoldLeftBind", { { "Fold", "ZfoldLeftBind" } } },
+            { "OutputTray=D3finishertray", { { "OutputTray", "D3finishertray" } } },
+            { "OffsetMode=Set", { { "OffsetMode", "Set" } } },
+            { "QVInputSlot=Tray2", { { "QVInputSlot", "Tray2" }, { "InputSlot", "Tray2" } } },
+            { "PageSize=A3", { { "PageSize", "A3" } } },
+            { "PaperType_MediaTypeTabbed_MediaTypeCoatingMaterial_MediaTypePreprinted_MediaTypeDrilled_"
+              "PaperTypeCustomNumber=Coated_False_Gloss_False_False_0",
+                { { prefix + "PaperType", "Coated" }, { prefix + "MediaTypeCoatingMaterial", "Gloss" } } },
+            { "MediaTypeWeight=G81to91", { { prefix + "MediaTypeWeight", "G81to91" } } },
+            { "PaperColor=Ivory", { { prefix + "PaperColor", "Ivory" } } },
+            { "PaperTypeBypass_MediaTypeTabbedBypass_MediaTypeCoatingMaterialBypass_"
+              "MediaTypePreprintedBypass_"
+              "MediaTypeDrilledBypass_PaperTypeCustomNumberBypass=Recycled_False_None_False_False_0",
+                { { prefix + "PaperTypeBypass", "Recycled" } } },
+            { "MediaTypeWeightBypass=G75to80", { { prefix + "MediaTypeWeightBypass", "G75to80" } } },
+            { "PaperColorBypass=Blue", { { prefix + "PaperColorBypass", "Blue" } } },
+        },
+        {
+            // The parts of the joined punch setting, as a job's options name them.
+            { "Punch=Right", { { "Punch", "Right" } } },
+            { "PunchHoles=Holes3", { { "PunchHoles", "Holes3" } } },
+            { "AutoTraySettingToBypass=True", { { "AutoTraySettingToBypass", "True" } } },
+            { "PaperType_MediaTypeTabbed_MediaTypeCoatingMaterial_MediaTypePreprinted_MediaTypeDrilled_"
+              "PaperTypeCustomNumber=Custom_False_None_False_False_0",
+                { { prefix + "PaperType", "Custom" } } },
+            { "PaperTypeCustomName=\"Tavric 120, '%' coated\"",
+                { { prefix + "PaperTypeCustomName", "Tavric 120%x2C %x27%x25%x27 coated" } } },
+            { "MediaTypeSequence=1-3", { { prefix + "MediaTypeSequence", "1-3" } } },
+        },
+    };
+    for (const auto& job : jobs) {
+        std::vector<std::string> args;
+        for (const Case& c : job) {
+            args.push_back("-o");
+            args.push_back(c.option);
+        }
+        const auto options = printedOptions(args);
+        for (const Case& c : job) {
+            for (const auto& [keyword, value] : c.arrives) {
+                const auto it = options.find(keyword);
+                EXPECT_EQ(it == options.end() ? "<missing>" : it->second, value) << c.option;
+            }
+        }
+    }
 }

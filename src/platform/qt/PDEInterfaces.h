@@ -69,6 +69,7 @@ public:
         NotMine, // neither a main keyword of the panel or its panes nor a PPD key it claims
         Taken, // set; the rules may have changed other settings (their alerts were shown)
         Refused, // not offered, reverted by an answer of No, or an unrestorable conflict
+        Pending, // one part of a joined setting, kept until its partners make a choice
     };
     struct Result {
         Outcome outcome = Outcome::NotMine;
@@ -78,6 +79,8 @@ public:
     virtual ~PDEPanelOptions() = default;
     // Sets KEY=VALUE as a user change, through the rule engine.
     virtual Result setOptionAsUser(const std::string& key, const std::string& value) = 0;
+    // After the last option: Refused for a part still Pending, else Taken.
+    virtual Result finishOptions() = 0;
 };
 
 class VORN_PLATFORM_QT_EXPORT PDEPlugIn : public PrincipalObject {
