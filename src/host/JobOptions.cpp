@@ -21,9 +21,13 @@ JobOptions JobOptions::build(const HostPpd& ppd, const PrintSettings& settings, 
         options.set(keyword, choice);
     for (const auto& [key, value] : settings.entries())
         options.set(key, value);
-    // The panel keeps the tray in its own settings key; the filter and CUPS
-    // read the PPD's InputSlot, so a slot the PPD knows wins over the mark.
-    if (auto slot = settings.value(kInputSlotSetting); slot && ppd.hasChoice(kInputSlotKeyword, *slot))
+    // The panel keeps the tray in its own settings key, or as the marked
+    // choice of a PPD that has that option; the filter and CUPS read the
+    // PPD's InputSlot, so a slot the PPD knows wins over InputSlot's mark.
+    std::optional<std::string> slot = settings.value(kInputSlotSetting);
+    if (!slot && ppd.hasOption(kInputSlotSetting))
+        slot = ppd.markedChoice(kInputSlotSetting);
+    if (slot && ppd.hasChoice(kInputSlotKeyword, *slot))
         options.set(kInputSlotKeyword, *slot);
     options.set("copies", std::to_string(copies));
     options.set("collate", settings.collate() ? "true" : "false");

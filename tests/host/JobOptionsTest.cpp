@@ -65,6 +65,13 @@ TEST(JobOptions, InputSlotSettingWinsWhenThePpdOffersIt)
     const JobOptions unknown = JobOptions::build(*ppd, settings, 1);
     EXPECT_EQ(unknown.value("InputSlot"), "Tray1");
     EXPECT_EQ(unknown.value("QVInputSlot"), "Tray9");
+
+    // The press's PPD has the tray as an option of its own, marked by the panel.
+    std::string error;
+    auto press = HostPpd::open(VORN_BINARY_DIR "/resources/ppd/TavricPress.ppd", &error);
+    ASSERT_TRUE(press) << error;
+    ASSERT_TRUE(press->markChoice("QVInputSlot", "Tray2"));
+    EXPECT_EQ(JobOptions::build(*press, PrintSettings(), 1).value("InputSlot"), "Tray2");
 }
 
 TEST(JobOptions, EveryOptionStaysOnItsLine)
