@@ -101,6 +101,11 @@ std::string HostPpd::markedChoice(const std::string& keyword) const
     return marked.stringOr();
 }
 
+std::string HostPpd::defaultChoice(const std::string& keyword) const
+{
+    return m_file->defaultChoice(keyword).value_or("");
+}
+
 std::vector<std::pair<std::string, std::string>> HostPpd::markedChoices() const
 {
     std::vector<std::pair<std::string, std::string>> marked;

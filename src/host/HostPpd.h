@@ -37,6 +37,8 @@ public:
     bool markChoice(const std::string& keyword, const std::string& choice);
     // The marked choice of an option; empty when none is marked.
     std::string markedChoice(const std::string& keyword) const;
+    // The option's default choice as the PPD gives it; empty without one.
+    std::string defaultChoice(const std::string& keyword) const;
     // Every option's marked choice as (keyword, choice), in the PPD's order.
     std::vector<std::pair<std::string, std::string>> markedChoices() const;
 

@@ -24,9 +24,12 @@ JobOptions JobOptions::build(const HostPpd& ppd, const PrintSettings& settings, 
     // The panel keeps the tray in its own settings key, or as the marked
     // choice of a PPD that has that option; the filter and CUPS read the
     // PPD's InputSlot, so a slot the PPD knows wins over InputSlot's mark.
+    // The tray option left at its default chose nothing, and InputSlot
+    // keeps what was given for it.
     std::optional<std::string> slot = settings.value(kInputSlotSetting);
-    if (!slot && ppd.hasOption(kInputSlotSetting))
-        slot = ppd.markedChoice(kInputSlotSetting);
+    if (const std::string marked = ppd.markedChoice(kInputSlotSetting);
+        !slot && !marked.empty() && marked != ppd.defaultChoice(kInputSlotSetting))
+        slot = marked;
     if (slot && ppd.hasChoice(kInputSlotKeyword, *slot))
         options.set(kInputSlotKeyword, *slot);
     options.set("copies", std::to_string(copies));

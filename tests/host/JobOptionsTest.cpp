@@ -70,6 +70,8 @@ TEST(JobOptions, InputSlotSettingWinsWhenThePpdOffersIt)
     std::string error;
     auto press = HostPpd::open(VORN_BINARY_DIR "/resources/ppd/TavricPress.ppd", &error);
     ASSERT_TRUE(press) << error;
+    ASSERT_TRUE(press->markChoice("InputSlot", "Tray3"));
+    EXPECT_EQ(JobOptions::build(*press, PrintSettings(), 1).value("InputSlot"), "Tray3");
     ASSERT_TRUE(press->markChoice("QVInputSlot", "Tray2"));
     EXPECT_EQ(JobOptions::build(*press, PrintSettings(), 1).value("InputSlot"), "Tray2");
 }
