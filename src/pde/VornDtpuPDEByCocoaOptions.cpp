@@ -145,15 +145,18 @@ PDEPanelOptions::Result VornDtpuPDEByCocoa::_setUserValue(
     const std::string& mainKeyword, const std::string& value, const std::string& asked)
 {
     VornKRMQMgr* engine = m_panePlugInMgr->krmqMgr();
+    // Every control the user could reach must offer it: the device lists
+    // narrow the panel's copy of a setting and a pane's alike.
     VornKRMQUI* offering = nullptr;
+    bool offered = true;
     for (const QPointer<VornKRMQUI>& control : *engine->controlsFor(mainKeyword)) {
-        if (control && control->isControlEnabled() && !control->isControlHidden()
-            && control->isOfferedValue(value)) {
+        if (!control || !control->isControlEnabled() || control->isControlHidden())
+            continue;
+        offered = offered && control->isOfferedValue(value);
+        if (!offering)
             offering = control;
-            break;
-        }
     }
-    if (!offering)
+    if (!offering || !offered)
         return refused(asked + ": \"" + value + "\" is not offered for " + mainKeyword + " now");
 
     const PlistDict before = engine->getAllValueDictionary();

@@ -8,13 +8,14 @@
 
 #include <cups/cups.h>
 
+#include <algorithm>
 #include <filesystem>
-#include <map>
-#include <string>
-#include <vector>
 #include <fstream>
+#include <map>
 #include <sstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace fs = std::filesystem;
 using vorn::test::runProcess;
@@ -116,6 +117,18 @@ protected:
         return parseOptions(record.count("options") ? record.at("options") : "");
     }
 
+    // The job.options form of recorded options (one name=value a line), as
+    // the host writes it for an earlier job.
+    fs::path writeJobOptions(const std::string& name, const std::map<std::string, std::string>& options)
+    {
+        std::string text = "copies=1\n";
+        for (const auto& [key, value] : options)
+            text += key + "=" + value + "\n";
+        const fs::path file = m_dir / name;
+        std::ofstream(file, std::ios::binary) << text;
+        return file;
+    }
+
     // Declared first, so cupsd has stopped before its folder goes. Under
     // /tmp, which cupsd's filters reach when they run as another user.
     vorn::test::TemporaryFolder m_folder { "/tmp" };
@@ -208,7 +221,7 @@ TEST_F(CupsEndToEndTest, EveryPanelOptionArrivesInCanonicalForm)
         {
             // The parts of the joined punch setting, as a job's options name them.
             { "Punch=Right", { { "Punch", "Right" } } },
-            { "PunchHoles=Holes3", { { "PunchHoles", "Holes3" } } },
+            { "PunchHoles=Holes4", { { "PunchHoles", "Holes4" } } },
             { "AutoTraySettingToBypass=True", { { "AutoTraySettingToBypass", "True" } } },
             { "PaperType_MediaTypeTabbed_MediaTypeCoatingMaterial_MediaTypePreprinted_MediaTypeDrilled_"
               "PaperTypeCustomNumber=Custom_False_None_False_False_0",
@@ -232,4 +245,73 @@ TEST_F(CupsEndToEndTest, EveryPanelOptionArrivesInCanonicalForm)
             }
         }
     }
+}
+
+namespace {
+
+// What the panels and the PPD decide in a job's options; CUPS adds the rest.
+std::map<std::string, std::string> panelPart(const std::map<std::string, std::string>& options)
+{
+    static const std::vector<std::string> ppdKeywords = [] {
+        std::vector<std::string> keywords;
+        std::istringstream in(readFile(kSamplePpd));
+        for (std::string line; std::getline(in, line);)
+            if (line.starts_with("*OpenUI *"))
+                keywords.push_back(line.substr(9, line.find_first_of("/:", 9) - 9));
+        return keywords;
+    }();
+    std::map<std::string, std::string> part;
+    for (const auto& [key, value] : options)
+        if (key.starts_with("com.tavric.print.PrintSettingsTicket.")
+            || std::find(ppdKeywords.begin(), ppdKeywords.end(), key) != ppdKeywords.end())
+            part.emplace(key, value);
+    return part;
+}
+
+} // namespace
+
+// A job name with "%", "'" and "," travels escaped; an earlier job's options
+// given to --settings make the same job again.
+TEST_F(CupsEndToEndTest, SettingsOfAnEarlierJobGiveTheSameOptions)
+{
+    const std::string prefix = "com.tavric.print.PrintSettingsTicket.";
+    const std::string escapedName = "Q4%x2C 50%x25 %x27final%x27"; // Q4, 50% 'final'
+    const fs::path start = writeJobOptions("start.options",
+        { { "collate", "true" }, { prefix + "QVSpecificJobName", "Input" },
+            { prefix + "JobName", escapedName }, { "StapleMode", "TopLeftCorner" }, { "PageSize", "A3" } });
+    const auto first = printedOptions({ "--settings", start.string(), "-o", "ColorMode=Grayscale" });
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first.count(prefix + "JobName") ? first.at(prefix + "JobName") : "<missing>", escapedName);
+    EXPECT_EQ(
+        first.count(prefix + "QVSpecificJobName") ? first.at(prefix + "QVSpecificJobName") : "", "Input");
+    EXPECT_EQ(first.count("StapleMode") ? first.at("StapleMode") : "", "TopLeftCorner");
+    EXPECT_EQ(first.count("ColorMode") ? first.at("ColorMode") : "", "Grayscale");
+
+    const auto again = printedOptions({ "--settings", writeJobOptions("first.options", first).string() });
+    EXPECT_EQ(panelPart(again), panelPart(first));
+}
+
+// A pair the PPD's UIConstraints forbid: the panel's rules ask, and the
+// answer decides between no job and a job with the conflict resolved.
+TEST_F(CupsEndToEndTest, ConflictingOptionsRefusedOrResolvedByTheAnswer)
+{
+    const std::vector<std::string> pair
+        = { "-o", "StapleMode=Saddle", "-o", "Punch=Left", "-o", "PunchHoles=Holes2" };
+    std::error_code ec;
+    fs::remove(m_dir / "out/record", ec);
+    std::vector<std::string> args = { "--batch", "--answer", "no", "-d", "vorntest" };
+    args.insert(args.end(), pair.begin(), pair.end());
+    args.push_back(kSample);
+    const auto refused = vornPrint(args);
+    EXPECT_EQ(refused.status, 3) << refused.err;
+    EXPECT_NE(refused.err.find("PunchHoles=Holes2"), std::string::npos) << refused.err;
+    EXPECT_EQ(refused.out, "");
+    EXPECT_FALSE(waitFor([&] { return fs::exists(m_dir / "out/record"); }, std::chrono::seconds(2)));
+
+    std::vector<std::string> yes = { "--answer", "yes" };
+    yes.insert(yes.end(), pair.begin(), pair.end());
+    const auto resolved = printedOptions(yes);
+    EXPECT_EQ(resolved.count("Punch") ? resolved.at("Punch") : "", "Left");
+    EXPECT_EQ(resolved.count("PunchHoles") ? resolved.at("PunchHoles") : "", "Holes2");
+    EXPECT_EQ(resolved.count("StapleMode") ? resolved.at("StapleMode") : "", "None");
 }

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -180,11 +181,11 @@ TEST(PanelOptions, LastOfCopiesAndCollationWins)
     struct Case {
         std::vector<std::string> args;
         int copies;
-        bool collate;
+        std::optional<bool> collate;
     };
     const std::vector<Case> cases = {
-        { { "-n", "3", "-o", "copies=5" }, 5, true },
-        { { "-o", "copies=5", "-n", "3" }, 3, true },
+        { { "-n", "3", "-o", "copies=5" }, 5, std::nullopt },
+        { { "-o", "copies=5", "-n", "3" }, 3, std::nullopt },
         { { "-o", "copies=2 collate=false", "-n", "4", "--collate" }, 4, true },
         { { "--collate", "-n", "4", "-o", "collate=false copies=7" }, 7, false },
     };

@@ -65,12 +65,6 @@ private:
     std::unique_ptr<VornDtpuPDEByCocoa> m_panel;
 };
 
-void removeChoice(vorn::VornKRMQMgr& engine, const std::string& key, const std::string& choice)
-{
-    for (const auto& control : *engine.controlsFor(key))
-        control->removePopupButtonArray({ choice });
-}
-
 } // namespace
 
 TEST(VornDtpuPDEByCocoaOptions, OutcomesOfOneOption)
@@ -93,13 +87,33 @@ TEST(VornDtpuPDEByCocoaOptions, OutcomesOfOneOption)
         { "a pane's choice", 0, none, "PageSize", "A3", Outcome::Taken, "PageSize", "A3", 0 },
         { "the current value again", 0, none, "PageSize", "A4", Outcome::Taken, "PageSize", "A4", 0 },
         { "an unknown value", 0, none, "PageSize", "Folio", Outcome::Refused, "PageSize", "A4", 0 },
-        { "a value the device lists removed", 0,
-            [](OptionsFixture& f) { removeChoice(f.engine(), "QVInputSlot", "Tray4"); }, "QVInputSlot",
-            "Tray4", Outcome::Refused, "QVInputSlot", "AutoSelect", 0 },
+        { "a value the device lists removed", 0, none, "QVInputSlot", "TrayA1_1", Outcome::Refused,
+            "QVInputSlot", "AutoSelect", 0 },
+        { "a joined value the device lists removed", 0,
+            [](OptionsFixture& f) {
+                ASSERT_EQ(f.panel().setOptionAsUser("Punch", "Left").outcome, Outcome::Pending);
+            },
+            "PunchHoles", "Holes3", Outcome::Refused, "Punch_PunchHoles", "None", 0 },
         { "a conflict answered yes", 0, transparency, "PageSize", "A3", Outcome::Taken, kPaperType,
             "Unspecified_False_None_False_False_0", 1 },
         { "a conflict answered no", 1, transparency, "PageSize", "A3", Outcome::Refused, "PageSize", "A4",
             1 },
+        { "a part of a joined setting, its partner asked before", 0,
+            [](OptionsFixture& f) {
+                ASSERT_EQ(f.panel().setOptionAsUser("Punch", "Left").outcome, Outcome::Pending);
+            },
+            "PunchHoles", "Holes2", Outcome::Taken, "Punch_PunchHoles", "LeftHoles2", 0 },
+        { "a part of a joined setting, its partner current", 0,
+            [](OptionsFixture& f) {
+                ASSERT_EQ(
+                    f.panel().setOptionAsUser("Punch_PunchHoles", "LeftHoles4").outcome, Outcome::Taken);
+            },
+            "Punch", "Right", Outcome::Taken, "Punch_PunchHoles", "RightHoles4", 0 },
+        { "a panel control's conflict answered no", 1,
+            [](OptionsFixture& f) {
+                ASSERT_EQ(f.panel().setOptionAsUser("StapleMode", "Saddle").outcome, Outcome::Taken);
+            },
+            "Punch_PunchHoles", "LeftHoles2", Outcome::Refused, "StapleMode", "Saddle", 1 },
         { "a key of no control", 0, none, "note", "x", Outcome::NotMine, "PageSize", "A4", 0 },
         { "a PPD option the panel does not claim", 0, none, "Resolution", "600dpi", Outcome::NotMine,
             "PageSize", "A4", 0 },
@@ -119,4 +133,20 @@ TEST(VornDtpuPDEByCocoaOptions, OutcomesOfOneOption)
         EXPECT_EQ(f.alerts() - alertsBefore, c.alerts);
         EXPECT_EQ(f.panel().finishOptions().outcome, Outcome::Taken);
     }
+}
+
+TEST(VornDtpuPDEByCocoaOptions, APartLeftWaitingIsRefusedAtTheEnd)
+{
+    OptionsFixture f(0);
+    ASSERT_EQ(f.panel().setOptionAsUser("Punch", "Left").outcome, Outcome::Pending);
+    EXPECT_EQ(f.value("Punch_PunchHoles"), "None");
+    const PDEPanelOptions::Result left = f.panel().finishOptions();
+    EXPECT_EQ(left.outcome, Outcome::Refused);
+    EXPECT_NE(left.reason.find("Punch=Left"), std::string::npos) << left.reason;
+    EXPECT_NE(left.reason.find("PunchHoles=None"), std::string::npos) << left.reason;
+
+    // The joined setting given whole replaces what its parts waited for.
+    ASSERT_EQ(f.panel().setOptionAsUser("Punch", "Top").outcome, Outcome::Pending);
+    ASSERT_EQ(f.panel().setOptionAsUser("Punch_PunchHoles", "None").outcome, Outcome::Taken);
+    EXPECT_EQ(f.panel().finishOptions().outcome, Outcome::Taken);
 }
