@@ -2,6 +2,7 @@
 
 #include "controls/VornKRMQMgr.h"
 #include "controls/VornKRMQUI.h"
+#include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "ppd/conversion/VornPrintOptionConverter.h"
 
@@ -10,6 +11,8 @@
 namespace vorn {
 
 namespace {
+
+constexpr const char* kQVInputSlot = "QVInputSlot";
 
 std::vector<std::string> partsOf(const std::string& joined)
 {
@@ -56,8 +59,15 @@ PDEPanelOptions::Result refused(std::string reason)
 
 PDEPanelOptions::Result VornDtpuPDEByCocoa::setOptionAsUser(const std::string& key, const std::string& value)
 {
-    // The panel's own controls join the rule engine when it is built.
-    _buildUi();
+    // The panel's own settings join the rule engine and the defaults when it
+    // is built; built now, it reads the job's settings again so that they
+    // hold its own entries too.
+    if (!m_isInitializedUi) {
+        _buildUi();
+        std::string error;
+        if (m_isInitializedUi && !restoreValues(&error))
+            Log::write("###Error:settings not restored before the command line's options: " + error);
+    }
     VornKRMQMgr* engine = m_panePlugInMgr->krmqMgr();
     if (!engine)
         return {};
@@ -193,6 +203,12 @@ void VornDtpuPDEByCocoa::_followUserChange(const PlistDict& before)
         }
     }
     _gatherValuesFromPane(*m_printOption);
+    // The dialog's input slot setting follows the tray as it does while the
+    // panel is shown; a slot kept from an earlier job must not override it.
+    const PlistValue* slotBefore = before.find(kQVInputSlot);
+    const PlistValue* slotAfter = after ? after->find(kQVInputSlot) : nullptr;
+    if (slotAfter && (!slotBefore || !(*slotBefore == *slotAfter)))
+        setQVInputSlot(slotAfter->stringOr());
 }
 
 } // namespace vorn
