@@ -2,14 +2,21 @@
 
 #include "controls/VornKRMQMgr.h"
 #include "controls/VornKRMQUI.h"
+#include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "ppd/conversion/VornPrintOptionConverter.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace vorn {
 
 namespace {
+
+constexpr const char* kQVInputSlot = "QVInputSlot";
+// The main keywords of the panel's own controls, registered once it is built.
+constexpr const char* kOwnKeywords[] = { "AutoTraySettingToBypass", "DuplexMode", "PagePrintOnCenter",
+    "ColorMode", "StapleMode", "Punch_PunchHoles", "Fold", "OutputTray", "OffsetMode", "QVInputSlot" };
 
 std::vector<std::string> partsOf(const std::string& joined)
 {
@@ -56,23 +63,36 @@ PDEPanelOptions::Result refused(std::string reason)
 
 PDEPanelOptions::Result VornDtpuPDEByCocoa::setOptionAsUser(const std::string& key, const std::string& value)
 {
-    // The panel's own controls join the rule engine when it is built.
-    _buildUi();
     VornKRMQMgr* engine = m_panePlugInMgr->krmqMgr();
     if (!engine)
         return {};
-    if (const auto* controls = engine->controlsFor(key); controls && !controls->empty()) {
-        // A later word on the joined setting replaces what its parts waited for.
-        std::erase_if(m_pendingParts, [&](const auto& entry) {
-            const std::vector<std::string> parts = partsOf(key);
-            return std::find(parts.begin(), parts.end(), entry.first) != parts.end();
-        });
-        return _setUserValue(key, value, describe(key, value));
-    }
     const std::optional<PlistArray> claimed = supportedPPDOptionKeys();
     const bool isClaimed = claimed
         && std::any_of(claimed->begin(), claimed->end(),
             [&](const PlistValue& entry) { return entry.stringOr() == key; });
+    const bool isOwn
+        = std::find(std::begin(kOwnKeywords), std::end(kOwnKeywords), key) != std::end(kOwnKeywords);
+    const auto* registered = engine->controlsFor(key);
+    // A key of no setting leaves the panel as it is, unbuilt if it was.
+    if (!isClaimed && !isOwn && (!registered || registered->empty()))
+        return {};
+    // The panel's own settings join the rule engine and the defaults when it
+    // is built; built now, it reads the job's settings again so that they
+    // hold its own entries too.
+    if (!m_isInitializedUi) {
+        _buildUi();
+        std::string error;
+        if (m_isInitializedUi && !restoreValues(&error))
+            Log::write("###Error:settings not restored before the command line's options: " + error);
+    }
+    if (const auto* controls = engine->controlsFor(key); controls && !controls->empty()) {
+        // A later word on the joined setting replaces what its parts waited for.
+        const std::vector<std::string> parts = partsOf(key);
+        std::erase_if(m_pendingParts, [&](const auto& entry) {
+            return std::find(parts.begin(), parts.end(), entry.first) != parts.end();
+        });
+        return _setUserValue(key, value, describe(key, value));
+    }
     if (!isClaimed)
         return {};
     return _setJoinedPart(key, value);
@@ -193,6 +213,12 @@ void VornDtpuPDEByCocoa::_followUserChange(const PlistDict& before)
         }
     }
     _gatherValuesFromPane(*m_printOption);
+    // The dialog's input slot setting follows the tray as it does while the
+    // panel is shown; a slot kept from an earlier job must not override it.
+    const PlistValue* slotBefore = before.find(kQVInputSlot);
+    const PlistValue* slotAfter = after ? after->find(kQVInputSlot) : nullptr;
+    if (slotAfter && (!slotBefore || !(*slotBefore == *slotAfter)))
+        setQVInputSlot(slotAfter->stringOr());
 }
 
 } // namespace vorn

@@ -193,11 +193,12 @@ TEST_F(CupsEndToEndTest, EveryPanelOptionArrivesInCanonicalForm)
         std::map<std::string, std::string> arrives;
     };
     // Each job takes the options of one row of this table; the options of a
-    // job do not constrain each other.
+    // job do not constrain each other. CUPS hands the filter a Boolean
+    // choice as an IPP boolean: "true".
     const std::vector<std::vector<Case>> jobs = {
         {
             { "DuplexMode=DuplexTumble", { { "DuplexMode", "DuplexTumble" } } },
-            { "PagePrintOnCenter=True", { { "PagePrintOnCenter", "True" } } },
+            { "PagePrintOnCenter=True", { { "PagePrintOnCenter", "true" } } },
             { "ColorMode=Grayscale", { { "ColorMode", "Grayscale" } } },
             { "StapleMode=TopRightCorner", { { "StapleMode", "TopRightCorner" } } },
             { "Punch_PunchHoles=LeftHoles2", { { "Punch", "Left" }, { "PunchHoles", "Holes2" } } },
@@ -222,7 +223,7 @@ TEST_F(CupsEndToEndTest, EveryPanelOptionArrivesInCanonicalForm)
             // The parts of the joined punch setting, as a job's options name them.
             { "Punch=Right", { { "Punch", "Right" } } },
             { "PunchHoles=Holes4", { { "PunchHoles", "Holes4" } } },
-            { "AutoTraySettingToBypass=True", { { "AutoTraySettingToBypass", "True" } } },
+            { "AutoTraySettingToBypass=True", { { "AutoTraySettingToBypass", "true" } } },
             { "PaperType_MediaTypeTabbed_MediaTypeCoatingMaterial_MediaTypePreprinted_MediaTypeDrilled_"
               "PaperTypeCustomNumber=Custom_False_None_False_False_0",
                 { { prefix + "PaperType", "Custom" } } },

@@ -87,7 +87,8 @@ std::optional<std::pair<std::string, std::string>> settingFor(vorn::VornKRMQMgr&
         const bool part = !whole && ("_" + keyword + "_").find("_" + c.keyword + "_") != std::string::npos;
         if (!whole && !part)
             continue;
-        for (const vorn::ControlChoice& choice : engine.controlsFor(keyword)->front()->description().choices) {
+        for (const vorn::ControlChoice& choice :
+            engine.controlsFor(keyword)->front()->description().choices) {
             const std::string value = part ? partOf(keyword, choice.choice, c.keyword) : choice.choice;
             if (!choice.separator && !isOff(value) && (c.choice.empty() || value == c.choice))
                 return std::make_pair(keyword, choice.choice);
@@ -137,8 +138,9 @@ TEST(UIConstraintsWalk, ThePanelRefusesOrResolvesEveryPair)
                 // An option no control of the panel has: the panel never
                 // marks it, so the pair is left to the host's check.
                 const Constrained& foreign = one ? second : first;
-                EXPECT_EQ(panel.setOptionAsUser(foreign.keyword, foreign.choice.empty() ? "x" : foreign.choice)
-                              .outcome,
+                EXPECT_EQ(
+                    panel.setOptionAsUser(foreign.keyword, foreign.choice.empty() ? "x" : foreign.choice)
+                        .outcome,
                     Outcome::NotMine);
                 PlistDict option = engine.getAllValueDictionary();
                 vorn::VornPrintOptionConverter::convertToCanonicalPpdKeyword(option, true);

@@ -48,6 +48,7 @@ public:
     }
 
     VornDtpuPDEByCocoa& panel() { return *m_panel; }
+    vorn::VornPpdFile& ppd() { return *m_ppd; }
     vorn::VornKRMQMgr& engine() { return *VornPanePlugInMgr::sharedInstance()->krmqMgr(); }
     std::string value(const std::string& key) { return engine().getStringValue(key).value_or("<none>"); }
     std::string printOption(const std::string& key)
@@ -149,4 +150,19 @@ TEST(VornDtpuPDEByCocoaOptions, APartLeftWaitingIsRefusedAtTheEnd)
     ASSERT_EQ(f.panel().setOptionAsUser("Punch", "Top").outcome, Outcome::Pending);
     ASSERT_EQ(f.panel().setOptionAsUser("Punch_PunchHoles", "None").outcome, Outcome::Taken);
     EXPECT_EQ(f.panel().finishOptions().outcome, Outcome::Taken);
+}
+
+// Restored before the panel was built, the panel's own settings survive the
+// first option that builds it.
+TEST(VornDtpuPDEByCocoaOptions, TheFirstOptionKeepsWhatWasRestored)
+{
+    OptionsFixture f(0);
+    ASSERT_TRUE(f.ppd().markOption("StapleMode", "TopLeftCorner"));
+    ASSERT_FALSE(f.panel().isInitializedUi());
+    std::string error;
+    ASSERT_TRUE(f.panel().restoreValues(&error)) << error;
+    ASSERT_EQ(f.panel().setOptionAsUser("ColorMode", "Grayscale").outcome, Outcome::Taken);
+    EXPECT_EQ(f.value("StapleMode"), "TopLeftCorner");
+    EXPECT_EQ(f.printOption("StapleMode"), "TopLeftCorner");
+    EXPECT_EQ(f.printOption("ColorMode"), "Grayscale");
 }
