@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -470,15 +471,57 @@ TEST_F(VornDtpuPDEByCocoaBuild, RestoringWhileNotShownLeavesTheDialogsOwnControl
     EXPECT_EQ(host.settings.value("QVInputSlot"), "Tray3");
 }
 
-TEST_F(VornDtpuPDEByCocoaBuild, ButtonsRunTheirActions)
+TEST_F(VornDtpuPDEByCocoaBuild, ButtonsRunTheirActionsWhileThePanelLives)
 {
     FakePrintHost host;
+    auto panel = std::make_unique<VornDtpuPDEByCocoa>(&host, pdeBundle());
+    QWidget window;
+    QWidget* view = panel->panelView();
+    view->setParent(&window);
+    panel->willShow();
+    userChange(panelControl(*panel, "Fold"), "Bifold");
+    ASSERT_EQ(entry(panel->printOption(), "Fold"), "Bifold");
+    auto* revert = view->findChild<QPushButton*>("_revertToDefaultSettingsButton");
+    revert->click();
+    EXPECT_EQ(entry(panel->printOption(), "Fold"), "None");
+
+    // The host's window keeps the view after the panel is gone (a printer
+    // switch); its buttons no longer reach the panel.
+    panel.reset();
+    revert->click();
+}
+
+TEST_F(VornDtpuPDEByCocoaBuild, TabOrderFollowsTheColumns)
+{
+    auto ppd = samplePressPpd(); // finishing shown: the press has its units
+    FakePrintHost host;
+    host.ppd = ppd->ppdFile();
     VornDtpuPDEByCocoa panel(&host, pdeBundle());
     panel.willShow();
-    userChange(panelControl(panel, "Fold"), "Bifold");
-    ASSERT_EQ(entry(panel.printOption(), "Fold"), "Bifold");
-    panel.panelView()->findChild<QPushButton*>("_revertToDefaultSettingsButton")->click();
-    EXPECT_EQ(entry(panel.printOption(), "Fold"), "None");
+    QWidget* view = panel.panelView();
+    // Each place in the chain: a button by name, or the first input of an option control.
+    auto placeOf = [&](QWidget* widget) -> std::string {
+        for (QWidget* up = widget; up && up != view; up = up->parentWidget())
+            if (auto* control = qobject_cast<VornKRMQUI*>(up); control && control->parentWidget() == view)
+                return control->mainKeyword();
+        return widget->objectName().toStdString();
+    };
+    std::vector<std::string> order;
+    QWidget* start = view->findChild<QPushButton*>("_jobNameButton");
+    QWidget* widget = start;
+    do {
+        if (widget->isVisibleTo(view) && (widget->focusPolicy() & Qt::TabFocus)) {
+            const std::string place = placeOf(widget);
+            if (order.empty() || order.back() != place)
+                order.push_back(place);
+        }
+        widget = widget->nextInFocusChain();
+    } while (widget && widget != start && view->isAncestorOf(widget));
+    const std::vector<std::string> expected = { "_jobNameButton", "QVInputSlot",
+        "_automaticPaperTraySelectionButton", "_bypassPaperTraySelectionButton", "DuplexMode", "ColorMode",
+        "PagePrintOnCenter", "StapleMode", "Punch_PunchHoles", "Fold", "OutputTray", "OffsetMode",
+        "AutoTraySettingToBypass", "_showDetailedSettingsButton", "_revertToDefaultSettingsButton" };
+    EXPECT_EQ(order, expected);
 }
 
 TEST_F(VornDtpuPDEByCocoaBuild, NothingClippedOrOverlappingInEnglishAndJapanese)
@@ -488,7 +531,10 @@ TEST_F(VornDtpuPDEByCocoaBuild, NothingClippedOrOverlappingInEnglishAndJapanese)
     for (const auto& [language, lang] : languages) {
         SCOPED_TRACE(language);
         const vorn::test::ScopedLanguage scoped(language, lang);
+        // The press's device lists leave the choices it really has.
+        auto ppd = samplePressPpd();
         FakePrintHost host;
+        host.ppd = ppd->ppdFile();
         VornDtpuPDEByCocoa panel(&host, pdeBundle());
         panel.willShow();
         QWidget* view = panel.panelView();
@@ -597,4 +643,38 @@ TEST_F(VornDtpuPDEByCocoaBuild, DetailedSettingsCancelBringsThePrintOptionBack)
     EXPECT_EQ(entry(panel.printOption(), "ColorMode"), "Grayscale");
     userChange(panelControl(panel, "Fold"), "Bifold");
     EXPECT_EQ(entry(panel.printOption(), "Fold"), "Bifold");
+}
+
+TEST_F(VornDtpuPDEByCocoaBuild, TrayButtonsOpenTheirDialogsAndGatherWhenTheyClose)
+{
+    const vorn::test::ScopedLanguage english("en");
+    FakePrintHost host;
+    VornDtpuPDEByCocoa panel(&host, pdeBundle());
+    panel.willShow();
+    auto manager = VornPanePlugInMgr::sharedInstance();
+    struct Case {
+        const char* button;
+        const char* title;
+        const char* keyword;
+        const char* value;
+    };
+    const Case cases[] = {
+        { "_automaticPaperTraySelectionButton", "Automatic Tray Selection: Paper Attributes", "PaperColor",
+            "Ivory" },
+        { "_bypassPaperTraySelectionButton", "Bypass Tray: Paper Attributes", "PaperColorBypass", "Pink" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        std::string title;
+        QTimer::singleShot(0, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            ASSERT_TRUE(dialog);
+            title = dialog->windowTitle().toStdString();
+            manager->setStringValue(std::string(c.value), c.keyword);
+            dialog->close();
+        });
+        panel.panelView()->findChild<QPushButton*>(c.button)->click();
+        EXPECT_EQ(title, c.title);
+        EXPECT_EQ(entry(panel.printOption(), c.keyword), c.value);
+    }
 }
