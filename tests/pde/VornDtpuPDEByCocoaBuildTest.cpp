@@ -464,6 +464,12 @@ TEST_F(VornDtpuPDEByCocoaBuild, RestoringWhileNotShownLeavesTheDialogsOwnControl
     EXPECT_FALSE(host.settings.value("QVInputSlot"));
     EXPECT_EQ(host.settings.entries(), settingsBefore);
 
+    // An option without the centring flag turns it off.
+    userChange(panelControl(panel, "PagePrintOnCenter"), "True");
+    option.remove("PagePrintOnCenter");
+    panel._restoreValuesToPane(option);
+    EXPECT_EQ(valueOf("PagePrintOnCenter"), "False");
+
     panel.willShow();
     option.set("QVInputSlot", PlistValue("Tray3"));
     panel._restoreValuesToPane(option);
@@ -677,4 +683,19 @@ TEST_F(VornDtpuPDEByCocoaBuild, TrayButtonsOpenTheirDialogsAndGatherWhenTheyClos
         EXPECT_EQ(title, c.title);
         EXPECT_EQ(entry(panel.printOption(), c.keyword), c.value);
     }
+}
+
+TEST_F(VornDtpuPDEByCocoaBuild, AChangeIsGatheredAfterItsRulesRan)
+{
+    auto ppd = samplePressPpd();
+    FakePrintHost host;
+    host.ppd = ppd->ppdFile();
+    VornDtpuPDEByCocoa panel(&host, pdeBundle());
+    panel.willShow();
+    // Saddle stitching brings long-edge duplex and a bi-fold with it.
+    userChange(panelControl(panel, "StapleMode"), "Saddle");
+    ASSERT_EQ(valueOf("Fold"), "Bifold");
+    EXPECT_EQ(entry(panel.printOption(), "StapleMode"), "Saddle");
+    EXPECT_EQ(entry(panel.printOption(), "Fold"), "Bifold");
+    EXPECT_EQ(entry(panel.printOption(), "DuplexMode"), "DuplexNoTumble");
 }
