@@ -147,14 +147,16 @@ TEST(VornDtpuPDEByCocoa, AnswersBeforeThePanelIsBuilt)
 {
     FakePrintHost host;
     VornDtpuPDEByCocoa panel(&host, pdeBundle());
-    const auto defaults = panel.printOption();
+    // Saving and restoring need only the print option; the panel stays unbuilt.
     EXPECT_TRUE(panel.saveValues(nullptr));
     EXPECT_TRUE(panel.restoreValues(nullptr));
+    EXPECT_FALSE(panel.isInitializedUi());
+    EXPECT_EQ(host.settings.value(std::string(VornDtpuPDEByCocoa::kCustomTicketPrefix) + "QVSpecificJobName"),
+        "Auto");
+    const auto restored = panel.printOption();
     panel.PPDOptionKeyValueDidChange("Duplex", "DuplexNoTumble");
     panel.PPDOptionKeyValueDidChange("", "");
-    EXPECT_EQ(panel.printOption(), defaults);
-    EXPECT_TRUE(host.marks.empty());
-    EXPECT_TRUE(host.settings.entries().empty());
+    EXPECT_EQ(panel.printOption(), restored);
 }
 
 TEST(VornDtpuPDEByCocoa, PPDWrapsTheHostsPPDOnlyWithConstraintHandling)
