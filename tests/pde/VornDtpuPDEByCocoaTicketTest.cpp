@@ -300,6 +300,21 @@ TEST(VornDtpuPDEByCocoaTicket, RestoringThatStopsKeepsWhatWasRead)
     EXPECT_EQ(text(panel.printOption(), "QVInputSlot"), "Tray2");
     EXPECT_EQ(panel.specificJobNameValue(), "Specify");
 
+    // A stop inside the options: the first one read is kept and counts.
+    FailingHost early;
+    VornDtpuPDEByCocoa earlyPanel(&early, pdeBundle());
+    vorn::PlistDict canonical = *earlyPanel.printOption();
+    vorn::VornPrintOptionConverter::convertToCanonicalPpdKeyword(canonical, true);
+    ASSERT_FALSE(canonical.empty());
+    const std::string first = canonical.keys().front();
+    early.settings.setValue(kPrefix + first, "from the settings");
+    early.settingsRequests = 0;
+    early.settingsAllowed = 2; // whether there are settings, then the first option
+    error.clear();
+    EXPECT_TRUE(earlyPanel.restoreValues(&error));
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(text(earlyPanel.printOption(), first), "from the settings") << first;
+
     // Nothing read at all: the reason is answered.
     FailingHost broken;
     prepare(broken);
