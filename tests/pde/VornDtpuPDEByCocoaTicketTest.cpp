@@ -193,8 +193,15 @@ TEST(VornDtpuPDEByCocoaTicket, RestoringReadsCustomEntriesThenMarkedChoicesOfThe
     host.settings.setValue(kPrefix + "FavoriteName", "/favourites/gone.pfj"); // no item has it
     host.settings.setValue(kPrefix + "ProfilePath", "/profiles/one");
 
+    auto* favorites = panel.panelView()->findChild<QComboBox*>("_Favorite");
+    ASSERT_TRUE(favorites);
+    favorites->addItem("Default Settings", QString());
+    favorites->addItem("Mine", QString("/favourites/Mine.pfj"));
+    favorites->setCurrentIndex(0);
+
     std::string error;
     ASSERT_TRUE(panel.restoreValues(&error)) << error;
+    EXPECT_EQ(favorites->currentIndex(), 0);
     EXPECT_EQ(text(panel.printOption(), "PageSize"), "A3");
     EXPECT_EQ(text(panel.printOption(), "QVInputSlot"), "Tray1");
     // A boolean option's mark comes back as a boolean, and is saved as "True".
@@ -210,6 +217,10 @@ TEST(VornDtpuPDEByCocoaTicket, RestoringReadsCustomEntriesThenMarkedChoicesOfThe
     EXPECT_EQ(host.settings.value(kPrefix + "ProfilePath"), "/profiles/one");
     EXPECT_TRUE(marked(host, "AutoTraySettingToBypass", "True"));
     EXPECT_TRUE(marked(host, "QVInputSlot", "Tray1"));
+
+    host.settings.setValue(kPrefix + "FavoriteName", "/favourites/Mine.pfj");
+    ASSERT_TRUE(panel.restoreValues(nullptr));
+    EXPECT_EQ(favorites->currentIndex(), 1);
 }
 
 TEST(VornDtpuPDEByCocoaTicket, BadSettingsAreReportedAndTheRestIsRestored)
