@@ -223,7 +223,7 @@ bool VornDtpuPDEByCocoa::saveValues(std::string* error)
         reason = std::string("saving the print settings stopped: ") + reasonOf(failure);
     else if (settingsMissing)
         reason = "the print dialog gave no print settings to save the options in";
-    else if (!unencoded.empty())
+    else if (!unencoded.empty() && m_useConstraintHandling) // only a job that carries settings misses it
         reason = "the password of " + joined(unencoded) + " could not be encoded";
     if (reason.empty())
         return true;

@@ -3,12 +3,15 @@
 // Copies & Pages controls.
 #include "pde/VornDtpuPDEByCocoa.h"
 
+#include "controls/VornKRMQUI.h"
 #include "pde/FakePrintHost.h"
 #include "pde/PdeBundle.h"
+#include "panes/VornPanePlugInMgr.h"
 #include "platform/PrintHost.h"
 #include "ppd/VornPpdFile.h"
 #include "ppd/conversion/VornPrintOptionConverter.h"
 #include "support/LogCatcher.h"
+#include "support/PlistDictionary.h"
 
 #include <gtest/gtest.h>
 
@@ -269,6 +272,23 @@ TEST(VornDtpuPDEByCocoaTicket, SavingFailsLoudlyWhenTheSettingsCannotBeWritten)
     EXPECT_FALSE(panel.saveValues(&error));
     EXPECT_NE(error.find("cannot mark"), std::string::npos) << error;
     EXPECT_EQ(panel.printOption(), before);
+
+    // A password that cannot be encoded would leave the job without it.
+    failing.markingFails = false;
+    const std::string tooLong(1100, 'p');
+    auto manager = vorn::VornPanePlugInMgr::sharedInstance();
+    auto* password = new vorn::VornKRMQUI(manager->panelViewOfBundleName("Page"));
+    password->setControlDictionary(vorn::test::dict({ { "mainKeyword", "SecurityPrintPassword" },
+        { "control_type", "PopupButton" }, { "text", "Password" },
+        { "choices", vorn::PlistArray { vorn::test::dict({ { "choice", tooLong }, { "text", "long" } }) } },
+        { "defchoice", tooLong }, { "default", tooLong } }));
+    password->updateControl();
+    manager->setKrmqUiToKrmqMgr(password);
+    ASSERT_EQ(manager->getStringValueFromKey("SecurityPrintPassword"), tooLong);
+    error.clear();
+    EXPECT_FALSE(panel.saveValues(&error));
+    EXPECT_EQ(error, "the password of SecurityPrintPassword could not be encoded");
+    EXPECT_FALSE(failing.settings.value(kPrefix + "SecurityPrintPassword"));
 
     // A host without constraint handling has nothing to write: success, nothing touched.
     FakePrintHost plain(std::nullopt, false);
