@@ -155,6 +155,40 @@ ENGLISH_OVERRIDES = {
     "選択を無効にして、以下の設定に戻します。": "The selection is cancelled and the setting returns to the following.",
 }
 
+# Title keys of the tray rows that the press's device lists bring: the device
+# tables name them as the press's own firmware does. Key: (Japanese, English).
+DEVICE_ROW_TITLES = {
+    "自動選択": ("自動選択", "Automatically Select"),
+    "手差しトレイ": ("手差しトレイ", "Bypass Tray"),
+    "トレイ1": ("トレイ1", "Tray 1"),
+    "トレイ2": ("トレイ2", "Tray 2"),
+    "トレイ3": ("トレイ3", "Tray 3"),
+    "トレイ4": ("トレイ4", "Tray 4"),
+    "トレイ6": ("トレイ6", "Tray 6"),
+    "トレイ7": ("トレイ7", "Tray 7"),
+    "トレイ8": ("トレイ8", "Tray 8"),
+    "トレイ9": ("トレイ9", "Tray 9"),
+    "トレイA1_1": ("トレイA1-1", "Tray A1-1"),
+    "トレイA1_2": ("トレイA1-2", "Tray A1-2"),
+    "トレイA2_1": ("トレイA2-1", "Tray A2-1"),
+    "トレイA2_2": ("トレイA2-2", "Tray A2-2"),
+    "インターポーザー": ("インターポーザー", "Interposer"),
+    "ジョブ設定を使用": ("ジョブ設定を使用", "Use Job Setting"),
+    "ストック": ("ストック", "Stock Library"),
+    "システム設定に従う": ("システム設定に従う", "Follow System Setting"),
+    "スタッカートレイ": ("スタッカートレイ", "Stacker Tray"),
+    "スタッカートレイ2": ("スタッカートレイ2", "Stacker Tray 2"),
+    "スタッカートレイ(自動切替え)": ("スタッカートレイ（自動切替）", "Stacker Tray (Auto Change)"),
+    "外部フィニッシャー": ("外部フィニッシャー", "External Finisher"),
+    "スタッカー排出トレイ": ("スタッカートップトレイ", "Stacker Top Tray"),
+    "フィニッシャートレイ": ("フィニッシャートレイ", "Finisher Tray"),
+    "フィニッシャー排出トレイ": ("フィニッシャートップトレイ", "Finisher Top Tray"),
+    "スタッカー排出トレイ2": ("スタッカートップトレイ2", "Stacker Top Tray 2"),
+}
+for _key, (_japanese, _english) in DEVICE_ROW_TITLES.items():
+    TEXTS.setdefault(_key, _japanese)
+    ENGLISH_OVERRIDES.setdefault(_key, _english)
+
 WEIGHTS = [
     ("Unspecified", "Unspecified"),
     ("G52to63", "52-63 g/m²"),

@@ -56,8 +56,18 @@ public:
     QDialog* window() const { return m_window; }
 
 private:
+    void loadWindow();
     void initCtrl();
     void shrinkWindow();
+    void packColumns();
+    // Configures the outlet "_krmq_<outletEntry>" with the description entry
+    // and lists it; an optional entry that is missing leaves it out.
+    void configure(const std::string& outletEntry, const std::string& entryName, bool optional);
+    VornKRMQUI* outlet(const std::string& entryName) const;
+    VornKRMQUI* listed(const std::string& entryName) const;
+    VornKRMQUI* paperTypeControl() const;
+    bool hasEntry(const std::string& entryName) const;
+    std::string localized(const char* key) const;
 
     bool m_bypassFlag = false;
     std::shared_ptr<vorn::Bundle> m_plugInBundle;
@@ -67,6 +77,8 @@ private:
     QPointer<QPushButton> m_close;
     std::function<void()> m_parentDidEnd;
     std::map<std::string, QPointer<VornKRMQUI>> m_krmquiList;
+    std::shared_ptr<const vorn::PlistDict> m_uiDescription;
+    bool m_closing = false;
 };
 
 } // namespace vorn
