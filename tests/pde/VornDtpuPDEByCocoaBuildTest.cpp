@@ -4,6 +4,7 @@
 
 #include "controls/VornKRMQMgr.h"
 #include "controls/VornKRMQUI.h"
+#include "dialogs/VornDetailedSettingsWinController.h"
 #include "pde/FakePrintHost.h"
 #include "pde/PdeBundle.h"
 #include "pde/VornDtpuPDEByCocoaBuild_p.h"
@@ -21,6 +22,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QWidget>
 
 #include <filesystem>
@@ -267,12 +269,19 @@ TEST_F(VornDtpuPDEByCocoaBuild, BuildsOnceAndRegistersItsTenControls)
     panel.summaryInfo();
     ASSERT_TRUE(panel.isInitializedUi());
     EXPECT_FALSE(panel.isShown());
+    // The first summary saved, so the print settings hold what it shows.
+    EXPECT_TRUE(host.settings.value(std::string(VornDtpuPDEByCocoa::kCustomTicketPrefix) + "ColorMode")
+        || !host.marks.empty());
+    host.marks.clear();
+    host.settings = vorn::PrintSettings();
 
     // A second build would reset the controls and show the print option again.
     auto manager = VornPanePlugInMgr::sharedInstance();
     manager->setStringValue(std::string("Grayscale"), "ColorMode");
     panel.summaryInfo();
     EXPECT_EQ(valueOf("ColorMode"), "Grayscale");
+    EXPECT_TRUE(host.marks.empty());
+    EXPECT_TRUE(host.settings.entries().empty());
     panel.willShow();
 
     for (const char* keyword : kTenKeywords) {
@@ -436,6 +445,7 @@ TEST_F(VornDtpuPDEByCocoaBuild, RevertShowsTheDefaultsWithDuplexOff)
     EXPECT_EQ(entry(panel.printOption(), "ColorMode"), "Auto");
     EXPECT_EQ(entry(panel.printOption(), "OffsetMode"), "None");
     EXPECT_EQ(entry(panel.printOption(), "DuplexMode"), "None");
+    EXPECT_TRUE(host.settings.collate());
 }
 
 TEST_F(VornDtpuPDEByCocoaBuild, RestoringWhileNotShownLeavesTheDialogsOwnControls)
@@ -452,6 +462,12 @@ TEST_F(VornDtpuPDEByCocoaBuild, RestoringWhileNotShownLeavesTheDialogsOwnControl
     EXPECT_EQ(valueOf("QVInputSlot"), "Tray2"); // the panel's own control takes it
     EXPECT_FALSE(host.settings.value("QVInputSlot"));
     EXPECT_EQ(host.settings.entries(), settingsBefore);
+
+    panel.willShow();
+    option.set("QVInputSlot", PlistValue("Tray3"));
+    panel._restoreValuesToPane(option);
+    EXPECT_EQ(valueOf("QVInputSlot"), "Tray3");
+    EXPECT_EQ(host.settings.value("QVInputSlot"), "Tray3");
 }
 
 TEST_F(VornDtpuPDEByCocoaBuild, ButtonsRunTheirActions)
@@ -512,4 +528,73 @@ TEST_F(VornDtpuPDEByCocoaBuild, NothingClippedOrOverlappingInEnglishAndJapanese)
         const QString png = QString(VORN_SCREENSHOT_DIR "/panel-%1.png").arg(language);
         EXPECT_TRUE(view->grab().save(png)) << png.toStdString();
     }
+}
+
+TEST_F(VornDtpuPDEByCocoaBuild, JobNameLineShowsANameOnlyWhenOneWasChosen)
+{
+    const vorn::test::ScopedLanguage english("en");
+    struct Case {
+        std::optional<std::string> mode;
+        std::optional<std::string> name;
+        const char* shown;
+    };
+    const Case cases[] = {
+        { std::nullopt, std::nullopt, "Auto" },
+        { "Auto", "Quarterly report", "Auto" },
+        { "Specific", "Quarterly report", "Quarterly report" },
+        { "Specific", "", "Auto" },
+        { "Specific", "50% off, isn't it", "50% off, isn't it" },
+    };
+    for (const Case& c : cases) {
+        FakePrintHost host;
+        VornDtpuPDEByCocoa panel(&host, pdeBundle());
+        panel.willShow();
+        const std::string prefix = VornDtpuPDEByCocoa::kCustomTicketPrefix;
+        if (c.mode)
+            panel._customTicketSetString("QVSpecificJobName", c.mode);
+        if (c.name)
+            panel._customTicketSetString("JobName", c.name);
+        ASSERT_TRUE(panel.restoreValues(nullptr));
+        EXPECT_EQ(panel.panelView()->findChild<QLabel*>("_jobName")->text().toStdString(), c.shown)
+            << c.mode.value_or("-") << " " << c.name.value_or("-");
+    }
+}
+
+TEST_F(VornDtpuPDEByCocoaBuild, DetailedSettingsCancelBringsThePrintOptionBack)
+{
+    // The window opens on settings saved and read back, PPD choices included.
+    auto ppd = samplePressPpd();
+    ppd->markDefaults();
+    FakePrintHost host;
+    host.ppd = ppd->ppdFile();
+    VornDtpuPDEByCocoa panel(&host, pdeBundle());
+    panel.willShow();
+    userChange(panelControl(panel, "ColorMode"), "Grayscale");
+    auto manager = VornPanePlugInMgr::sharedInstance();
+    auto controller = vorn::VornDetailedSettingsWinController::sharedInstance();
+    QPushButton* details = panel.panelView()->findChild<QPushButton*>("_showDetailedSettingsButton");
+
+    // Cancelled: what changed in the window goes.
+    QTimer::singleShot(0, [&] {
+        manager->setStringValue(std::string("Job"), "OffsetMode");
+        manager->setStringValue(std::string("Color"), "ColorMode");
+        controller->cancelButton();
+    });
+    details->click();
+    EXPECT_EQ(entry(panel.printOption(), "ColorMode"), "Grayscale");
+    EXPECT_EQ(entry(panel.printOption(), "OffsetMode"), "None");
+    EXPECT_EQ(valueOf("ColorMode"), "Grayscale");
+    EXPECT_EQ(valueOf("OffsetMode"), "None");
+
+    // Accepted: it stays, and the panel gathers changes again afterwards.
+    QTimer::singleShot(0, [&] {
+        manager->setStringValue(std::string("Job"), "OffsetMode");
+        controller->okButton();
+    });
+    details->click();
+    EXPECT_EQ(entry(panel.printOption(), "OffsetMode"), "Job");
+    EXPECT_EQ(valueOf("OffsetMode"), "Job");
+    EXPECT_EQ(entry(panel.printOption(), "ColorMode"), "Grayscale");
+    userChange(panelControl(panel, "Fold"), "Bifold");
+    EXPECT_EQ(entry(panel.printOption(), "Fold"), "Bifold");
 }
