@@ -57,6 +57,8 @@ bool VornPdeAutomaticPaperTraySelection::initializePanel(
 
 void VornPdeAutomaticPaperTraySelection::loadWindow()
 {
+    delete m_window.data();
+    m_krmquiList.clear();
     const std::filesystem::path path
         = m_plugInBundle ? m_plugInBundle->pathForResource(kNibName, "ui") : std::filesystem::path();
     QWidget* root = nullptr;

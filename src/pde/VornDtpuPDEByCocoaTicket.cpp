@@ -14,6 +14,7 @@
 
 #include <array>
 #include <exception>
+#include <functional>
 #include <string_view>
 
 namespace vorn {
@@ -79,6 +80,34 @@ std::string joined(const std::vector<std::string>& keys)
     for (const std::string& key : keys)
         text += (text.empty() ? "" : ", ") + key;
     return text;
+}
+
+// Reads every keyword of a canonical print option from its custom entry, or
+// else from the marked choice of the printer's PPD, counting each value read
+// as it comes, so that a stop part-way still counts them. Keywords the panel's PPD knows but the printer's
+// lacks keep their defaults, and are named in one log line.
+void readSettingsOfDefaults(PlistDict& printOption, const VornPpdFile* ppd, VornPanePlugInMgr& manager,
+    const std::function<bool(const std::string&, std::string*)>& customEntry, std::size_t& valuesRead)
+{
+    std::vector<std::string> notInPrinterPpd;
+    for (const std::string& mainKeyword : printOption.keys()) {
+        std::string value;
+        if (customEntry(mainKeyword, &value)) {
+            printOption.set(mainKeyword, PlistValue(value));
+            ++valuesRead;
+            continue;
+        }
+        PlistValue marked = ppd ? ppd->findMarkedChoice(mainKeyword) : PlistValue();
+        if (!marked.isNone()) {
+            printOption.set(mainKeyword, std::move(marked));
+            ++valuesRead;
+        } else if (ppd && !ppd->isExists(mainKeyword) && manager.isExistsInPpd(mainKeyword, std::nullopt)) {
+            notInPrinterPpd.push_back(mainKeyword);
+        }
+    }
+    if (!notInPrinterPpd.empty())
+        Log::write("###Warning:the printer's PPD has no option " + joined(notInPrinterPpd)
+            + "; their defaults are kept");
 }
 
 const char* reasonOf(const std::exception_ptr& failure)
@@ -194,7 +223,7 @@ bool VornDtpuPDEByCocoa::saveValues(std::string* error)
         reason = std::string("saving the print settings stopped: ") + reasonOf(failure);
     else if (settingsMissing)
         reason = "the print dialog gave no print settings to save the options in";
-    else if (!unencoded.empty())
+    else if (!unencoded.empty() && m_useConstraintHandling) // only a job that carries settings misses it
         reason = "the password of " + joined(unencoded) + " could not be encoded";
     if (reason.empty())
         return true;
@@ -220,27 +249,12 @@ bool VornDtpuPDEByCocoa::restoreValues(std::string* error)
             try {
                 VornPrintOptionConverter::convertToCanonicalPpdKeyword(printOption, true);
                 canonical = true;
-                VornPpdFile* ppd = _PPD();
-                std::vector<std::string> notInPrinterPpd;
-                for (const std::string& mainKeyword : printOption.keys()) {
-                    std::string value;
-                    if (_customTicketGetString(mainKeyword, &value) == kStatusNoErr) {
-                        printOption.set(mainKeyword, PlistValue(value));
-                        ++valuesRead;
-                        continue;
-                    }
-                    PlistValue marked = ppd ? ppd->findMarkedChoice(mainKeyword) : PlistValue();
-                    if (!marked.isNone()) {
-                        printOption.set(mainKeyword, std::move(marked));
-                        ++valuesRead;
-                    } else if (ppd && !ppd->isExists(mainKeyword)
-                        && m_panePlugInMgr->isExistsInPpd(mainKeyword, std::nullopt)) {
-                        notInPrinterPpd.push_back(mainKeyword);
-                    }
-                }
-                if (!notInPrinterPpd.empty())
-                    Log::write("###Warning:the printer's PPD has no option " + joined(notInPrinterPpd)
-                        + "; their defaults are kept");
+                readSettingsOfDefaults(
+                    printOption, _PPD(), *m_panePlugInMgr,
+                    [this](const std::string& key, std::string* value) {
+                        return _customTicketGetString(key, value) == kStatusNoErr;
+                    },
+                    valuesRead);
                 VornPrintOptionConverter::convertToInternalPpdKeyword(printOption);
                 canonical = false;
             } catch (...) {

@@ -1,9 +1,11 @@
 // A print dialog host for panel tests: one printer with an optional device
 // URI, print settings, the system version it reports and a record of marked
-// PPD choices and printer commands.
+// PPD choices and printer commands. A choice is marked in the host's PPD too,
+// when it has one, as a print dialog does.
 #pragma once
 
 #include "platform/PrintHost.h"
+#include "ppd/VornPpdFile.h"
 
 #include <optional>
 #include <string>
@@ -27,6 +29,8 @@ public:
     void willChangePPDOptionKeyValue(const std::string& key, const std::string& choice) override
     {
         marks.emplace_back(key, choice);
+        if (ppd)
+            vorn::VornPpdFile::initWithPpdFile(ppd)->markOption(key, choice);
     }
     vorn::Printer* currentPrinter() override { return m_hasPrinter ? this : nullptr; }
     std::string name() const override { return "press"; }

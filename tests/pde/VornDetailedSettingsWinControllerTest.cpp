@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QIntValidator>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -204,6 +206,28 @@ TEST(VornDetailedSettingsWinController, SettingStaysOpenUntilTheCheckPasses)
     EXPECT_EQ(value(option, "WaterMark"), "False");
     EXPECT_EQ(value(option, "PageSize"), "A3");
     EXPECT_FALSE(window->isVisible());
+
+    // A field that refuses its text keeps the window open and the focus.
+    auto* field = new QLineEdit(f.manager->panelViewOfBundleName("Page"));
+    field->setValidator(new QIntValidator(1, 10, field));
+    alerts.seam->clear();
+    int shown = 0;
+    script(window,
+        { [&] {
+             ++shown;
+             field->setFocus();
+             field->setText("0");
+             button(window, "_okButton")->click();
+         },
+            [&] {
+                ++shown;
+                EXPECT_EQ(window->focusWidget(), field);
+                field->setText("5");
+                button(window, "_okButton")->click();
+            } });
+    EXPECT_EQ(f.controller->showAsModalDialog(option), vorn::kModalOK);
+    EXPECT_EQ(shown, 2);
+    EXPECT_TRUE(alerts.seam->requests().empty());
 }
 
 TEST(VornDetailedSettingsWinController, ReformatLetsTheCallersEntriesWinAndRevertTouchesOnlyControls)

@@ -4,6 +4,7 @@
 
 #include "controls/VornKRMQMgr.h"
 #include "controls/VornKRMQUI.h"
+#include "dialogs/VornDetailedSettingsWinController.h"
 #include "pde/FakePrintHost.h"
 #include "pde/PdeBundle.h"
 #include "pde/VornDtpuPDEByCocoaBuild_p.h"
@@ -18,9 +19,11 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QWidget>
 
 #include <filesystem>
@@ -267,12 +270,19 @@ TEST_F(VornDtpuPDEByCocoaBuild, BuildsOnceAndRegistersItsTenControls)
     panel.summaryInfo();
     ASSERT_TRUE(panel.isInitializedUi());
     EXPECT_FALSE(panel.isShown());
+    // The first summary saved, so the print settings hold what it shows.
+    EXPECT_TRUE(host.settings.value(std::string(VornDtpuPDEByCocoa::kCustomTicketPrefix) + "ColorMode")
+        || !host.marks.empty());
+    host.marks.clear();
+    host.settings = vorn::PrintSettings();
 
     // A second build would reset the controls and show the print option again.
     auto manager = VornPanePlugInMgr::sharedInstance();
     manager->setStringValue(std::string("Grayscale"), "ColorMode");
     panel.summaryInfo();
     EXPECT_EQ(valueOf("ColorMode"), "Grayscale");
+    EXPECT_TRUE(host.marks.empty());
+    EXPECT_TRUE(host.settings.entries().empty());
     panel.willShow();
 
     for (const char* keyword : kTenKeywords) {
@@ -436,6 +446,7 @@ TEST_F(VornDtpuPDEByCocoaBuild, RevertShowsTheDefaultsWithDuplexOff)
     EXPECT_EQ(entry(panel.printOption(), "ColorMode"), "Auto");
     EXPECT_EQ(entry(panel.printOption(), "OffsetMode"), "None");
     EXPECT_EQ(entry(panel.printOption(), "DuplexMode"), "None");
+    EXPECT_TRUE(host.settings.collate());
 }
 
 TEST_F(VornDtpuPDEByCocoaBuild, RestoringWhileNotShownLeavesTheDialogsOwnControls)
@@ -452,17 +463,71 @@ TEST_F(VornDtpuPDEByCocoaBuild, RestoringWhileNotShownLeavesTheDialogsOwnControl
     EXPECT_EQ(valueOf("QVInputSlot"), "Tray2"); // the panel's own control takes it
     EXPECT_FALSE(host.settings.value("QVInputSlot"));
     EXPECT_EQ(host.settings.entries(), settingsBefore);
+
+    // An option without the centring flag turns it off.
+    userChange(panelControl(panel, "PagePrintOnCenter"), "True");
+    option.remove("PagePrintOnCenter");
+    panel._restoreValuesToPane(option);
+    EXPECT_EQ(valueOf("PagePrintOnCenter"), "False");
+
+    panel.willShow();
+    option.set("QVInputSlot", PlistValue("Tray3"));
+    panel._restoreValuesToPane(option);
+    EXPECT_EQ(valueOf("QVInputSlot"), "Tray3");
+    EXPECT_EQ(host.settings.value("QVInputSlot"), "Tray3");
 }
 
-TEST_F(VornDtpuPDEByCocoaBuild, ButtonsRunTheirActions)
+TEST_F(VornDtpuPDEByCocoaBuild, ButtonsRunTheirActionsWhileThePanelLives)
 {
     FakePrintHost host;
+    auto panel = std::make_unique<VornDtpuPDEByCocoa>(&host, pdeBundle());
+    QWidget window;
+    QWidget* view = panel->panelView();
+    view->setParent(&window);
+    panel->willShow();
+    userChange(panelControl(*panel, "Fold"), "Bifold");
+    ASSERT_EQ(entry(panel->printOption(), "Fold"), "Bifold");
+    auto* revert = view->findChild<QPushButton*>("_revertToDefaultSettingsButton");
+    revert->click();
+    EXPECT_EQ(entry(panel->printOption(), "Fold"), "None");
+
+    // The host's window keeps the view after the panel is gone (a printer
+    // switch); its buttons no longer reach the panel.
+    panel.reset();
+    revert->click();
+}
+
+TEST_F(VornDtpuPDEByCocoaBuild, TabOrderFollowsTheColumns)
+{
+    auto ppd = samplePressPpd(); // finishing shown: the press has its units
+    FakePrintHost host;
+    host.ppd = ppd->ppdFile();
     VornDtpuPDEByCocoa panel(&host, pdeBundle());
     panel.willShow();
-    userChange(panelControl(panel, "Fold"), "Bifold");
-    ASSERT_EQ(entry(panel.printOption(), "Fold"), "Bifold");
-    panel.panelView()->findChild<QPushButton*>("_revertToDefaultSettingsButton")->click();
-    EXPECT_EQ(entry(panel.printOption(), "Fold"), "None");
+    QWidget* view = panel.panelView();
+    // Each place in the chain: a button by name, or the first input of an option control.
+    auto placeOf = [&](QWidget* widget) -> std::string {
+        for (QWidget* up = widget; up && up != view; up = up->parentWidget())
+            if (auto* control = qobject_cast<VornKRMQUI*>(up); control && control->parentWidget() == view)
+                return control->mainKeyword();
+        return widget->objectName().toStdString();
+    };
+    std::vector<std::string> order;
+    QWidget* start = view->findChild<QPushButton*>("_jobNameButton");
+    QWidget* widget = start;
+    do {
+        if (widget->isVisibleTo(view) && (widget->focusPolicy() & Qt::TabFocus)) {
+            const std::string place = placeOf(widget);
+            if (order.empty() || order.back() != place)
+                order.push_back(place);
+        }
+        widget = widget->nextInFocusChain();
+    } while (widget && widget != start && view->isAncestorOf(widget));
+    const std::vector<std::string> expected = { "_jobNameButton", "QVInputSlot",
+        "_automaticPaperTraySelectionButton", "_bypassPaperTraySelectionButton", "DuplexMode", "ColorMode",
+        "PagePrintOnCenter", "StapleMode", "Punch_PunchHoles", "Fold", "OutputTray", "OffsetMode",
+        "AutoTraySettingToBypass", "_showDetailedSettingsButton", "_revertToDefaultSettingsButton" };
+    EXPECT_EQ(order, expected);
 }
 
 TEST_F(VornDtpuPDEByCocoaBuild, NothingClippedOrOverlappingInEnglishAndJapanese)
@@ -472,7 +537,10 @@ TEST_F(VornDtpuPDEByCocoaBuild, NothingClippedOrOverlappingInEnglishAndJapanese)
     for (const auto& [language, lang] : languages) {
         SCOPED_TRACE(language);
         const vorn::test::ScopedLanguage scoped(language, lang);
+        // The press's device lists leave the choices it really has.
+        auto ppd = samplePressPpd();
         FakePrintHost host;
+        host.ppd = ppd->ppdFile();
         VornDtpuPDEByCocoa panel(&host, pdeBundle());
         panel.willShow();
         QWidget* view = panel.panelView();
@@ -512,4 +580,122 @@ TEST_F(VornDtpuPDEByCocoaBuild, NothingClippedOrOverlappingInEnglishAndJapanese)
         const QString png = QString(VORN_SCREENSHOT_DIR "/panel-%1.png").arg(language);
         EXPECT_TRUE(view->grab().save(png)) << png.toStdString();
     }
+}
+
+TEST_F(VornDtpuPDEByCocoaBuild, JobNameLineShowsANameOnlyWhenOneWasChosen)
+{
+    const vorn::test::ScopedLanguage english("en");
+    struct Case {
+        std::optional<std::string> mode;
+        std::optional<std::string> name;
+        const char* shown;
+    };
+    const Case cases[] = {
+        { std::nullopt, std::nullopt, "Auto" },
+        { "Auto", "Quarterly report", "Auto" },
+        { "Specific", "Quarterly report", "Quarterly report" },
+        { "Specific", "", "Auto" },
+        { "Specific", "50% off, isn't it", "50% off, isn't it" },
+    };
+    for (const Case& c : cases) {
+        FakePrintHost host;
+        VornDtpuPDEByCocoa panel(&host, pdeBundle());
+        panel.willShow();
+        const std::string prefix = VornDtpuPDEByCocoa::kCustomTicketPrefix;
+        if (c.mode)
+            panel._customTicketSetString("QVSpecificJobName", c.mode);
+        if (c.name)
+            panel._customTicketSetString("JobName", c.name);
+        ASSERT_TRUE(panel.restoreValues(nullptr));
+        EXPECT_EQ(panel.panelView()->findChild<QLabel*>("_jobName")->text().toStdString(), c.shown)
+            << c.mode.value_or("-") << " " << c.name.value_or("-");
+    }
+}
+
+TEST_F(VornDtpuPDEByCocoaBuild, DetailedSettingsCancelBringsThePrintOptionBack)
+{
+    // The window opens on settings saved and read back, PPD choices included.
+    auto ppd = samplePressPpd();
+    ppd->markDefaults();
+    FakePrintHost host;
+    host.ppd = ppd->ppdFile();
+    VornDtpuPDEByCocoa panel(&host, pdeBundle());
+    panel.willShow();
+    userChange(panelControl(panel, "ColorMode"), "Grayscale");
+    auto manager = VornPanePlugInMgr::sharedInstance();
+    auto controller = vorn::VornDetailedSettingsWinController::sharedInstance();
+    QPushButton* details = panel.panelView()->findChild<QPushButton*>("_showDetailedSettingsButton");
+
+    // Cancelled: what changed in the window goes.
+    QTimer::singleShot(0, [&] {
+        manager->setStringValue(std::string("Job"), "OffsetMode");
+        manager->setStringValue(std::string("Color"), "ColorMode");
+        controller->cancelButton();
+    });
+    details->click();
+    EXPECT_EQ(entry(panel.printOption(), "ColorMode"), "Grayscale");
+    EXPECT_EQ(entry(panel.printOption(), "OffsetMode"), "None");
+    EXPECT_EQ(valueOf("ColorMode"), "Grayscale");
+    EXPECT_EQ(valueOf("OffsetMode"), "None");
+
+    // Accepted: it stays, and the panel gathers changes again afterwards.
+    QTimer::singleShot(0, [&] {
+        manager->setStringValue(std::string("Job"), "OffsetMode");
+        controller->okButton();
+    });
+    details->click();
+    EXPECT_EQ(entry(panel.printOption(), "OffsetMode"), "Job");
+    EXPECT_EQ(valueOf("OffsetMode"), "Job");
+    EXPECT_EQ(entry(panel.printOption(), "ColorMode"), "Grayscale");
+    userChange(panelControl(panel, "Fold"), "Bifold");
+    EXPECT_EQ(entry(panel.printOption(), "Fold"), "Bifold");
+}
+
+TEST_F(VornDtpuPDEByCocoaBuild, TrayButtonsOpenTheirDialogsAndGatherWhenTheyClose)
+{
+    const vorn::test::ScopedLanguage english("en");
+    FakePrintHost host;
+    VornDtpuPDEByCocoa panel(&host, pdeBundle());
+    panel.willShow();
+    auto manager = VornPanePlugInMgr::sharedInstance();
+    struct Case {
+        const char* button;
+        const char* title;
+        const char* keyword;
+        const char* value;
+    };
+    const Case cases[] = {
+        { "_automaticPaperTraySelectionButton", "Automatic Tray Selection: Paper Attributes", "PaperColor",
+            "Ivory" },
+        { "_bypassPaperTraySelectionButton", "Bypass Tray: Paper Attributes", "PaperColorBypass", "Pink" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        std::string title;
+        QTimer::singleShot(0, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            ASSERT_TRUE(dialog);
+            title = dialog->windowTitle().toStdString();
+            manager->setStringValue(std::string(c.value), c.keyword);
+            dialog->close();
+        });
+        panel.panelView()->findChild<QPushButton*>(c.button)->click();
+        EXPECT_EQ(title, c.title);
+        EXPECT_EQ(entry(panel.printOption(), c.keyword), c.value);
+    }
+}
+
+TEST_F(VornDtpuPDEByCocoaBuild, AChangeIsGatheredAfterItsRulesRan)
+{
+    auto ppd = samplePressPpd();
+    FakePrintHost host;
+    host.ppd = ppd->ppdFile();
+    VornDtpuPDEByCocoa panel(&host, pdeBundle());
+    panel.willShow();
+    // Saddle stitching brings long-edge duplex and a bi-fold with it.
+    userChange(panelControl(panel, "StapleMode"), "Saddle");
+    ASSERT_EQ(valueOf("Fold"), "Bifold");
+    EXPECT_EQ(entry(panel.printOption(), "StapleMode"), "Saddle");
+    EXPECT_EQ(entry(panel.printOption(), "Fold"), "Bifold");
+    EXPECT_EQ(entry(panel.printOption(), "DuplexMode"), "DuplexNoTumble");
 }

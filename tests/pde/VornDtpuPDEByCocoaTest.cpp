@@ -147,14 +147,15 @@ TEST(VornDtpuPDEByCocoa, AnswersBeforeThePanelIsBuilt)
 {
     FakePrintHost host;
     VornDtpuPDEByCocoa panel(&host, pdeBundle());
-    const auto defaults = panel.printOption();
     EXPECT_TRUE(panel.saveValues(nullptr));
     EXPECT_TRUE(panel.restoreValues(nullptr));
+    EXPECT_FALSE(panel.isInitializedUi());
+    // Saving does not wait for the panel: the print option goes out as it is.
+    EXPECT_FALSE(host.settings.entries().empty());
+    const auto restored = panel.printOption();
     panel.PPDOptionKeyValueDidChange("Duplex", "DuplexNoTumble");
     panel.PPDOptionKeyValueDidChange("", "");
-    EXPECT_EQ(panel.printOption(), defaults);
-    EXPECT_TRUE(host.marks.empty());
-    EXPECT_TRUE(host.settings.entries().empty());
+    EXPECT_EQ(panel.printOption(), restored);
 }
 
 TEST(VornDtpuPDEByCocoa, PPDWrapsTheHostsPPDOnlyWithConstraintHandling)

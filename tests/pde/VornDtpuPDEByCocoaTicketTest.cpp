@@ -3,12 +3,15 @@
 // Copies & Pages controls.
 #include "pde/VornDtpuPDEByCocoa.h"
 
+#include "controls/VornKRMQUI.h"
 #include "pde/FakePrintHost.h"
 #include "pde/PdeBundle.h"
+#include "panes/VornPanePlugInMgr.h"
 #include "platform/PrintHost.h"
 #include "ppd/VornPpdFile.h"
 #include "ppd/conversion/VornPrintOptionConverter.h"
 #include "support/LogCatcher.h"
+#include "support/PlistDictionary.h"
 
 #include <gtest/gtest.h>
 
@@ -193,8 +196,15 @@ TEST(VornDtpuPDEByCocoaTicket, RestoringReadsCustomEntriesThenMarkedChoicesOfThe
     host.settings.setValue(kPrefix + "FavoriteName", "/favourites/gone.pfj"); // no item has it
     host.settings.setValue(kPrefix + "ProfilePath", "/profiles/one");
 
+    auto* favorites = panel.panelView()->findChild<QComboBox*>("_Favorite");
+    ASSERT_TRUE(favorites);
+    favorites->addItem("Default Settings", QString());
+    favorites->addItem("Mine", QString("/favourites/Mine.pfj"));
+    favorites->setCurrentIndex(0);
+
     std::string error;
     ASSERT_TRUE(panel.restoreValues(&error)) << error;
+    EXPECT_EQ(favorites->currentIndex(), 0);
     EXPECT_EQ(text(panel.printOption(), "PageSize"), "A3");
     EXPECT_EQ(text(panel.printOption(), "QVInputSlot"), "Tray1");
     // A boolean option's mark comes back as a boolean, and is saved as "True".
@@ -210,6 +220,10 @@ TEST(VornDtpuPDEByCocoaTicket, RestoringReadsCustomEntriesThenMarkedChoicesOfThe
     EXPECT_EQ(host.settings.value(kPrefix + "ProfilePath"), "/profiles/one");
     EXPECT_TRUE(marked(host, "AutoTraySettingToBypass", "True"));
     EXPECT_TRUE(marked(host, "QVInputSlot", "Tray1"));
+
+    host.settings.setValue(kPrefix + "FavoriteName", "/favourites/Mine.pfj");
+    ASSERT_TRUE(panel.restoreValues(nullptr));
+    EXPECT_EQ(favorites->currentIndex(), 1);
 }
 
 TEST(VornDtpuPDEByCocoaTicket, BadSettingsAreReportedAndTheRestIsRestored)
@@ -259,6 +273,23 @@ TEST(VornDtpuPDEByCocoaTicket, SavingFailsLoudlyWhenTheSettingsCannotBeWritten)
     EXPECT_NE(error.find("cannot mark"), std::string::npos) << error;
     EXPECT_EQ(panel.printOption(), before);
 
+    // A password that cannot be encoded would leave the job without it.
+    failing.markingFails = false;
+    const std::string tooLong(1100, 'p');
+    auto manager = vorn::VornPanePlugInMgr::sharedInstance();
+    auto* password = new vorn::VornKRMQUI(manager->panelViewOfBundleName("Page"));
+    password->setControlDictionary(vorn::test::dict({ { "mainKeyword", "SecurityPrintPassword" },
+        { "control_type", "PopupButton" }, { "text", "Password" },
+        { "choices", vorn::PlistArray { vorn::test::dict({ { "choice", tooLong }, { "text", "long" } }) } },
+        { "defchoice", tooLong }, { "default", tooLong } }));
+    password->updateControl();
+    manager->setKrmqUiToKrmqMgr(password);
+    ASSERT_EQ(manager->getStringValueFromKey("SecurityPrintPassword"), tooLong);
+    error.clear();
+    EXPECT_FALSE(panel.saveValues(&error));
+    EXPECT_EQ(error, "the password of SecurityPrintPassword could not be encoded");
+    EXPECT_FALSE(failing.settings.value(kPrefix + "SecurityPrintPassword"));
+
     // A host without constraint handling has nothing to write: success, nothing touched.
     FakePrintHost plain(std::nullopt, false);
     VornDtpuPDEByCocoa plainPanel(&plain, pdeBundle());
@@ -299,6 +330,21 @@ TEST(VornDtpuPDEByCocoaTicket, RestoringThatStopsKeepsWhatWasRead)
     EXPECT_TRUE(log.contains("print settings went away; what was read is kept")) << log.all();
     EXPECT_EQ(text(panel.printOption(), "QVInputSlot"), "Tray2");
     EXPECT_EQ(panel.specificJobNameValue(), "Specify");
+
+    // A stop inside the options: the first one read is kept and counts.
+    FailingHost early;
+    VornDtpuPDEByCocoa earlyPanel(&early, pdeBundle());
+    vorn::PlistDict canonical = *earlyPanel.printOption();
+    vorn::VornPrintOptionConverter::convertToCanonicalPpdKeyword(canonical, true);
+    ASSERT_FALSE(canonical.empty());
+    const std::string first = canonical.keys().front();
+    early.settings.setValue(kPrefix + first, "from the settings");
+    early.settingsRequests = 0;
+    early.settingsAllowed = 2; // whether there are settings, then the first option
+    error.clear();
+    EXPECT_TRUE(earlyPanel.restoreValues(&error));
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(text(earlyPanel.printOption(), first), "from the settings") << first;
 
     // Nothing read at all: the reason is answered.
     FailingHost broken;
