@@ -78,7 +78,8 @@ void BM_PlainWidgets(benchmark::State& state)
 BENCHMARK(BM_PlainWidgets)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The widgets a batch run makes, by plain kind: the extensions loaded from
-// the build tree, their panels made for the sample press, restored and saved.
+// the build tree, their panels made for the sample press, restored, the
+// first shown and all saved, as vorn-print --batch does.
 std::map<std::string, int> widgetsOfABatchRun(const fs::path& jobFolder)
 {
     vorn::ExtensionLoader extensions;
@@ -92,10 +93,14 @@ std::map<std::string, int> widgetsOfABatchRun(const fs::path& jobFolder)
     vorn::CupsPrintHost host(
         std::make_unique<vorn::VirtualPrinter>("TavricPress", std::nullopt, jobFolder), std::move(ppd));
     auto panels = extensions.panelsForType(vorn::kPrinterModuleDialogType, &host);
-    for (const auto& panel : panels) {
+    for (const auto& panel : panels)
         panel->restoreValues(nullptr);
-        panel->saveValues(nullptr);
+    if (!panels.empty()) {
+        panels.front()->panelView();
+        panels.front()->willShow();
     }
+    for (const auto& panel : panels)
+        panel->saveValues(nullptr);
     std::map<std::string, int> counts;
     for (QWidget* widget : QApplication::allWidgets())
         if (const char* kind = vorn::bench::plainWidgetKindOf(widget))

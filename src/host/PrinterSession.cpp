@@ -32,6 +32,18 @@ std::vector<PDEPanel*> PrinterSession::panelPointers() const
     return pointers;
 }
 
+void PrinterSession::showFirstPanel()
+{
+    if (m_panels.empty())
+        return;
+    try {
+        m_panels.front()->panelView();
+        m_panels.front()->willShow();
+    } catch (...) {
+        Log::writef("###Error:panel \"%s\" could not be shown", m_panels.front()->panelName().c_str());
+    }
+}
+
 void PrinterSession::restore(const std::vector<std::unique_ptr<PDEPanel>>& panels)
 {
     for (const auto& panel : panels) {

@@ -34,6 +34,9 @@ public:
     // fails says so on the log and keeps what it restored.
     void restorePanels() { restore(m_panels); }
     static void restore(const std::vector<std::unique_ptr<PDEPanel>>& panels);
+    // What a dialog does when it opens: the first panel loads its view and is
+    // told it will show, so it builds its controls and shows what it restored.
+    void showFirstPanel();
     struct Refusal {
         std::string panelName;
         std::string why; // the panel's own reason; may be empty

@@ -378,6 +378,9 @@ int main(int argc, char** argv)
     if (line.info)
         printPanelInfo(session->panels(), std::cout);
     session->restorePanels();
+    // Without a window the panel is still the one the dialog would show.
+    if (line.batch && !line.inspects())
+        session->showFirstPanel();
     if (const int status = applyCommandLineOptions(*session, line); status != kDone)
         return status;
     if (line.inspects())
