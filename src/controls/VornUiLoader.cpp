@@ -4,11 +4,26 @@
 #include "controls/VornKRMQTextField.h"
 #include "controls/VornKRMQUI.h"
 
+#include <QCoreApplication>
+
 namespace vorn {
 
-VornUiLoader::VornUiLoader(QObject* parent)
-    : QUiLoader(parent)
+VornNoDesignerPlugIns::VornNoDesignerPlugIns()
+    : m_libraryPaths(QCoreApplication::libraryPaths())
 {
+    QCoreApplication::setLibraryPaths({});
+}
+
+void VornNoDesignerPlugIns::restoreLibraryPaths()
+{
+    QCoreApplication::setLibraryPaths(m_libraryPaths);
+}
+
+VornUiLoader::VornUiLoader(QObject* parent)
+    : VornNoDesignerPlugIns()
+    , QUiLoader(parent)
+{
+    restoreLibraryPaths();
 }
 
 QWidget* VornUiLoader::createWidget(const QString& className, QWidget* parent, const QString& name)

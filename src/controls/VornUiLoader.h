@@ -5,6 +5,7 @@
 
 #include "controls/vorn_controls_export.h"
 
+#include <QStringList>
 #include <QUiLoader>
 
 #include <vector>
@@ -13,7 +14,20 @@ namespace vorn {
 
 class VornKRMQUI;
 
-class VORN_CONTROLS_EXPORT VornUiLoader : public QUiLoader {
+// Made before QUiLoader: the library paths are empty while QUiLoader is made,
+// so it loads no Designer plug-in. Our interface files use only Qt's own
+// widgets and ours, and the plug-in Debian installs brings Qt Quick into the
+// process, which costs more than the rest of opening the dialog.
+class VORN_CONTROLS_EXPORT VornNoDesignerPlugIns {
+protected:
+    VornNoDesignerPlugIns();
+    void restoreLibraryPaths();
+
+private:
+    QStringList m_libraryPaths;
+};
+
+class VORN_CONTROLS_EXPORT VornUiLoader : private VornNoDesignerPlugIns, public QUiLoader {
     Q_OBJECT
 public:
     explicit VornUiLoader(QObject* parent = nullptr);

@@ -1,5 +1,7 @@
 #include "dialogs/VornDetailedSettingsWinController.h"
 
+#include "controls/VornUiLoader.h"
+
 #include "favorites/VornNamedException.h"
 #include "pde/VornDtpuPDEByCocoa_p.h"
 #include "panes/VornPanePlugInMgr.h"
@@ -47,7 +49,7 @@ QDialog* loadWindow()
         Log::writef("###Error:cannot read %s", path.c_str());
         return nullptr;
     }
-    QUiLoader loader;
+    VornUiLoader loader;
     QWidget* loaded = loader.load(&file);
     auto* window = qobject_cast<QDialog*>(loaded);
     if (!window) {
