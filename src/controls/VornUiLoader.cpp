@@ -8,22 +8,25 @@
 
 namespace vorn {
 
-VornNoDesignerPlugIns::VornNoDesignerPlugIns()
+VornUiLoader::NoDesignerPlugIns::NoDesignerPlugIns()
     : m_libraryPaths(QCoreApplication::libraryPaths())
 {
     QCoreApplication::setLibraryPaths({});
 }
 
-void VornNoDesignerPlugIns::restoreLibraryPaths()
+VornUiLoader::NoDesignerPlugIns::~NoDesignerPlugIns()
 {
     QCoreApplication::setLibraryPaths(m_libraryPaths);
 }
 
 VornUiLoader::VornUiLoader(QObject* parent)
-    : VornNoDesignerPlugIns()
-    , QUiLoader(parent)
+    : VornUiLoader(parent, NoDesignerPlugIns())
 {
-    restoreLibraryPaths();
+}
+
+VornUiLoader::VornUiLoader(QObject* parent, const NoDesignerPlugIns&)
+    : QUiLoader(parent)
+{
 }
 
 QWidget* VornUiLoader::createWidget(const QString& className, QWidget* parent, const QString& name)

@@ -14,20 +14,7 @@ namespace vorn {
 
 class VornKRMQUI;
 
-// Made before QUiLoader: the library paths are empty while QUiLoader is made,
-// so it loads no Designer plug-in. Our interface files use only Qt's own
-// widgets and ours, and the plug-in Debian installs brings Qt Quick into the
-// process, which costs more than the rest of opening the dialog.
-class VORN_CONTROLS_EXPORT VornNoDesignerPlugIns {
-protected:
-    VornNoDesignerPlugIns();
-    void restoreLibraryPaths();
-
-private:
-    QStringList m_libraryPaths;
-};
-
-class VORN_CONTROLS_EXPORT VornUiLoader : private VornNoDesignerPlugIns, public QUiLoader {
+class VORN_CONTROLS_EXPORT VornUiLoader : public QUiLoader {
     Q_OBJECT
 public:
     explicit VornUiLoader(QObject* parent = nullptr);
@@ -38,6 +25,23 @@ public:
     // Every option control under root that carries a control key, in the
     // order of the interface file.
     static std::vector<VornKRMQUI*> keyedControls(QWidget* root);
+
+private:
+    // Lives while QUiLoader is made and keeps the library paths empty, so it
+    // loads no Designer plug-in. Our interface files use only Qt's own
+    // widgets and ours, and the plug-in Debian installs brings Qt Quick into
+    // the process, which costs more than the rest of opening the dialog.
+    class NoDesignerPlugIns {
+    public:
+        NoDesignerPlugIns();
+        ~NoDesignerPlugIns();
+        NoDesignerPlugIns(const NoDesignerPlugIns&) = delete;
+        NoDesignerPlugIns& operator=(const NoDesignerPlugIns&) = delete;
+
+    private:
+        QStringList m_libraryPaths;
+    };
+    VornUiLoader(QObject* parent, const NoDesignerPlugIns&);
 };
 
 } // namespace vorn
