@@ -8,6 +8,8 @@
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
+#include <QAbstractButton>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -49,13 +51,23 @@ inline const std::array<std::pair<const char*, PlainWidgetFactory>, 13>& plainWi
     return kinds;
 }
 
-inline bool makePlainWidget(std::string_view kind, QWidget* parent)
+// Makes one plain widget of the kind in the layout, with a short text where
+// the kind shows one, as a dialog's widgets have.
+inline bool makePlainWidget(std::string_view kind, QLayout* layout)
 {
     for (const auto& [name, make] : plainWidgetKinds()) {
-        if (kind == name) {
-            make(parent);
-            return true;
-        }
+        if (kind != name)
+            continue;
+        QWidget* widget = make(layout->parentWidget());
+        const QString text = QStringLiteral("Setting");
+        if (auto* button = qobject_cast<QAbstractButton*>(widget))
+            button->setText(text);
+        else if (auto* label = qobject_cast<QLabel*>(widget))
+            label->setText(text);
+        else if (auto* combo = qobject_cast<QComboBox*>(widget))
+            combo->addItem(text);
+        layout->addWidget(widget);
+        return true;
     }
     return false;
 }
