@@ -1,5 +1,5 @@
-// One user change on the built panel (its rules, the panel's gathering and
-// every notification), made as the host makes it from the command line,
+// One user change on the built, shown panel (its rules, the panel's
+// gathering and every notification), made on the control as a user makes it,
 // against the same change through the rule engine alone on every control of
 // the same description. Prints the ratio (target: at most 1.5).
 #include "QuickestRun.h"
@@ -43,18 +43,42 @@ std::unique_ptr<vorn::CupsPrintHost> samplePress()
         std::make_unique<vorn::VirtualPrinter>("TavricPress", std::nullopt, "/nonexistent"), std::move(ppd));
 }
 
-// The panel lives only while its side runs: the other side's notifications
-// must not reach its rule engine.
+// A change as the user makes it on a control: the value shown and the
+// control's notification posted with it.
+void changeAsTheUser(vorn::VornKRMQUI* control, const std::string& value)
+{
+    control->setStringValue(value);
+    vorn::PlistDict info;
+    info.set("Paramater", vorn::PlistValue(value));
+    vorn::NotificationCenter::defaultCenter().post(kKeyword, control, info);
+}
+
+// The panel shown as in the dialog, so that it observes its controls and
+// gathers its print option after each change. It lives only while its side
+// runs: the other side's notifications must not reach its rule engine.
 void BM_ChangeOnThePanel(benchmark::State& state)
 {
     auto host = samplePress();
     vorn::VornDtpuPDEByCocoa panel(host.get(), bundle);
-    panel.setOptionAsUser(kKeyword, kValues[1]);
+    panel.restoreValues(nullptr);
+    panel.panelView();
+    panel.willShow();
+    const auto* controls = panel.isInitializedUi()
+        ? vorn::VornPanePlugInMgr::sharedInstance()->krmqMgr()->controlsFor(kKeyword)
+        : nullptr;
+    if (!controls || controls->empty() || !controls->front()) {
+        state.SkipWithError("the panel has no staple control");
+        return;
+    }
+    vorn::VornKRMQUI* control = controls->front();
     std::size_t turn = 0;
     for (auto _ : state) {
-        const auto result = panel.setOptionAsUser(kKeyword, kValues[turn++ % 2]);
-        if (result.outcome != vorn::PDEPanelOptions::Outcome::Taken)
-            state.SkipWithError(("the panel did not take the change: " + result.reason).c_str());
+        const std::string value = kValues[turn++ % 2];
+        changeAsTheUser(control, value);
+        const vorn::PlistValue* gathered
+            = panel.printOption() ? panel.printOption()->find(kKeyword) : nullptr;
+        if (!gathered || gathered->stringOr() != value)
+            state.SkipWithError("the panel did not gather the change");
     }
 }
 BENCHMARK(BM_ChangeOnThePanel)->Unit(benchmark::kMicrosecond);
@@ -74,10 +98,7 @@ void BM_ChangeThroughTheEngineAlone(benchmark::State& state)
     std::size_t turn = 0;
     for (auto _ : state) {
         const std::string value = kValues[turn++ % 2];
-        control->setStringValue(value);
-        vorn::PlistDict info;
-        info.set("Paramater", vorn::PlistValue(value));
-        vorn::NotificationCenter::defaultCenter().post(kKeyword, control, info);
+        changeAsTheUser(control, value);
         if (engine.getStringValue(kKeyword) != value)
             state.SkipWithError("the engine did not take the change");
     }
