@@ -173,6 +173,8 @@ private:
     std::string m_jobNameValue;
     bool m_isInitializedUi = false;
     bool m_isMyPluginPDE = false;
+    // Settings were restored while the panel was not built yet.
+    bool m_restoredBeforeBuilt = false;
     bool m_useConstraintHandling = false;
     bool m_isHiddenNumCopies = false;
     bool m_isHiddenDuplex = false;

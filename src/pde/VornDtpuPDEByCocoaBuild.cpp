@@ -385,6 +385,14 @@ void VornDtpuPDEByCocoa::_buildUi()
     } catch (...) {
         Log::write("###Exception while building the panel");
     }
+    // Settings restored before the panel existed could not hold its own
+    // options, which join the defaults only now: read them again.
+    if (m_isInitializedUi && m_restoredBeforeBuilt) {
+        m_restoredBeforeBuilt = false;
+        std::string error;
+        if (!restoreValues(&error))
+            Log::write("###Error:settings not restored once the panel was built: " + error);
+    }
 }
 
 // ---- Gathering and restoring ------------------------------------------------

@@ -76,15 +76,10 @@ PDEPanelOptions::Result VornDtpuPDEByCocoa::setOptionAsUser(const std::string& k
     // A key of no setting leaves the panel as it is, unbuilt if it was.
     if (!isClaimed && !isOwn && (!registered || registered->empty()))
         return {};
-    // The panel's own settings join the rule engine and the defaults when it
-    // is built; built now, it reads the job's settings again so that they
-    // hold its own entries too.
-    if (!m_isInitializedUi) {
+    // The panel's own settings join the rule engine when it is built (which
+    // reads the job's settings again for them).
+    if (!m_isInitializedUi)
         _buildUi();
-        std::string error;
-        if (m_isInitializedUi && !restoreValues(&error))
-            Log::write("###Error:settings not restored before the command line's options: " + error);
-    }
     if (const auto* controls = engine->controlsFor(key); controls && !controls->empty()) {
         // A later word on the joined setting replaces what its parts waited for.
         const std::vector<std::string> parts = partsOf(key);

@@ -235,6 +235,7 @@ bool VornDtpuPDEByCocoa::saveValues(std::string* error)
 
 bool VornDtpuPDEByCocoa::restoreValues(std::string* error)
 {
+    m_restoredBeforeBuilt = !m_isInitializedUi;
     std::size_t valuesRead = 0;
     std::vector<std::string> reasons;
     try {
