@@ -8,6 +8,7 @@ Run it after changing a description and commit its outputs; the build only
 copies them. With --check it writes nothing and fails when a committed file
 differs from what it makes (a test runs that)."""
 import argparse
+import importlib.util
 import plistlib
 import struct
 import sys
@@ -711,7 +712,43 @@ def booklet_cooperation():
     return {saddle: {"DuplexMode": BOOKLET_DUPLEX, "Fold": fold} for saddle, fold in BOOKLET_FOLD.items()}
 
 
-def descriptions():
+def pane_modules():
+    """The description modules of the panes (descriptions/<pane>.py), in
+    name order. Each has TEXTS (English text -> Japanese), may have ENGLISH
+    (display texts whose key differs) and images() (file name in images/ ->
+    PNG bytes), and has describe(ui, g): it adds its controls to ui and may
+    merge rules into the controls of others, using this module's helpers
+    through g."""
+    modules = []
+    for path in sorted((HERE / "descriptions").glob("*.py")):
+        spec = importlib.util.spec_from_file_location(f"descriptions_{path.stem}", path)
+        module = importlib.util.module_from_spec(spec)
+        spec.loader.exec_module(module)
+        modules.append(module)
+    return modules
+
+
+def add_pane_texts(modules):
+    for module in modules:
+        for key, japanese in getattr(module, "TEXTS", {}).items():
+            if TEXTS.get(key, japanese) != japanese:
+                raise SystemExit(f"{module.__name__}: two Japanese texts for {key!r}")
+            TEXTS[key] = japanese
+        for key, english in getattr(module, "ENGLISH", {}).items():
+            if ENGLISH_OVERRIDES.get(key, english) != english:
+                raise SystemExit(f"{module.__name__}: two English texts for {key!r}")
+            ENGLISH_OVERRIDES[key] = english
+
+
+def descriptions(modules):
+    ui = main_panel_descriptions()
+    this = sys.modules[__name__]
+    for module in modules:
+        module.describe(ui, this)
+    return ui
+
+
+def main_panel_descriptions():
     ui = {}
     bypass_condition, bypass_cooperation = auto_tray_to_bypass_rules()
     ui["AutoTraySettingToBypass"] = checkbox(
@@ -1026,7 +1063,9 @@ def pane_outputs(ui, made_images):
 
 def outputs():
     """Every file this script writes, by path relative to this folder."""
-    ui = descriptions()
+    modules = pane_modules()
+    add_pane_texts(modules)
+    ui = descriptions(modules)
     check_texts(ui)
     check_unshared(ui)
     check_order_free(ui)
@@ -1034,6 +1073,9 @@ def outputs():
     for lang, table in strings().items():
         files[f"{lang}.lproj/UI.strings"] = table
     made_images = images()
+    for module in modules:
+        if hasattr(module, "images"):
+            made_images.update(module.images())
     for name, data in made_images.items():
         files[f"images/{name}"] = data
     files.update(pane_outputs(ui, made_images))
