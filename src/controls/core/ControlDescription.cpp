@@ -193,6 +193,7 @@ ControlDescription ControlDescription::read(
     d.minIconText = localized(bundle, r.string("min_icon_text").value_or(std::string()));
     d.maxIconText = localized(bundle, r.string("max_icon_text").value_or(std::string()));
     d.disableForPDE = r.strings("disableForPDE");
+    d.deviceList = r.string("deviceList");
 
     d.conflict = r.dictionary("conflict");
     d.unrestorableConflict = r.dictionary("unrestorable_conflict");

@@ -72,6 +72,8 @@ public:
     std::string icon, minIcon, maxIcon;
     std::string minIconText, maxIconText; // localised
     std::vector<std::string> disableForPDE;
+    // Pop-up: the device list whose rows follow the fixed choices.
+    std::optional<std::string> deviceList;
     std::optional<PlistDict> conflict, unrestorableConflict, condition, logicalSumCondition, cooperation,
         hide;
     int lineCount = 1;

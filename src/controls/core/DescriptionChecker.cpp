@@ -3,6 +3,7 @@
 #include "platform/NumberText.h"
 #include "controls/core/ControlType.h"
 #include "controls/core/DescriptionKeys.h"
+#include "controls/core/DeviceListChoices.h"
 #include "controls/core/ValuePattern.h"
 
 #include <algorithm>
@@ -291,7 +292,9 @@ std::vector<DescriptionFinding> DescriptionChecker::check()
             = type && type->asString() ? parseControlType(*type->asString()) : ControlType::None;
         const PlistValue* choices = description->find("choices");
         const bool choiceControl = isChoiceControl(controlType);
-        if (!choiceControl || !choices || !choices->asArray() || choices->asArray()->empty()) {
+        // A pop-up filled from a device list offers whatever the press has.
+        if (!choiceControl || !choices || !choices->asArray() || choices->asArray()->empty()
+            || description->contains("deviceList")) {
             freeValues.insert(*mainKeyword);
             continue;
         }
@@ -347,6 +350,7 @@ void DescriptionChecker::checkControl(const std::string& key, const PlistValue& 
         type && type->asString() && parseControlType(*type->asString()) == ControlType::Other)
         report("\"control_type\" " + inQuotes(*type->asString()) + " is not a control type");
     checkChoicesAndRange(*description);
+    checkDeviceList(*description);
 
     const bool ruled = description->contains("conflict") || description->contains("unrestorable_conflict")
         || description->contains("condition") || description->contains("logical_sum_condition")
@@ -400,6 +404,21 @@ void DescriptionChecker::checkChoicesAndRange(const PlistDict& description)
     if ((controlType == ControlType::TextFieldNumber || controlType == ControlType::Slider)
         && textDoubleValue(*min->asString()) > textDoubleValue(*max->asString()))
         report("\"min\" " + *min->asString() + " is greater than \"max\" " + *max->asString());
+}
+
+void DescriptionChecker::checkDeviceList(const PlistDict& description)
+{
+    const PlistValue* list = description.find("deviceList");
+    if (!list || !list->asString())
+        return;
+    const std::string& name = *list->asString();
+    const PlistValue* type = description.find("control_type");
+    if (!type || !type->asString() || parseControlType(*type->asString()) != ControlType::PopupButton)
+        report("\"deviceList\" fills only a PopupButton; this control never shows the list");
+    if (!deviceListRowForm(name))
+        report("\"deviceList\" " + inQuotes(name) + " is not a list the press reports");
+    else if (!isDeviceChoiceList(name))
+        report("\"deviceList\" " + inQuotes(name) + " holds value-key pairs, not choices");
 }
 
 bool DescriptionChecker::asDictionary(const PlistValue& value, const Path& path, const PlistDict*& out)

@@ -40,6 +40,7 @@ private:
     void checkControl(const std::string& key, const PlistValue& entry);
     void checkKeyTypes(const PlistDict& description);
     void checkChoicesAndRange(const PlistDict& description);
+    void checkDeviceList(const PlistDict& description);
     void checkConflict(const PlistValue& value);
     void checkConflictRuleSet(const PlistDict& ruleSet, Path& path, bool deadReported, int depth);
     void checkConflictNode(

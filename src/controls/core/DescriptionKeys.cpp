@@ -44,6 +44,7 @@ constexpr DescriptionKey kKeys[] = {
     { "min_icon_text", KeyKind::String },
     { "max_icon_text", KeyKind::String },
     { "disableForPDE", KeyKind::Strings },
+    { "deviceList", KeyKind::String },
     { "conflict", KeyKind::Dictionary },
     { "unrestorable_conflict", KeyKind::Dictionary },
     { "condition", KeyKind::Dictionary },
