@@ -154,7 +154,17 @@ ENGLISH_OVERRIDES = {
     "IDM_MSG58": "Enter a value between %@ and %@.",
     "Gray": "Grey",
     "選択を無効にして、以下の設定に戻します。": "The selection is cancelled and the setting returns to the following.",
+    "#共通": "#Common",
 }
+
+# Texts of every pop-up filled from a device list ("deviceList"): a stored
+# value the press no longer lists, and the common job folder, whose label the
+# printer's filter writes in Japanese.
+DEVICE_LIST_TEXTS = {
+    "%@ (not on the press)": "%@（プリンターにありません）",
+    "#共通": "#共通",
+}
+TEXTS.update(DEVICE_LIST_TEXTS)
 
 # Title keys of the tray rows that the press's device lists bring: the device
 # tables name them as the press's own firmware does. Key: (Japanese, English).
@@ -932,6 +942,8 @@ def control_texts(d):
     for c in d.get("choices", []):
         if c.get("text") and d["control_type"] != "CheckBox":
             texts.add(c["text"])
+    if d.get("deviceList"):
+        texts.update(DEVICE_LIST_TEXTS)
     return texts
 
 

@@ -260,6 +260,8 @@ void VornKRMQUI::setStringValue(const std::optional<std::string>& v)
                 break;
             }
         }
+        if (match < 0 && m_value && !m_value->empty() && m_unlistedValueFormat)
+            match = addUnlistedPopupItem(*m_value);
         if (match >= 0) {
             m_popupButton->setCurrentIndex(match);
             m_unsportValue.reset();
@@ -573,6 +575,28 @@ std::optional<std::string> VornKRMQUI::selectedPopupKeyword() const
     if (index < 0 || std::size_t(index) >= m_popupItems.size() || m_popupItems[std::size_t(index)].separator)
         return std::nullopt;
     return m_popupItems[std::size_t(index)].keyword;
+}
+
+// The value stays what it is, visibly: an item of its own at the end, which
+// the next replacement of the item list drops again unless it is still set.
+int VornKRMQUI::addUnlistedPopupItem(const std::string& value)
+{
+    std::string title = *m_unlistedValueFormat;
+    if (const std::size_t at = title.find("%@"); at != std::string::npos)
+        title.replace(at, 2, value);
+    else
+        title = value;
+    if (!m_popupButtonArray) {
+        PopupList current;
+        for (const PopupItem& item : m_popupItems)
+            current.push_back({ item.title, item.keyword });
+        m_popupButtonArray = std::move(current);
+    }
+    m_popupButtonArray->push_back({ title, value });
+    rebuildPopupMenu();
+    vorn::Log::writef("###%s: \"%s\" is not among its choices; shown as \"%s\"", mainKeyword().c_str(),
+        value.c_str(), title.c_str());
+    return int(m_popupItems.size()) - 1;
 }
 
 void VornKRMQUI::setPopupButtonArray(const PopupList& list)

@@ -123,6 +123,14 @@ public:
     void setPopupButtonArray(const PopupList& list);
     void addPopupButtonArray(const PopupList& list);
     void removePopupButtonArray(const std::vector<std::string>& optionKeywords);
+    // A pop-up whose items come from outside (a device list): a value set
+    // that is none of its items gets an item of its own, titled by the
+    // format with "%@" replaced by the value, instead of being shown as
+    // another item. nullopt (the default) leaves such a value unsupported.
+    void setUnlistedValueFormat(std::optional<std::string> format)
+    {
+        m_unlistedValueFormat = std::move(format);
+    }
 
     // Enabling and visibility as the rules see them: of the parts (the view
     // itself stays, so child controls keep their own state), combined with
@@ -207,6 +215,7 @@ private:
     void rebuildPopupMenu();
     std::vector<PopupItem> choiceItems(const std::vector<std::string>& excluded) const;
     std::optional<std::string> selectedPopupKeyword() const;
+    int addUnlistedPopupItem(const std::string& value);
     void showNumberValue();
     void showDate(double seconds);
     QDateTime pickerDateTime() const;
@@ -230,6 +239,7 @@ private:
     std::optional<std::string> m_value;
     std::optional<std::string> m_oldValue;
     std::optional<std::string> m_unsportValue;
+    std::optional<std::string> m_unlistedValueFormat;
     std::optional<PopupList> m_popupButtonArray;
     std::vector<PopupItem> m_popupItems;
     std::vector<std::string> m_missingImages;

@@ -52,6 +52,9 @@ public:
     // Only the pane filed as "Page" is asked, while a print option is restored.
     virtual bool respondsToWriteAutomaticPapaerTraySelection() const { return false; }
     virtual void writeAutomaticPapaerTraySelection() { }
+    // The device lists were read again (another printer): controls filled
+    // from them take the new rows.
+    virtual void updateDeviceLists() { }
 };
 
 } // namespace vorn

@@ -3,7 +3,10 @@
 // is kept here, so two requests ask twice.
 #include "panes/VornPanePlugInMgr.h"
 
+#include "platform/Log.h"
+
 #include <array>
+#include <exception>
 
 namespace vorn {
 
@@ -27,10 +30,23 @@ std::optional<PlistValue> VornPanePlugInMgr::listForCommand(const std::string& c
     return m_PDEObject->sendCommand(command);
 }
 
+// Asked when a panel controller takes over (another printer, another
+// dialog): the panes' pop-ups filled from lists follow the press it shows.
 void VornPanePlugInMgr::getAllList()
 {
     for (const char* command : kAllListCommands)
         listForCommand(command);
+    for (auto& [key, entry] : m_plugInTable) {
+        if (!entry.controller)
+            continue;
+        try {
+            entry.controller->updateDeviceLists();
+        } catch (const std::exception& e) {
+            Log::writef("###Exception:%s in updateDeviceLists of %s", e.what(), key.c_str());
+        } catch (...) {
+            Log::writef("###Exception in updateDeviceLists of %s", key.c_str());
+        }
+    }
 }
 
 std::optional<PlistValue> VornPanePlugInMgr::getStackerInfoList()

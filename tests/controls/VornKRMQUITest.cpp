@@ -173,6 +173,40 @@ TEST(VornKRMQUI, PopupItemLists)
     EXPECT_EQ(comboTitles(popup), (std::vector<QString> { "Only" }));
 }
 
+// A pop-up filled from outside keeps a value it does not list as an item of
+// its own, once, and drops that item when a new list has the value.
+TEST(VornKRMQUI, PopupUnlistedValueGetsAnItemOfItsOwn)
+{
+    LogCatcher log;
+    auto control = build("Pick");
+    QComboBox* popup = VornKRMQUIParts(control).popupButtonWidget();
+    control->setUnlistedValueFormat(std::string("%@ (gone)"));
+    control->setStringValue(std::string("Z"));
+    EXPECT_EQ(comboTitles(popup), (std::vector<QString> { "Alpha", "---", "Beta", "Gamma", "Z (gone)" }));
+    EXPECT_EQ(popup->currentText(), "Z (gone)");
+    EXPECT_EQ(control->getStringValue(), "Z");
+    EXPECT_FALSE(control->getUnsportValue());
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find("\"Z\" is not among its choices"), std::string::npos) << log.lines[0];
+
+    control->setStringValue(std::string("B"));
+    control->setStringValue(std::string("Z"));
+    EXPECT_EQ(popup->count(), 5) << "the item is there already";
+    control->setStringValue(std::string(""));
+    EXPECT_EQ(control->getUnsportValue(), "") << "an empty value names nothing to keep";
+    EXPECT_EQ(popup->count(), 5);
+
+    control->setPopupButtonArray({ { "Alpha", "A" }, { "Zed", "Z" } });
+    control->setStringValue(std::string("Z"));
+    EXPECT_EQ(comboTitles(popup), (std::vector<QString> { "Alpha", "Zed" }));
+    EXPECT_EQ(log.lines.size(), 1u);
+
+    control->setUnlistedValueFormat(std::nullopt);
+    control->setStringValue(std::string("Q"));
+    EXPECT_EQ(control->getUnsportValue(), "Q");
+    EXPECT_EQ(popup->count(), 2);
+}
+
 TEST(VornKRMQUI, PopupItemsEnabledByDictionary)
 {
     auto control = build("Pick");

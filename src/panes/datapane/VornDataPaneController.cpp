@@ -2,6 +2,7 @@
 
 #include "controls/VornKRMQUI.h"
 #include "controls/VornUiLoader.h"
+#include "controls/core/DeviceListChoices.h"
 #include "controls/core/UIDescriptionFile.h"
 #include "panes/VornPanePlugInMgr.h"
 #include "platform/FileIO.h"
@@ -26,6 +27,9 @@ namespace {
 
 // Interface files are a few kilobytes; anything this large is no pane's.
 constexpr std::size_t kMaxInterfaceFileBytes = std::size_t(4) << 20;
+
+// "UI" table key of the title of a value the press's list no longer has.
+constexpr const char* kNotOnThePressKey = "%@ (not on the press)";
 
 std::optional<std::string> stringOf(const PlistValue* value)
 {
@@ -175,6 +179,66 @@ void VornDataPaneController::writeAutomaticPapaerTraySelection()
     _showCurrentValues(_automaticTraySelectionKeywords());
 }
 
+void VornDataPaneController::updateDeviceLists()
+{
+    _fillDeviceListPopups();
+}
+
+void VornDataPaneController::_fillDeviceListPopups()
+{
+    if (!m_callback)
+        return;
+    for (const auto& [key, control] : m_controls) {
+        if (control && control->description().deviceList)
+            _fillDeviceListPopup(key, *control);
+    }
+}
+
+// The fixed choices of the description, then one per row of the list; the
+// value the control holds stays, as an item of its own when the press no
+// longer lists it.
+void VornDataPaneController::_fillDeviceListPopup(const std::string& controlKey, VornKRMQUI& control)
+{
+    const std::string& listName = *control.description().deviceList;
+    if (control.controlType() != ControlType::PopupButton) {
+        Log::writef("###Error:%s: %s is no pop-up; the list %s is not shown", _paneName().c_str(),
+            controlKey.c_str(), listName.c_str());
+        return;
+    }
+    control.setUnlistedValueFormat(ControlDescription::localized(m_bundle.get(), kNotOnThePressKey));
+
+    VornKRMQUI::PopupList items;
+    std::vector<std::string> fixedChoices;
+    for (const ControlChoice& choice : control.description().choices) {
+        if (!choice.text.empty()) {
+            items.push_back({ choice.text, choice.choice });
+            fixedChoices.push_back(choice.choice);
+        } else if (choice.separator) {
+            items.push_back({ std::string(), std::string() });
+        }
+    }
+    const std::optional<PlistValue> list = m_callback->listForCommand(listName);
+    const DeviceListChoices rows = deviceListChoices(listName, list ? &*list : nullptr, fixedChoices);
+    for (const std::string& reason : rows.skipped)
+        Log::writef("###Error:%s: %s: %s; left out", _paneName().c_str(), controlKey.c_str(), reason.c_str());
+    if (rows.error)
+        Log::writef("###Error:%s: %s keeps its fixed choices: %s", _paneName().c_str(), controlKey.c_str(),
+            rows.error->c_str());
+    for (const DeviceListChoice& row : rows.choices)
+        items.push_back({ row.text, row.choice });
+    if (items.empty())
+        return;
+
+    // Shown again without a notification: nothing changed for the rules.
+    std::optional<std::string> current
+        = control.getUnsportValue() ? control.getUnsportValue() : control.getStringValue();
+    if (!current)
+        current = control.getDefault();
+    control.setPopupButtonArray(items);
+    if (current)
+        control.setStringValue(current);
+}
+
 bool VornDataPaneController::_loadPanelView()
 {
     if (!m_bundle || !m_callback)
@@ -191,6 +255,7 @@ bool VornDataPaneController::_loadPanelView()
     _localizeTexts(view);
     m_view = view;
     _bindControls(view);
+    _fillDeviceListPopups();
     m_callback->buildPaneUi(this, m_bundle);
     // Controls registered before this pane's (the main panel's, the tray
     // dialogs') hold the current values of the keywords the pane shares.

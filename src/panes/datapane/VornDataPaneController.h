@@ -46,6 +46,7 @@ public:
     std::optional<ProfileUiInformations> profileUiInformations() override;
     bool respondsToWriteAutomaticPapaerTraySelection() const override;
     void writeAutomaticPapaerTraySelection() override;
+    void updateDeviceLists() override;
 
 private:
     bool _loadPanelView();
@@ -54,6 +55,8 @@ private:
     std::shared_ptr<const PlistDict> _uiDescription() const;
     void _bindControls(QWidget* view);
     VornKRMQUI* _boundControl(const std::string& controlKey) const;
+    void _fillDeviceListPopups();
+    void _fillDeviceListPopup(const std::string& controlKey, VornKRMQUI& control);
     void _showCurrentValues(const std::vector<std::string>& mainKeywords);
     std::vector<std::string> _automaticTraySelectionKeywords() const;
     std::string _paneName() const;
