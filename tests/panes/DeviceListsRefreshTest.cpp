@@ -6,14 +6,15 @@
 #include "panes/VornPanePlugInMgr.h"
 #include "platform/PlistValue.h"
 #include "ppd/EmbeddedData.h"
+#include "ppd/VornPpdFile.h"
 #include "printservice/TestPrintServer.h"
 #include "support/ProcessRunner.h"
 #include "support/TemporaryFolder.h"
 
-#include <cups/ppd.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <functional>
 #include <regex>
@@ -35,24 +36,19 @@ const fs::path kShippedLists = fs::path(VORN_SOURCE_DIR) / "resources/ppd/lists"
 class PpdListSource : public vorn::VornPaneCommandTarget {
 public:
     explicit PpdListSource(const fs::path& ppd)
-        : m_ppd(ppdOpenFile(ppd.c_str()))
+        : m_ppd(vorn::VornPpdFile::initWithContentsOfFile(ppd))
     {
-    }
-    ~PpdListSource() override
-    {
-        if (m_ppd)
-            ppdClose(m_ppd);
     }
     PpdListSource(const PpdListSource&) = delete;
     PpdListSource& operator=(const PpdListSource&) = delete;
     bool isOpen() const { return m_ppd != nullptr; }
     std::optional<PlistValue> sendCommand(const std::string& listName) override
     {
-        return vorn::readEmbeddedPropertyList(m_ppd, listName);
+        return vorn::readEmbeddedPropertyList(m_ppd->ppdFile(), listName);
     }
 
 private:
-    ppd_file_t* m_ppd;
+    std::unique_ptr<vorn::VornPpdFile> m_ppd;
 };
 
 using Accessor = std::function<std::optional<PlistValue>(VornPanePlugInMgr&)>;
@@ -104,9 +100,7 @@ std::string slurp(const fs::path& path)
 // Lines of the PPD that carry a piece of the list's data.
 std::size_t pieceCount(const std::string& ppdText, const std::string& listName)
 {
-    const std::regex piece(
-        "^\\*" + std::regex_replace(listName, std::regex("-"), "\\-") + "[0-9A-Fa-f]{4}[ :]",
-        std::regex::multiline);
+    const std::regex piece("^\\*" + listName + "[0-9A-Fa-f]{4}[ :]", std::regex::multiline);
     return std::size_t(
         std::distance(std::sregex_iterator(ppdText.begin(), ppdText.end(), piece), std::sregex_iterator()));
 }

@@ -10,11 +10,11 @@
 #include "platform/LocalizedStrings.h"
 #include "platform/PlistValue.h"
 #include "ppd/EmbeddedData.h"
+#include "ppd/VornPpdFile.h"
 #include "support/LogCatcher.h"
 #include "support/ScopedLanguage.h"
 #include "support/TemporaryFolder.h"
 
-#include <cups/ppd.h>
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -50,13 +50,8 @@ const fs::path kTestPane = fs::path(VORN_TEST_DATA_DIR) / "datapane/DeviceLists"
 class ListSource : public vorn::VornPaneCommandTarget {
 public:
     explicit ListSource(const fs::path& ppd)
-        : m_ppd(ppdOpenFile(ppd.c_str()))
+        : m_ppd(vorn::VornPpdFile::initWithContentsOfFile(ppd))
     {
-    }
-    ~ListSource() override
-    {
-        if (m_ppd)
-            ppdClose(m_ppd);
     }
     ListSource(const ListSource&) = delete;
     ListSource& operator=(const ListSource&) = delete;
@@ -66,13 +61,13 @@ public:
     {
         if (auto it = replaced.find(listName); it != replaced.end())
             return it->second;
-        return vorn::readEmbeddedPropertyList(m_ppd, listName);
+        return vorn::readEmbeddedPropertyList(m_ppd->ppdFile(), listName);
     }
 
     std::map<std::string, std::optional<PlistValue>> replaced;
 
 private:
-    ppd_file_t* m_ppd;
+    std::unique_ptr<vorn::VornPpdFile> m_ppd;
 };
 
 using Items = std::vector<std::pair<std::string, std::string>>; // text, value
