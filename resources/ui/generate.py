@@ -161,7 +161,7 @@ ENGLISH_OVERRIDES = {
 # value the press no longer lists, and the common job folder, whose label the
 # printer's filter writes in Japanese.
 DEVICE_LIST_TEXTS = {
-    "%@ (not on the press)": "%@（プリンターにありません）",
+    "%@ (not on the press)": "%@（プリンターになし）",
     "#共通": "#共通",
 }
 TEXTS.update(DEVICE_LIST_TEXTS)
