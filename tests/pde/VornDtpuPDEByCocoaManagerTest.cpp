@@ -62,7 +62,8 @@ TEST(VornDtpuPDEByCocoaManager, ConstructionAsksForEveryListAndTakesTheDefaults)
     host.version = { 10, 8 };
     VornDtpuPDEByCocoa panel(&host, pdeBundle());
 
-    // getAllList ran after setPDEObject: every list was asked of this panel, in the manager's order.
+    // getAllList ran after setPDEObject: every list was asked of this panel, in the manager's order;
+    // then the panes' pop-ups filled from lists may ask for theirs as their views load.
     const std::vector<std::string> order = { "CalibFile", "DeviceLinkFile", "RGBInputProfileFile",
         "UserTrcProfile", "DensityAdjustProfile", "CMYKInputProfileFile-MEASUREMENT",
         "CMYKInputProfileFile-ICC", "OutputProfileFile-MEASUREMENT", "OutputProfileFile-ICC", "Font",
@@ -70,7 +71,7 @@ TEST(VornDtpuPDEByCocoaManager, ConstructionAsksForEveryListAndTakesTheDefaults)
         "JobResource-FORM", "JobResource-PAGENATION", "JobResource-CUSTOM_NOTE", "JobResource-NOTE",
         "JobResource-COLOR_PATCH", "ColorSubst", "CmsSpotGetAll", "PrePostDevice", "JobFolder", "DeviceList",
         "FeederInfoList", "StackerInfoList" };
-    ASSERT_EQ(host.commands.size(), order.size());
+    ASSERT_GE(host.commands.size(), order.size());
     for (std::size_t i = 0; i < order.size(); ++i)
         EXPECT_EQ(host.commands[i], std::make_pair(std::string("ReportLevels"), order[i])) << i;
 
