@@ -155,8 +155,11 @@ TEST_F(LayoutFinishingPanesTest, EveryTabPageInEnglishAndJapanese)
                 // Every control has its description: a type, a title, a value.
                 EXPECT_FALSE(control->mainKeyword().empty()) << control->objectName().toStdString();
                 EXPECT_TRUE(control->getStringValue()) << control->mainKeyword();
+                // A template list's rows come from the press; its own entry is
+                // the one for none.
+                const bool fromPress = control->mainKeyword() == "ImpositionTemplate";
                 if (auto* popup = control->findChild<QComboBox*>())
-                    EXPECT_GT(popup->count(), 1) << control->mainKeyword();
+                    EXPECT_GE(popup->count(), fromPress ? 1 : 2) << control->mainKeyword();
             }
             for (int i = 0; i < tabs->count(); ++i) {
                 EXPECT_EQ(tabs->tabText(i).toStdString(), p.tabs[l][i]);
