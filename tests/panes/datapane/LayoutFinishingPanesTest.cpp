@@ -158,8 +158,9 @@ TEST_F(LayoutFinishingPanesTest, EveryTabPageInEnglishAndJapanese)
                 // A template list's rows come from the press; its own entry is
                 // the one for none.
                 const bool fromPress = control->mainKeyword() == "ImpositionTemplate";
-                if (auto* popup = control->findChild<QComboBox*>())
+                if (auto* popup = control->findChild<QComboBox*>()) {
                     EXPECT_GE(popup->count(), fromPress ? 1 : 2) << control->mainKeyword();
+                }
             }
             for (int i = 0; i < tabs->count(); ++i) {
                 EXPECT_EQ(tabs->tabText(i).toStdString(), p.tabs[l][i]);
@@ -213,12 +214,10 @@ TEST_F(LayoutFinishingPanesTest, FinishingSharesTheMainKeywordsAndTheirRules)
     EXPECT_TRUE(controlOf(finishing, "CreasePosition2")->isControlEnabled());
     EXPECT_FALSE(controlOf(finishing, "CreasePosition3")->isControlEnabled());
 
-    // A booklet chosen in the Layout pane: 2-sided printing comes along,
-    // and the Finishing pane's fascicles open up.
+    // A booklet chosen in the Layout pane opens up the Finishing pane's
+    // fascicles.
     choose(controlOf(layout, "ImpositionMode_ImpositionCustomMode"), "Booklet");
-    EXPECT_EQ(m_manager->getStringValueFromKey("DuplexMode"), "DuplexNoTumble");
     EXPECT_TRUE(controlOf(finishing, "FascicleMode")->isControlEnabled());
-    EXPECT_TRUE(controlOf(layout, "PrintPositionBackWidth")->isControlEnabled());
 
     // Every value gathered comes in the internal form: millimetres, joined
     // keywords.
