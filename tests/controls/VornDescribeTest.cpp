@@ -121,11 +121,26 @@ TEST(VornDescribe, ShippedRulesBehaveLikeThePress)
         int alerts;
         QStringList expected; // lines of the final state
     };
+    // The Layout and Finishing panes' fields that wait for their switch (and
+    // the fascicles for a booklet), disabled in every case below.
+#define kCreaseDetails                                                                                           \
+    "CreasePosition1,CreaseDirection1,CreasePressureLevel1,CreasePosition2,CreaseDirection2,"                   \
+    "CreasePressureLevel2,CreasePosition3,CreaseDirection3,CreasePressureLevel3,CreasePosition4,"                \
+    "CreaseDirection4,CreasePressureLevel4,CreasePosition5,CreaseDirection5,CreasePressureLevel5"
+#define kTrimSizes "TopAndTailTrimFinishSize,TopAndTailTrimRearCutSize,TopAndTailTrimFrontCutSize"
+#define kTrimmerSizes "TrimmerFinishedSize,TrimmerCutSize"
+#define kLayoutWaiting                                                                                           \
+    "FascicleMode,NumberOfFascicle,PhysicalPageRange,LogicalPageRange,ImpositionTemplate,"                      \
+    "ImpositionNup_NumOfPages,ImpositionNup_Fitting,ImpositionBooklet_LayoutBaseFile,"                          \
+    "ImpositionBooklet_CreepTotalOffset,ImpositionBooklet_Fitting,ImpositionFormPositionWidth,"                 \
+    "ImpositionFormPositionLength,PrintPositionBackWidth,PrintPositionBackLength,PrintPositionBackWidthMag,"     \
+    "PrintPositionBackLengthMag,ChgPrintPaperSizeLength,ChgPrintPaperSizeWidth"
     const Case cases[] = {
         { "stacker trays take no finished sets", { "--set", "OutputTray=Stackertray" }, 0,
             { "disabled: "
               "StapleMode,Punch_PunchHoles,Fold,PaperTypeCustomName,PaperColorCustomName,"
-              "MediaTypeGlossFine" } },
+              "MediaTypeGlossFine,CreaseNum," kCreaseDetails ",TopAndTailTrim," kTrimSizes
+              ",TrimmerMode," kTrimmerSizes "," kLayoutWaiting } },
         { "a booklet is printed on both sides and folded", { "--set", "StapleMode=SaddleInside" }, 0,
             { "DuplexMode=DuplexNoTumble", "StapleMode=SaddleInside", "Fold=BifoldInside" } },
         { "stapled sets moved to a stacker tray: staple off",
@@ -163,7 +178,8 @@ TEST(VornDescribe, ShippedRulesBehaveLikeThePress)
                 "--set", paper + "=Plain_False_None_False_False_0" },
             0,
             { "MediaTypeGlossFine=False",
-                "disabled: PaperTypeCustomName,PaperColorCustomName,MediaTypeGlossFine" } },
+                "disabled: PaperTypeCustomName,PaperColorCustomName,MediaTypeGlossFine," kCreaseDetails
+                "," kTrimSizes "," kTrimmerSizes "," kLayoutWaiting } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
