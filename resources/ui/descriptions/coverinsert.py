@@ -14,7 +14,7 @@ TEXTS = {
     "Front and Back Covers": "表表紙と裏表紙",
     "Cover Tray": "表紙のトレイ",
     "Cover Stock Name": "表紙のストック名",
-    "Stock Library": "ストックライブラリー",
+    "Stock Library": "ストック",
     "Stock Name": "ストック名",
     "Blank Sheet Before the Document": "文書の前に白紙を挿入",
     "Front Blank Sheet Tray": "前の白紙のトレイ",

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -317,6 +318,8 @@ TEST_F(CoverStampSecurityPanesTest, EveryPageInEnglishAndJapanese)
                 }
                 for (const QComboBox* popup : c->findChildren<QComboBox*>())
                     EXPECT_GT(popup->count(), 0) << "empty pop-up";
+                for (const QCheckBox* box : c->findChildren<QCheckBox*>())
+                    EXPECT_LE(box->sizeHint().width(), box->width()) << box->text().toStdString();
                 for (const QLabel* label : c->findChildren<QLabel*>()) {
                     // A title wider than its label is cut off.
                     if (!label->text().isEmpty() && !label->isHidden())
