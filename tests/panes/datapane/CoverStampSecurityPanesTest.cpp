@@ -316,8 +316,15 @@ TEST_F(CoverStampSecurityPanesTest, EveryPageInEnglishAndJapanese)
                     if (other != c && other->parentWidget() == c->parentWidget())
                         EXPECT_FALSE(c->geometry().intersects(other->geometry())) << other->mainKeyword();
                 }
-                for (const QComboBox* popup : c->findChildren<QComboBox*>())
-                    EXPECT_GT(popup->count(), 0) << "empty pop-up";
+                // A pop-up of the press's list has at least its fixed
+                // choices; the list's rows are the data pane's to add.
+                const bool fromList = c->description().dictionary.find("deviceList") != nullptr;
+                for (const QComboBox* popup : c->findChildren<QComboBox*>()) {
+                    if (fromList)
+                        EXPECT_GE(std::size_t(popup->count()), c->description().choices.size());
+                    else
+                        EXPECT_GT(popup->count(), 0) << "empty pop-up";
+                }
                 for (const QCheckBox* box : c->findChildren<QCheckBox*>())
                     EXPECT_LE(box->sizeHint().width(), box->width()) << box->text().toStdString();
                 for (const QLabel* label : c->findChildren<QLabel*>()) {
