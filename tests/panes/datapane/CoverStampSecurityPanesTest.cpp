@@ -148,8 +148,9 @@ TEST_F(CoverStampSecurityPanesTest, EveryPlacedControlBindsWithItsDefaultAndTheP
             if (const std::optional<std::string> ppdDefault = ppd->defaultChoice(keyword)) {
                 EXPECT_EQ(*ppdDefault, wanted);
                 for (const vorn::ControlChoice& choice : c->description().choices) {
-                    if (!choice.choice.empty())
+                    if (!choice.choice.empty()) {
                         EXPECT_TRUE(m_manager->isExistsInPpd(keyword, choice.choice)) << choice.choice;
+                    }
                 }
             }
         }
@@ -313,25 +314,28 @@ TEST_F(CoverStampSecurityPanesTest, EveryPageInEnglishAndJapanese)
                 for (const VornKRMQUI::BuiltPart& part : c->builtParts())
                     EXPECT_LE(part.frame.x + part.frame.width, c->width()) << part.name;
                 for (VornKRMQUI* other : controls) {
-                    if (other != c && other->parentWidget() == c->parentWidget())
+                    if (other != c && other->parentWidget() == c->parentWidget()) {
                         EXPECT_FALSE(c->geometry().intersects(other->geometry())) << other->mainKeyword();
+                    }
                 }
                 // A pop-up of the press's list has at least its fixed
                 // choices; the list's rows are the data pane's to add.
                 const bool fromList = c->description().dictionary.find("deviceList") != nullptr;
                 for (const QComboBox* popup : c->findChildren<QComboBox*>()) {
-                    if (fromList)
+                    if (fromList) {
                         EXPECT_GE(std::size_t(popup->count()), c->description().choices.size());
-                    else
+                    } else {
                         EXPECT_GT(popup->count(), 0) << "empty pop-up";
+                    }
                 }
                 for (const QCheckBox* box : c->findChildren<QCheckBox*>())
                     EXPECT_LE(box->sizeHint().width(), box->width()) << box->text().toStdString();
                 for (const QLabel* label : c->findChildren<QLabel*>()) {
                     // A title wider than its label is cut off.
-                    if (!label->text().isEmpty() && !label->isHidden())
+                    if (!label->text().isEmpty() && !label->isHidden()) {
                         EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width() + 1)
                             << label->text().toStdString();
+                    }
                 }
             }
             if (name == "CoverInsert") {
