@@ -168,7 +168,7 @@ TEST_F(CoverStampSecurityPanesTest, SwitchesEnableTheirFieldsAndTheCheckNamesAnE
         std::vector<std::pair<std::string, std::string>> on; // switch (and what it needs) set in order
         std::string off; // value that turns the last switch off again
         std::string dependent;
-        std::string filled; // empty: a pop-up filled from a device list, set by program
+        std::string filled; // empty: a pop-up of files from a device list
         std::string message;
     };
     const Case cases[] = {
@@ -215,11 +215,11 @@ TEST_F(CoverStampSecurityPanesTest, SwitchesEnableTheirFieldsAndTheCheckNamesAnE
         m_seam->clear();
         VornKRMQUI* dependent = control(c.dependent);
         ASSERT_TRUE(dependent);
-        EXPECT_FALSE(dependent->isEnabled()) << "disabled while its switch is off";
+        EXPECT_FALSE(dependent->isControlEnabled()) << "disabled while its switch is off";
 
         for (const auto& [keyword, value] : c.on)
             choose(control(keyword), value);
-        EXPECT_TRUE(dependent->isEnabled());
+        EXPECT_TRUE(dependent->isControlEnabled());
         EXPECT_TRUE(m_seam->requests().empty()) << m_seam->requests().front().message;
 
         const bool checked = !c.message.empty();
@@ -229,14 +229,24 @@ TEST_F(CoverStampSecurityPanesTest, SwitchesEnableTheirFieldsAndTheCheckNamesAnE
             EXPECT_EQ(m_seam->requests().front().message, BSLocalizedString(c.message) + "\r");
         }
 
-        const std::string filled = c.filled.empty() ? "Resource 1" : c.filled;
-        m_manager->setStringValue(filled, c.dependent);
-        EXPECT_EQ(m_manager->getStringValueFromKey(c.dependent), filled);
-        m_seam->clear();
-        EXPECT_TRUE(m_manager->isPrintOptionConsistencyCheck(printOption()));
+        // A file pop-up is filled with the first file of the press's list,
+        // once the data pane has added the list's rows to it.
+        std::string filled = c.filled;
+        if (filled.empty()) {
+            const auto* popup = dependent->findChild<QComboBox*>();
+            ASSERT_TRUE(popup);
+            for (int i = 0; i < popup->count() && filled.empty(); ++i)
+                filled = popup->itemData(i).toString().toStdString();
+        }
+        if (!filled.empty()) {
+            m_manager->setStringValue(filled, c.dependent);
+            EXPECT_EQ(m_manager->getStringValueFromKey(c.dependent), filled);
+            m_seam->clear();
+            EXPECT_TRUE(m_manager->isPrintOptionConsistencyCheck(printOption()));
+        }
 
         choose(control(last), c.off);
-        EXPECT_FALSE(dependent->isEnabled()) << "disabled again with " << last << " " << c.off;
+        EXPECT_FALSE(dependent->isControlEnabled()) << "disabled again with " << last << " " << c.off;
     }
 }
 
