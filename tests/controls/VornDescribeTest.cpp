@@ -187,7 +187,20 @@ TEST(VornDescribe, ShippedRulesBehaveLikeThePress)
         ASSERT_EQ(run.status, 0) << run.err.toStdString();
         const QStringList out = run.out.split('\n', Qt::SkipEmptyParts);
         EXPECT_EQ(out.filter(QRegularExpression("^alert: ")).size(), c.alerts) << run.out.toStdString();
-        for (const QString& line : c.expected)
+        for (const QString& line : c.expected) {
+            // The panes' fields that wait for their switch are disabled too:
+            // the keywords named must be among the disabled ones.
+            if (line.startsWith("disabled: ")) {
+                const QStringList found = out.filter(QRegularExpression("^disabled: "));
+                const QStringList disabled
+                    = found.isEmpty() ? QStringList() : found.front().mid(10).split(',', Qt::SkipEmptyParts);
+                for (const QString& keyword : line.mid(10).split(',')) {
+                    EXPECT_TRUE(disabled.contains(keyword)) << keyword.toStdString() << "\n"
+                                                            << run.out.toStdString();
+                }
+                continue;
+            }
             EXPECT_TRUE(out.contains(line)) << line.toStdString() << "\n" << run.out.toStdString();
+        }
     }
 }

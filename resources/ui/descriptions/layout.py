@@ -65,7 +65,7 @@ TEXTS = {
     "N-Up": "Nアップ",
     "Booklet": "小冊子",
     "Template": "テンプレート",
-    "Not Selected": "選択なし",
+    "Not Selected": "未選択",
     "Pages per Sheet": "1枚あたりのページ数",
     "2-Up": "2アップ",
     "4-Up": "4アップ",
