@@ -35,6 +35,7 @@ TEXTS = {
     "ICC Profile": "ICCプロファイル",
     "Measurement Data": "測色データ",
     "Output Profile": "出力プロファイル",
+    "Specified Profile": "指定したプロファイル",
     # adjustment and toner curves
     "Adjust image density": "イメージの濃度を調整する",
     "Image Density Adjustment": "イメージの濃度調整",
@@ -201,7 +202,11 @@ def describe(ui, g):
 
     # Output profile: "RenderingProfile" True is the press standard; the box
     # asks the opposite question, so it shows the state inverted.
-    ui["RenderingProfile"] = g.checkbox("RenderingProfile", "Specify an output profile", "True", isInvert=True)
+    # Rule alerts name its values by what they mean.
+    ui["RenderingProfile"] = g.checkbox("RenderingProfile", "Specify an output profile", "True", isInvert=True,
+                                        text_for_message="Output Profile")
+    ui["RenderingProfile"]["choices"] = [{"choice": "True", "text": "Press Standard"},
+                                         {"choice": "False", "text": "Specified Profile"}]
     ui["RenderingProfileType"] = g.popup("RenderingProfileType", "Output Profile Kind", PROFILE_KINDS,
                                          "PrinterStandard", isParagraph=True)
     ui["RenderingProfileName"] = name_popup(g, "RenderingProfileName")
