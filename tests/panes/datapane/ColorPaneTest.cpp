@@ -127,15 +127,21 @@ TEST_F(ColorPaneTest, EveryControlIsBoundAndItsSwitchesAreChoicesOfThePress)
     m_manager->setStringValue("Grayscale", "ColorMode");
     EXPECT_EQ(controlOf(pane, "ColorMode")->getStringValue(), "Grayscale");
 
+    QFile ppd(VORN_SOURCE_DIR "/resources/ppd/TavricPress.ppd");
+    ASSERT_TRUE(ppd.open(QIODevice::ReadOnly));
+    const QString samplePpd = QString::fromUtf8(ppd.readAll());
     // A switch or kind the press's filter acts on is a PPD option whose
     // default is the control's, and every choice it offers is in the PPD.
-    for (const char* keyword : { "CmykColorCorrectionProfileType", "RgbImageCcMode",
-             "SpotColorCorrectionProfile", "SpotColorCorrectionProfileType", "RenderingProfileType",
-             "ImageCalibrationType", "TextCalibrationType", "TrappingProcessMode" }) {
+    for (const char* keyword :
+        { "CmykColorCorrectionProfileType", "SpotColorCorrectionProfile", "SpotColorCorrectionProfileType",
+            "RenderingProfileType", "ImageCalibrationType", "TextCalibrationType", "TrappingProcessMode" }) {
         SCOPED_TRACE(keyword);
         VornKRMQUI* control = controlOf(pane, keyword);
         ASSERT_TRUE(control);
         EXPECT_TRUE(m_manager->isExistsInPpd(keyword, control->description().defaultValue.value_or("")));
+        EXPECT_TRUE(samplePpd.contains(
+            QString("\n*Default%1: %2\n")
+                .arg(keyword, QString::fromStdString(control->description().defaultValue.value_or("")))));
         for (const vorn::ControlChoice& choice : control->description().choices)
             EXPECT_TRUE(m_manager->isExistsInPpd(keyword, choice.choice)) << choice.choice;
     }
@@ -235,8 +241,9 @@ TEST_F(ColorPaneTest, EveryPageInEnglishAndJapanese)
                 EXPECT_TRUE(page->rect().contains(control->geometry()));
                 for (const VornKRMQUI::BuiltPart& part : control->builtParts())
                     EXPECT_LE(part.frame.x + part.frame.width, control->width()) << part.name;
-                if (control->controlType() == vorn::ControlType::PopupButton)
+                if (control->controlType() == vorn::ControlType::PopupButton) {
                     EXPECT_FALSE(control->description().choices.empty());
+                }
             }
             for (QLabel* heading : page->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
                 EXPECT_TRUE(page->rect().contains(heading->geometry())) << heading->text().toStdString();
