@@ -18,6 +18,7 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QWidget>
 
@@ -214,7 +215,7 @@ TEST_F(ColorPaneTest, EveryPageInEnglishAndJapanese)
         const char* firstTab;
     };
     const Language languages[] = {
-        { "en", "Colour", "Colour Mode and Correction" },
+        { "en", "Colour", "Mode and Correction" },
         { "ja", "カラー", "カラーモードと補正" },
     };
     fs::create_directories(VORN_SCREENSHOT_DIR);
@@ -232,6 +233,8 @@ TEST_F(ColorPaneTest, EveryPageInEnglishAndJapanese)
         ASSERT_TRUE(tabs);
         ASSERT_EQ(tabs->count(), 4);
         EXPECT_EQ(tabs->tabText(0).toStdString(), language.firstTab);
+        EXPECT_LE(tabs->tabBar()->sizeHint().width(), tabs->width())
+            << "every tab title shows without scrolling";
         for (int i = 0; i < tabs->count(); ++i) {
             tabs->setCurrentIndex(i);
             QWidget* page = tabs->widget(i);
