@@ -171,7 +171,13 @@ TEST(VornDescribe, ShippedRulesBehaveLikeThePress)
         ASSERT_EQ(run.status, 0) << run.err.toStdString();
         const QStringList out = run.out.split('\n', Qt::SkipEmptyParts);
         EXPECT_EQ(out.filter(QRegularExpression("^alert: ")).size(), c.alerts) << run.out.toStdString();
-        for (const QString& line : c.expected)
-            EXPECT_TRUE(out.contains(line)) << line.toStdString() << "\n" << run.out.toStdString();
+        for (const QString& line : c.expected) {
+            // The disabled list names the main panel's controls first; the
+            // panes' own follow.
+            const bool found = line.startsWith("disabled: ")
+                ? !out.filter(QRegularExpression("^" + QRegularExpression::escape(line) + "(,|$)")).isEmpty()
+                : out.contains(line);
+            EXPECT_TRUE(found) << line.toStdString() << "\n" << run.out.toStdString();
+        }
     }
 }

@@ -151,13 +151,14 @@ def kind_condition(keyword_of_name, kinds, named):
 def named_profile(g, chooser, kind, named, standard, name):
     """A chooser (switch or pop-up) whose value `named` asks for a profile of
     a kind the user picks, while its `standard` values mean the press
-    standard. The kind pop-up offers only the named kinds then; a kind left
+    standard. The kind is enabled only for a named profile (a plain rule, so
+    that switching the chooser off takes the kind's name along); a kind left
     at the press standard is proposed as ICC, and choosing the standard kind
     proposes the standard again. A named kind given by program (a restored
     setting, an option of a command line) brings the chooser along."""
     chooser_keyword, kind_keyword = chooser["mainKeyword"], kind["mainKeyword"]
     g.merge(chooser.setdefault("condition", {}), {
-        named: {kind_keyword: {k: k in NAMED_KINDS for k, _ in PROFILE_KINDS}},
+        named: {kind_keyword: True},
         **{value: {kind_keyword: False} for value in standard}})
     g.merge(chooser.setdefault("conflict", {}), {
         named: {kind_keyword: g.restore_each(["PrinterStandard"], NAMED_KINDS[0])}})
