@@ -3,19 +3,17 @@
 // any click or key press closes.
 #pragma once
 
+#include "dialogs/VornKRMQ_AboutPanel.h"
 #include "dialogs/VornTDWindowController.h"
 #include "platform/PlistValue.h"
 
+#include <QLabel>
 #include <QPointer>
 
 #include <optional>
 #include <string>
 
-class QLabel;
-
 namespace vorn {
-
-class VornKRMQ_AboutPanel;
 
 class VornAboutPanelController : public VornTDWindowController {
 public:

@@ -10,25 +10,24 @@
 // is kept under "DetailedSettingsDialog" between showings.
 #pragma once
 
+#include "controls/tabtree/DataSource.h"
 #include "dialogs/VornTDWindowController.h"
 #include "platform/PlistValue.h"
 
+#include <QComboBox>
 #include <QDialog>
 #include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QTreeView>
 
 #include <memory>
 #include <optional>
 #include <string>
 
-class QComboBox;
-class QPushButton;
-class QScrollArea;
-class QTabWidget;
-class QTreeView;
-
 namespace vorn {
 
-class DataSource;
 class VornPanePlugInMgr;
 
 class VornDetailedSettingsWinController : public VornTDWindowController {

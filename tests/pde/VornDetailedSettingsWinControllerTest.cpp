@@ -6,6 +6,7 @@
 #include "controls/VornKRMQUI.h"
 #include "dialogs/VornKRMQ_AboutPanel.h"
 #include "formatters/qt/VornMailAddressTextField.h"
+#include "formatters/qt/VornNoEmptyFieldEditor.h"
 #include "pde/FakePrintHost.h"
 #include "pde/PdeBundle.h"
 #include "pde/VornDtpuPDEByCocoa.h"
@@ -331,8 +332,9 @@ TEST(VornDetailedSettingsWinController, FieldEditorOnlyForTheValidatingFieldsThe
     vorn::VornMailAddressTextField mail;
     OwnField own;
     QLineEdit plain;
-    EXPECT_EQ(f.controller->windowWillReturnFieldEditor(&noEmpty), noEmpty.fieldEditor());
-    EXPECT_EQ(f.controller->windowWillReturnFieldEditor(&mail), mail.fieldEditor());
+    EXPECT_EQ(
+        f.controller->windowWillReturnFieldEditor(&noEmpty), static_cast<QObject*>(noEmpty.fieldEditor()));
+    EXPECT_EQ(f.controller->windowWillReturnFieldEditor(&mail), static_cast<QObject*>(mail.fieldEditor()));
     EXPECT_NE(noEmpty.fieldEditor(), nullptr);
     // A subclass of its own keeps the window's editor.
     EXPECT_EQ(f.controller->windowWillReturnFieldEditor(&own), nullptr);
