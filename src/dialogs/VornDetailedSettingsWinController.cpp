@@ -35,6 +35,7 @@
 #include <algorithm>
 #include <exception>
 #include <set>
+#include <typeinfo>
 
 namespace vorn {
 
@@ -88,7 +89,7 @@ void placePageContent(QWidget* page, ViewStyle style)
         // there to choose them.
         if (style == ViewStyle::Tabs)
             for (QTabWidget* nested : page->findChildren<QTabWidget*>())
-                if (nested->metaObject() == &QTabWidget::staticMetaObject)
+                if (typeid(*nested) == typeid(QTabWidget))
                     TabViewItem::setTabless(nested, false);
         return;
     }
@@ -317,9 +318,9 @@ QObject* VornDetailedSettingsWinController::windowWillReturnFieldEditor(QObject*
 {
     if (!object)
         return nullptr;
-    const QMetaObject* type = object->metaObject();
-    if (type == &VornNoEmptyTextField::staticMetaObject
-        || type == &VornMailAddressTextField::staticMetaObject)
+    // Exactly these classes: a subclass brings an editor of its own.
+    const std::type_info& type = typeid(*object);
+    if (type == typeid(VornNoEmptyTextField) || type == typeid(VornMailAddressTextField))
         return static_cast<VornNoEmptyTextField*>(object)->fieldEditor();
     return nullptr;
 }

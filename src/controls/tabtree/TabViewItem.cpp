@@ -3,6 +3,8 @@
 #include <QTabBar>
 #include <QVariant>
 
+#include <typeinfo>
+
 namespace vorn {
 
 TabViewItem::TabViewItem(QTabWidget* tabView, int index, TabViewItem* parent)
@@ -47,7 +49,7 @@ QTabWidget* TabViewItem::nestedTabView(const QWidget* page)
     QTabWidget* found = nullptr;
     for (QTabWidget* tabView : page->findChildren<QTabWidget*>(Qt::FindDirectChildrenOnly)) {
         // Exactly a tab widget: a subclass is a control of its own.
-        if (tabView->metaObject() != &QTabWidget::staticMetaObject)
+        if (typeid(*tabView) != typeid(QTabWidget))
             continue;
         if (tabView->property("focusRingType").toString() == QLatin1String("none"))
             continue;
