@@ -138,6 +138,7 @@ TEST(VornAboutPanelController, WithoutVersionSaysSoAndWithoutBundleDoesNotShow)
         ScopedPrincipal principal(vorn::Bundle::open(folder / "Bare.plugin", &error));
         ASSERT_TRUE(vorn::BSPrincipalBundle()) << error;
         VornAboutPanelController controller;
+        ASSERT_TRUE(controller.window());
         ASSERT_TRUE(controller.versionField());
         EXPECT_EQ(controller.versionField()->text(), "version unknown");
         EXPECT_EQ(controller.copyrightField()->text(), "");

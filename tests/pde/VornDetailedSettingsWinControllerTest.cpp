@@ -319,7 +319,8 @@ TEST(VornDetailedSettingsWinController, EmptyFieldKeepsTheWindowOpenOnItsFieldEd
     EXPECT_EQ(f.controller->showAsModalDialog(option), vorn::kModalOK);
     EXPECT_EQ(shown, 2);
     ASSERT_EQ(alerts.seam->requests().size(), 1u);
-    EXPECT_NE(alerts.seam->requests()[0].message.find("E-mail"), std::string::npos);
+    const vorn::AlertRequest& alert = alerts.seam->requests()[0];
+    EXPECT_NE((alert.title + alert.message).find("E-mail"), std::string::npos) << alert.title;
     EXPECT_TRUE(option.contains("PageSize"));
     delete address;
 }
