@@ -302,6 +302,7 @@ void VornDetailedSettingsWinController::fitContentToPanes()
     // smaller than that.
     const QScreen* screen = m_window->screen() ? m_window->screen() : QGuiApplication::primaryScreen();
     const QSize available = screen ? screen->availableGeometry().size() : QSize(4096, 4096);
+    m_scrollView->setMinimumSize(0, 0);
     const QSize around = m_window->sizeHint() - m_scrollView->sizeHint();
     const int scrollBar = m_scrollView->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     QSize view = content;
@@ -309,9 +310,10 @@ void VornDetailedSettingsWinController::fitContentToPanes()
         view = QSize(content.width() + scrollBar, available.height() - around.height());
     if (view.width() + around.width() > available.width())
         view.setWidth(available.width() - around.width());
-    m_scrollView->setMinimumSize(view.boundedTo(QSize(available.width() / 2, available.height() / 2)));
-    m_scrollView->resize(view);
-    m_window->resize((view + around).boundedTo(available));
+    // The layout must give the scroll view this room: hints alone would let
+    // it shrink the view below the pane.
+    m_scrollView->setMinimumSize(view);
+    m_window->resize(m_window->sizeHint().expandedTo(m_window->minimumSizeHint()).boundedTo(available));
 }
 
 QObject* VornDetailedSettingsWinController::windowWillReturnFieldEditor(QObject* object) const
