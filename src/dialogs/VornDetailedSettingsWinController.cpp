@@ -126,8 +126,13 @@ VornDetailedSettingsWinController::VornDetailedSettingsWinController()
     , m_panePlugInMgr(VornPanePlugInMgr::sharedInstance())
 {
     loadWindow();
-    if (!m_window)
+    if (!m_window) {
         Log::writef("###Error:the detailed settings window is not available");
+        // The panes' views are still made, so their controls are registered
+        // before anyone takes the defaults.
+        m_panePlugInMgr->loadPlugIns();
+        addPaneTabs();
+    }
 }
 
 VornDetailedSettingsWinController::~VornDetailedSettingsWinController()
