@@ -308,6 +308,9 @@ void VornDetailedSettingsWinController::fitContentToPanes()
     const QScreen* screen = m_window->screen() ? m_window->screen() : QGuiApplication::primaryScreen();
     const QSize available = screen ? screen->availableGeometry().size() : QSize(4096, 4096);
     m_scrollView->setMinimumSize(0, 0);
+    // Layouts keep their hints until told that a minimum changed.
+    if (m_window->layout())
+        m_window->layout()->invalidate();
     const QSize around = m_window->sizeHint() - m_scrollView->sizeHint();
     const int scrollBar = m_scrollView->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     QSize view = content;
@@ -318,6 +321,8 @@ void VornDetailedSettingsWinController::fitContentToPanes()
     // The layout must give the scroll view this room: hints alone would let
     // it shrink the view below the pane.
     m_scrollView->setMinimumSize(view);
+    if (m_window->layout())
+        m_window->layout()->invalidate();
     m_window->resize(m_window->sizeHint().expandedTo(m_window->minimumSizeHint()).boundedTo(available));
 }
 
