@@ -4,22 +4,33 @@
 #include "dialogs/VornDetailedSettingsWinController.h"
 
 #include "controls/VornKRMQUI.h"
+#include "dialogs/VornKRMQ_AboutPanel.h"
+#include "formatters/qt/VornMailAddressTextField.h"
+#include "formatters/qt/VornNoEmptyFieldEditor.h"
 #include "pde/FakePrintHost.h"
 #include "pde/PdeBundle.h"
 #include "pde/VornDtpuPDEByCocoa.h"
 #include "panes/VornPanePlugInMgr.h"
 #include "platform/AlertSeam.h"
 #include "support/PlistDictionary.h"
+#include "support/LogCatcher.h"
+#include "support/ScopedEnvironment.h"
 #include "support/ScopedLanguage.h"
+#include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QIntValidator>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -70,6 +81,14 @@ QPushButton* button(QDialog* window, const char* name)
     return found;
 }
 
+void screenshot(QWidget* window, const std::string& name)
+{
+    const std::filesystem::path shots = VORN_SCREENSHOT_DIR;
+    std::filesystem::create_directories(shots);
+    const std::string png = (shots / (name + ".png")).string();
+    EXPECT_TRUE(window->grab().save(QString::fromStdString(png))) << png;
+}
+
 std::string value(const vorn::PlistDict& option, const std::string& key)
 {
     const PlistValue* found = option.find(key);
@@ -88,7 +107,7 @@ struct Fixture {
 
 } // namespace
 
-TEST(VornDetailedSettingsWinController, OneTabPerPaneWithTheWindowsTexts)
+TEST(VornDetailedSettingsWinController, OneTabPerLoadedPaneWithTheWindowsTexts)
 {
     struct Language {
         const char* code;
@@ -97,13 +116,17 @@ TEST(VornDetailedSettingsWinController, OneTabPerPaneWithTheWindowsTexts)
         const char* ok;
         const char* cancel;
         const char* revert;
+        const char* version;
     };
     const Language languages[] = {
-        { "en", "C.UTF-8", "Detailed Settings", "Setting", "Cancel", "Revert to Default Settings" },
-        { "ja", "ja_JP.UTF-8", "詳細設定", "設定", "キャンセル", "デフォルト設定に戻す" },
+        { "en", "C.UTF-8", "Detailed Settings", "Setting", "Cancel", "Revert to Default Settings",
+            "version info..." },
+        { "ja", "ja_JP.UTF-8", "詳細設定", "設定", "キャンセル", "デフォルト設定に戻す",
+            "バージョン情報..." },
     };
     for (const Language& language : languages) {
         vorn::test::ScopedLanguage scoped(language.code, language.lang);
+        vorn::test::LogCatcher log;
         Fixture f;
         QDialog* window = f.controller->window();
         ASSERT_TRUE(window);
@@ -111,20 +134,40 @@ TEST(VornDetailedSettingsWinController, OneTabPerPaneWithTheWindowsTexts)
         EXPECT_EQ(button(window, "_okButton")->text().toStdString(), language.ok);
         EXPECT_EQ(button(window, "_cancelButton")->text().toStdString(), language.cancel);
         EXPECT_EQ(button(window, "_revertToDefaultButton")->text().toStdString(), language.revert);
+        EXPECT_EQ(button(window, "_versionInfoButton")->text().toStdString(), language.version);
+
+        // A tab for every pane of the tree that is loaded, in the tree's
+        // order; a log line for each that is not.
+        std::vector<std::string> expected;
+        const std::vector<std::string> loaded = f.manager->plugInKeys();
+        for (const PlistValue& item : *f.manager->panesTreeDictionary()->find("items")->asArray()) {
+            const std::string key = item.get("bundleName")->stringOr("");
+            if (std::find(loaded.begin(), loaded.end(), key) != loaded.end())
+                expected.push_back(key);
+            else
+                EXPECT_TRUE(log.contains(key)) << key;
+        }
         auto* tabs = window->findChild<QTabWidget*>("_tabView");
         ASSERT_TRUE(tabs);
-        ASSERT_EQ(tabs->count(), 1);
-        EXPECT_EQ(tabs->tabText(0).toStdString(), f.manager->panelNameOfBundleName("Page").value_or(""));
-        EXPECT_EQ(tabs->widget(0), f.manager->panelViewOfBundleName("Page"));
+        ASSERT_EQ(std::size_t(tabs->count()), expected.size());
+        for (int i = 0; i < tabs->count(); ++i) {
+            EXPECT_EQ(
+                tabs->tabText(i).toStdString(), f.manager->panelNameOfBundleName(expected[i]).value_or(""));
+            EXPECT_EQ(tabs->widget(i), f.manager->panelViewOfBundleName(expected[i]));
+        }
         // One window while an owner keeps it.
         EXPECT_EQ(VornDetailedSettingsWinController::sharedInstance(), f.controller);
 
-        window->adjustSize();
-        const std::filesystem::path shots = VORN_BINARY_DIR "/tests/screenshots";
-        std::filesystem::create_directories(shots);
-        const std::string png
-            = (shots / ("DetailedSettings-" + std::string(language.code) + ".png")).string();
-        EXPECT_TRUE(window->grab().save(QString::fromStdString(png))) << png;
+        // Both view styles, as the user sees them.
+        for (int item : { 0, 1 }) {
+            f.controller->viewStyle()->setCurrentIndex(item);
+            f.controller->setupViewStylePopupButton();
+            window->show();
+            const std::string name
+                = std::string("DetailedSettings-") + (item == 0 ? "Tabs-" : "Tree-") + language.code;
+            screenshot(window, name);
+            window->hide();
+        }
     }
 }
 
@@ -247,4 +290,149 @@ TEST(VornDetailedSettingsWinController, ReformatLetsTheCallersEntriesWinAndRever
     f.controller->clickedRevertToDefault();
     EXPECT_EQ(f.manager->getStringValueFromKey("PageSize"), value(*f.panel.printOption(), "PageSize"));
     EXPECT_EQ(option, before);
+}
+
+TEST(VornDetailedSettingsWinController, EmptyFieldKeepsTheWindowOpenOnItsFieldEditor)
+{
+    ScopedAlerts alerts;
+    Fixture f;
+    QDialog* window = f.controller->window();
+    ASSERT_TRUE(window);
+    QWidget* page = f.manager->panelViewOfBundleName("Page");
+    auto* address = new vorn::VornMailAddressTextField(page);
+    address->setProperty("title", "E-mail address");
+    vorn::PlistDict option;
+    int shown = 0;
+    script(window,
+        { [&] {
+             ++shown;
+             address->setFocus();
+             address->clear();
+             button(window, "_okButton")->click();
+         },
+            [&] {
+                ++shown;
+                EXPECT_EQ(window->focusWidget(), address);
+                address->setText("press@example.com");
+                button(window, "_okButton")->click();
+            } });
+    EXPECT_EQ(f.controller->showAsModalDialog(option), vorn::kModalOK);
+    EXPECT_EQ(shown, 2);
+    ASSERT_EQ(alerts.seam->requests().size(), 1u);
+    const vorn::AlertRequest& alert = alerts.seam->requests()[0];
+    EXPECT_NE((alert.title + alert.message).find("E-mail"), std::string::npos) << alert.title;
+    EXPECT_TRUE(option.contains("PageSize"));
+    delete address;
+}
+
+TEST(VornDetailedSettingsWinController, FieldEditorOnlyForTheValidatingFieldsThemselves)
+{
+    Fixture f;
+    class OwnField : public vorn::VornNoEmptyTextField { };
+    vorn::VornNoEmptyTextField noEmpty;
+    vorn::VornMailAddressTextField mail;
+    OwnField own;
+    QLineEdit plain;
+    EXPECT_EQ(
+        f.controller->windowWillReturnFieldEditor(&noEmpty), static_cast<QObject*>(noEmpty.fieldEditor()));
+    EXPECT_EQ(f.controller->windowWillReturnFieldEditor(&mail), static_cast<QObject*>(mail.fieldEditor()));
+    EXPECT_NE(noEmpty.fieldEditor(), nullptr);
+    // A subclass of its own keeps the window's editor.
+    EXPECT_EQ(f.controller->windowWillReturnFieldEditor(&own), nullptr);
+    EXPECT_EQ(f.controller->windowWillReturnFieldEditor(&plain), nullptr);
+    EXPECT_EQ(f.controller->windowWillReturnFieldEditor(nullptr), nullptr);
+}
+
+TEST(VornDetailedSettingsWinController, RevertReachesTheCallerOnlyWithSetting)
+{
+    ScopedAlerts alerts;
+    Fixture f;
+    QDialog* window = f.controller->window();
+    ASSERT_TRUE(window);
+    const std::string defaultSize = value(*f.panel.printOption(), "PageSize");
+    const std::string otherSize = defaultSize == "A3" ? "A5" : "A3";
+    f.manager->setStringValue(otherSize, "PageSize");
+    vorn::PlistDict option;
+    option.set("PageSize", PlistValue(otherSize));
+    const vorn::PlistDict before = option;
+
+    script(window, { [&] {
+        button(window, "_revertToDefaultButton")->click();
+        EXPECT_EQ(f.manager->getStringValueFromKey("PageSize"), defaultSize);
+        EXPECT_EQ(option, before);
+        button(window, "_cancelButton")->click();
+    } });
+    EXPECT_EQ(f.controller->showAsModalDialog(option), vorn::kModalCancel);
+    EXPECT_EQ(option, before);
+
+    f.manager->setStringValue(otherSize, "PageSize");
+    script(window, { [&] {
+        button(window, "_revertToDefaultButton")->click();
+        button(window, "_okButton")->click();
+    } });
+    EXPECT_EQ(f.controller->showAsModalDialog(option), vorn::kModalOK);
+    EXPECT_EQ(value(option, "PageSize"), defaultSize);
+}
+
+TEST(VornDetailedSettingsWinController, FrameKeptBetweenShowings)
+{
+    vorn::test::TemporaryFolder config;
+    vorn::test::ScopedEnvironment home("XDG_CONFIG_HOME", config.path().string());
+    ScopedAlerts alerts;
+    const QRect chosen(40, 30, 700, 480);
+    {
+        Fixture f;
+        QDialog* window = f.controller->window();
+        ASSERT_TRUE(window);
+        vorn::PlistDict option;
+        // The first showing fits the biggest pane.
+        script(window, { [&] {
+            EXPECT_GE(window->width(), f.controller->tabView()->widget(0)->minimumSize().width());
+            window->setGeometry(chosen);
+            button(window, "_cancelButton")->click();
+        } });
+        f.controller->showAsModalDialog(option);
+        EXPECT_TRUE(std::filesystem::exists(config.path() / "VornPDE" / "WindowFrames.ini"));
+    }
+    // A new window, as in the next print dialog, comes back where it was.
+    Fixture f;
+    QDialog* window = f.controller->window();
+    ASSERT_TRUE(window);
+    vorn::PlistDict option;
+    QRect seen;
+    script(window, { [&] {
+        seen = window->geometry();
+        button(window, "_cancelButton")->click();
+    } });
+    f.controller->showAsModalDialog(option);
+    EXPECT_EQ(seen.size(), chosen.size());
+}
+
+TEST(VornDetailedSettingsWinController, VersionButtonOpensTheAboutPanel)
+{
+    ScopedAlerts alerts;
+    Fixture f;
+    QDialog* window = f.controller->window();
+    ASSERT_TRUE(window);
+    QString version;
+    auto* watcher = new QTimer(window);
+    watcher->setInterval(5);
+    QObject::connect(watcher, &QTimer::timeout, window, [&] {
+        auto* panel = qobject_cast<vorn::VornKRMQ_AboutPanel*>(QApplication::activeModalWidget());
+        if (!panel)
+            return;
+        watcher->stop();
+        if (auto* field = panel->findChild<QLabel*>("versionField"))
+            version = field->text();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+        QApplication::sendEvent(panel, &press);
+        QTimer::singleShot(10, window, [&] { button(window, "_cancelButton")->click(); });
+    });
+    watcher->start();
+    script(window, { [&] { button(window, "_versionInfoButton")->click(); } });
+    vorn::PlistDict option;
+    EXPECT_EQ(f.controller->showAsModalDialog(option), vorn::kModalCancel);
+    const std::string shortVersion
+        = pdeBundle()->objectForInfoDictionaryKey("CFBundleShortVersionString")->stringOr("?");
+    EXPECT_TRUE(version.startsWith(QString::fromStdString(shortVersion + "."))) << version.toStdString();
 }
