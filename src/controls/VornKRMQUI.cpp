@@ -198,7 +198,7 @@ int VornKRMQUI::getChoicesCount() const
 
 // ---- Value ---------------------------------------------------------------
 
-std::optional<std::string> VornKRMQUI::getStringValue()
+const std::optional<std::string>& VornKRMQUI::getStringValue()
 {
     const ControlType type = m_desc.controlType;
     if (vorn::isTextFieldControl(type)) {
@@ -208,8 +208,8 @@ std::optional<std::string> VornKRMQUI::getStringValue()
         if (m_checkbox && m_desc.choices.size() >= 2)
             m_value = m_desc.choices[checkBoxState() ? 0 : 1].choice;
     } else if (type == ControlType::PopupButton) {
-        if (auto keyword = selectedPopupKeyword())
-            m_value = keyword;
+        if (const std::string* keyword = selectedPopupKeyword())
+            m_value = *keyword;
     } else if (type == ControlType::RadioButton) {
         for (std::size_t k = 0; k < m_radioButtons.size(); ++k) {
             if (m_radioButtons[k]->isChecked())
@@ -565,14 +565,14 @@ void VornKRMQUI::rebuildPopupMenu()
     }
 }
 
-std::optional<std::string> VornKRMQUI::selectedPopupKeyword() const
+const std::string* VornKRMQUI::selectedPopupKeyword() const
 {
     if (!m_popupButton)
-        return std::nullopt;
+        return nullptr;
     const int index = m_popupButton->currentIndex();
     if (index < 0 || std::size_t(index) >= m_popupItems.size() || m_popupItems[std::size_t(index)].separator)
-        return std::nullopt;
-    return m_popupItems[std::size_t(index)].keyword;
+        return nullptr;
+    return &m_popupItems[std::size_t(index)].keyword;
 }
 
 void VornKRMQUI::setPopupButtonArray(const PopupList& list)
@@ -806,10 +806,12 @@ void VornKRMQUI::postMainKeyword(const vorn::PlistDict& userInfo)
 
 void VornKRMQUI::popupButtonAction()
 {
-    if (auto keyword = selectedPopupKeyword()) {
-        updateValue(*keyword);
+    if (const std::string* selected = selectedPopupKeyword()) {
+        // Updating may rebuild the menu: the keyword is kept apart from it.
+        const std::string keyword = *selected;
+        updateValue(keyword);
         vorn::PlistDict info;
-        info.set("Paramater", *keyword);
+        info.set("Paramater", keyword);
         postMainKeyword(info);
         return;
     }
