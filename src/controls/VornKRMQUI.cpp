@@ -205,10 +205,14 @@ const std::optional<std::string>& VornKRMQUI::getStringValue()
         if (m_text)
             m_value = m_text->text().toStdString();
     } else if (type == ControlType::CheckBox) {
-        if (m_checkbox && m_desc.choices.size() >= 2)
-            m_value = m_desc.choices[checkBoxState() ? 0 : 1].choice;
+        if (m_checkbox && m_desc.choices.size() >= 2) {
+            const std::string& choice = m_desc.choices[checkBoxState() ? 0 : 1].choice;
+            if (m_value != choice)
+                m_value = choice;
+        }
     } else if (type == ControlType::PopupButton) {
-        if (const std::string* keyword = selectedPopupKeyword())
+        // Compared first: the value read is mostly the one already held.
+        if (const std::string* keyword = selectedPopupKeyword(); keyword && m_value != *keyword)
             m_value = *keyword;
     } else if (type == ControlType::RadioButton) {
         for (std::size_t k = 0; k < m_radioButtons.size(); ++k) {

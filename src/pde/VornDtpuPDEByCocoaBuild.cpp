@@ -161,8 +161,15 @@ enum FieldIndex : std::size_t {
     kMediaTypeSequence,
     kPaperColorCustomName,
     kMediaTypeWeightValue,
-    kMediaTypeSequenceBypass
+    kMediaTypeSequenceBypass,
+    kFieldCount
 };
+
+// Places of the entries that are no main keyword, after those of the keywords.
+constexpr std::size_t kFieldEntrySlot = kGatheredSlotCount;
+constexpr std::size_t kNumCopiesEntrySlot = kFieldEntrySlot + kFieldCount;
+constexpr std::size_t kCollateEntrySlot = kNumCopiesEntrySlot + 1;
+constexpr std::size_t kEntrySlotCount = kCollateEntrySlot + 1;
 
 } // namespace
 
@@ -172,7 +179,7 @@ void gatherPanelValues(const PanelValueSource& source, PlistDict& printOption)
 {
     const std::vector<std::string>& names = gatheredNames();
     if (source.entryPositions)
-        source.entryPositions->resize(kGatheredSlotCount, std::size_t(-1));
+        source.entryPositions->resize(kEntrySlotCount, std::size_t(-1));
     auto hint
         = [&](std::size_t slot) { return source.entryPositions ? &(*source.entryPositions)[slot] : nullptr; };
     auto value = [&](std::size_t slot) { return source.value(GatheredKeyword { names[slot], slot }); };
@@ -187,8 +194,9 @@ void gatherPanelValues(const PanelValueSource& source, PlistDict& printOption)
     auto field = [](const PanelValueSource::Lookup& lookup, FieldIndex index) {
         return lookup ? lookup(fieldName(index)) : std::nullopt;
     };
-    auto setField
-        = [&](FieldIndex index, const std::string& text) { setText(printOption, fieldName(index), text); };
+    auto setField = [&](FieldIndex index, const std::string& text) {
+        setText(printOption, fieldName(index), text, hint(kFieldEntrySlot + index));
+    };
 
     // The automatic tray dialog's attributes.
     if (const std::string* paperType = value(kPaperTypeSlot))
@@ -228,9 +236,9 @@ void gatherPanelValues(const PanelValueSource& source, PlistDict& printOption)
     for (std::size_t slot = kFinishingSlot; slot < kGatheredSlotCount; ++slot)
         copy(slot);
     if (source.copies)
-        setText(printOption, "NumCopies", *source.copies);
+        setText(printOption, "NumCopies", *source.copies, hint(kNumCopiesEntrySlot));
     if (source.collate)
-        setText(printOption, "Collate", *source.collate);
+        setText(printOption, "Collate", *source.collate, hint(kCollateEntrySlot));
     copy(kDuplexModeSlot);
 }
 

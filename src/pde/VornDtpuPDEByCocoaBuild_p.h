@@ -46,8 +46,8 @@ struct PanelValueSource {
     // The standard Copies & Pages controls.
     std::optional<std::string> copies;
     std::optional<std::string> collate;
-    // Where each gathered keyword's entry was in the print option, by slot,
-    // kept up to date by gathering: a hint that spares most look-ups. May be null.
+    // Where each gathered entry was in the print option, kept up to date by
+    // gathering: a hint that spares most look-ups. May be null.
     std::vector<std::size_t>* entryPositions = nullptr;
 };
 

@@ -165,13 +165,13 @@ TEST(VornDtpuPDEByCocoaPanelValues, GatherTakesTrayFieldsOrTheirPopupsAndLeavesO
                 { "Collate", std::nullopt } } },
     };
     // Each keyword keeps one place of its own, for sources that keep what they looked up there.
-    std::map<std::size_t, std::string> slots;
+    std::map<std::size_t, std::string> places;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         vorn::PanelValueSource source;
         source.value = [&](const vorn::GatheredKeyword& keyword) -> const std::string* {
             EXPECT_LT(keyword.slot, vorn::kGatheredKeywordCount) << keyword.name;
-            const auto [place, added] = slots.emplace(keyword.slot, keyword.name);
+            const auto [place, added] = places.emplace(keyword.slot, keyword.name);
             EXPECT_EQ(place->second, keyword.name) << keyword.slot;
             const auto found = engine.find(keyword.name);
             return found == engine.end() ? nullptr : &found->second;
@@ -192,7 +192,7 @@ TEST(VornDtpuPDEByCocoaPanelValues, GatherTakesTrayFieldsOrTheirPopupsAndLeavesO
         for (const auto& [key, expected] : c.expected)
             EXPECT_EQ(vorn::printOptionString(printOption, key), expected) << key;
     }
-    EXPECT_EQ(slots.size(), vorn::kGatheredKeywordCount);
+    EXPECT_EQ(places.size(), vorn::kGatheredKeywordCount);
 
     // Flags are kept as booleans, so print settings and favourites get them in their own forms.
     vorn::PanelValueSource source;
