@@ -7,6 +7,7 @@
 #include "platform/Log.h"
 
 #include <algorithm>
+#include <atomic>
 #include <utility>
 #include <ctime>
 
@@ -18,6 +19,13 @@ constexpr const char* kUITable = "UI";
 constexpr const char* kParameterKey = "Paramater";
 constexpr const char* kCollectiveKey = "isCollectiveChange";
 constexpr const char* kFinishedPrefix = "ValueChangFinished_";
+
+// Shared by all engines, so no two registrations anywhere get the same stamp.
+std::uint64_t nextRegistrationStamp()
+{
+    static std::atomic<std::uint64_t> last { 0 };
+    return ++last;
+}
 constexpr const char* kConflictLine = "[%@]:[%@]\r";
 constexpr const char* kCannotSetTogether
     = "The following properties cannot be set at the same time.\r[%@]:[%@]\r";
@@ -60,7 +68,10 @@ private:
     VornKRMQMgr& m_engine;
 };
 
-VornKRMQMgr::VornKRMQMgr() = default;
+VornKRMQMgr::VornKRMQMgr()
+    : m_registrationStamp(nextRegistrationStamp())
+{
+}
 
 VornKRMQMgr::~VornKRMQMgr()
 {
@@ -88,8 +99,10 @@ void VornKRMQMgr::addControl(VornKRMQUI* control)
         return;
     auto [it, added] = m_controls.try_emplace(keyword);
     Controls& list = it->second;
-    if (std::find(list.begin(), list.end(), control) == list.end())
+    if (std::find(list.begin(), list.end(), control) == list.end()) {
         list.emplace_back(control);
+        m_registrationStamp = nextRegistrationStamp();
+    }
     for (VornKRMQUI* child : control->childControls())
         addControl(child);
     if (added) {
@@ -153,15 +166,19 @@ bool VornKRMQMgr::isNetworkDataInitialized() const
 std::optional<std::string> VornKRMQMgr::getStringValue(const std::string& mainKeyword) const
 {
     const Controls* list = controlsFor(mainKeyword);
-    if (!list)
-        return std::nullopt;
-    for (const auto& control : *list) {
+    const std::string* value = list ? firstValue(*list) : nullptr;
+    return value ? std::optional<std::string>(*value) : std::nullopt;
+}
+
+const std::string* VornKRMQMgr::firstValue(const Controls& controls)
+{
+    for (const auto& control : controls) {
         if (!control)
             continue;
-        if (auto value = control->getStringValue())
-            return value;
+        if (const std::optional<std::string>& value = control->getStringValue())
+            return &*value;
     }
-    return std::nullopt;
+    return nullptr;
 }
 
 void VornKRMQMgr::setStringValue(const std::string& mainKeyword, const std::optional<std::string>& value)

@@ -63,6 +63,12 @@ public:
     // Main keywords in registration order with their controls.
     const std::vector<std::string>& mainKeywords() const { return m_order; }
     const Controls* controlsFor(const std::string& mainKeyword) const;
+    // Changes whenever a control is registered and differs between engines:
+    // a caller that keeps what controlsFor answered knows when to ask again.
+    std::uint64_t registrationStamp() const { return m_registrationStamp; }
+    // The value of the first of these controls that has one (null: none); it
+    // lasts until that control's value changes.
+    static const std::string* firstValue(const Controls& controls);
     std::map<std::string, Controls> getControlsDictionary() const;
 
     // Values by main keyword.
@@ -141,6 +147,7 @@ private:
         const std::string& format, VornKRMQUI& control, const vorn::ConflictInfo& info) const;
 
     std::unordered_map<std::string, Controls> m_controls;
+    std::uint64_t m_registrationStamp;
     std::vector<std::string> m_order;
     std::map<std::string, vorn::PlistDict> m_backups;
     std::filesystem::path m_pdeResourcePath;

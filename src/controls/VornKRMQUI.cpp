@@ -198,18 +198,22 @@ int VornKRMQUI::getChoicesCount() const
 
 // ---- Value ---------------------------------------------------------------
 
-std::optional<std::string> VornKRMQUI::getStringValue()
+const std::optional<std::string>& VornKRMQUI::getStringValue()
 {
     const ControlType type = m_desc.controlType;
     if (vorn::isTextFieldControl(type)) {
         if (m_text)
             m_value = m_text->text().toStdString();
     } else if (type == ControlType::CheckBox) {
-        if (m_checkbox && m_desc.choices.size() >= 2)
-            m_value = m_desc.choices[checkBoxState() ? 0 : 1].choice;
+        if (m_checkbox && m_desc.choices.size() >= 2) {
+            const std::string& choice = m_desc.choices[checkBoxState() ? 0 : 1].choice;
+            if (m_value != choice)
+                m_value = choice;
+        }
     } else if (type == ControlType::PopupButton) {
-        if (auto keyword = selectedPopupKeyword())
-            m_value = keyword;
+        // Compared first: the value read is mostly the one already held.
+        if (const std::string* keyword = selectedPopupKeyword(); keyword && m_value != *keyword)
+            m_value = *keyword;
     } else if (type == ControlType::RadioButton) {
         for (std::size_t k = 0; k < m_radioButtons.size(); ++k) {
             if (m_radioButtons[k]->isChecked())
@@ -567,14 +571,14 @@ void VornKRMQUI::rebuildPopupMenu()
     }
 }
 
-std::optional<std::string> VornKRMQUI::selectedPopupKeyword() const
+const std::string* VornKRMQUI::selectedPopupKeyword() const
 {
     if (!m_popupButton)
-        return std::nullopt;
+        return nullptr;
     const int index = m_popupButton->currentIndex();
     if (index < 0 || std::size_t(index) >= m_popupItems.size() || m_popupItems[std::size_t(index)].separator)
-        return std::nullopt;
-    return m_popupItems[std::size_t(index)].keyword;
+        return nullptr;
+    return &m_popupItems[std::size_t(index)].keyword;
 }
 
 // The value stays what it is, visibly: an item of its own at the end, which
@@ -830,10 +834,12 @@ void VornKRMQUI::postMainKeyword(const vorn::PlistDict& userInfo)
 
 void VornKRMQUI::popupButtonAction()
 {
-    if (auto keyword = selectedPopupKeyword()) {
-        updateValue(*keyword);
+    if (const std::string* selected = selectedPopupKeyword()) {
+        // Updating may rebuild the menu: the keyword is kept apart from it.
+        const std::string keyword = *selected;
+        updateValue(keyword);
         vorn::PlistDict info;
-        info.set("Paramater", *keyword);
+        info.set("Paramater", keyword);
         postMainKeyword(info);
         return;
     }

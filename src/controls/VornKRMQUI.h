@@ -89,7 +89,9 @@ public:
     const vorn::ControlDescription& description() const { return m_desc; }
 
     // Value.
-    std::optional<std::string> getStringValue();
+    // The value the control shows, read from its widget; the reference stays
+    // valid until the control's value next changes.
+    const std::optional<std::string>& getStringValue();
     void setStringValue(const std::optional<std::string>& value);
     const std::optional<std::string>& value() const { return m_value; }
     void setValue(std::optional<std::string> value) { m_value = std::move(value); }
@@ -214,7 +216,8 @@ private:
     std::string localized(const std::string& key) const;
     void rebuildPopupMenu();
     std::vector<PopupItem> choiceItems(const std::vector<std::string>& excluded) const;
-    std::optional<std::string> selectedPopupKeyword() const;
+    // The selected item's keyword; nullptr when none or a separator.
+    const std::string* selectedPopupKeyword() const;
     int addUnlistedPopupItem(const std::string& value);
     void showNumberValue();
     void showDate(double seconds);

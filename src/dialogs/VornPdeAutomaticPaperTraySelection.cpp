@@ -242,21 +242,41 @@ void VornPdeAutomaticPaperTraySelection::setPaperTypeCustomList(const VornKRMQUI
     control->setStringValue(value);
 }
 
+namespace {
+
+constexpr const char* kBypassTextFields[] = { "MediaTypeSequenceBypass" };
+constexpr const char* kAutomaticTextFields[]
+    = { "PaperTypeCustomName", "MediaTypeSequence", "PaperColorCustomName", "MediaTypeWeightValue" };
+
+} // namespace
+
 std::map<std::string, std::string> VornPdeAutomaticPaperTraySelection::getTextFieldStringDictionary()
 {
     std::map<std::string, std::string> values;
     auto take = [&](const std::string& name) {
-        if (VornKRMQUI* control = listed(name))
-            values[name] = control->getStringValue().value_or(std::string());
+        if (std::optional<std::string> value = textFieldString(name))
+            values[name] = std::move(*value);
     };
     if (m_bypassFlag) {
-        take("MediaTypeSequenceBypass");
-        return values;
+        for (const char* name : kBypassTextFields)
+            take(name);
+    } else {
+        for (const char* name : kAutomaticTextFields)
+            take(name);
     }
-    for (const char* name :
-        { "PaperTypeCustomName", "MediaTypeSequence", "PaperColorCustomName", "MediaTypeWeightValue" })
-        take(name);
     return values;
+}
+
+std::optional<std::string> VornPdeAutomaticPaperTraySelection::textFieldString(const std::string& name)
+{
+    auto isField = [&name](const char* field) { return name == field; };
+    const bool ofThisDialog = m_bypassFlag
+        ? std::any_of(std::begin(kBypassTextFields), std::end(kBypassTextFields), isField)
+        : std::any_of(std::begin(kAutomaticTextFields), std::end(kAutomaticTextFields), isField);
+    VornKRMQUI* control = ofThisDialog ? listed(name) : nullptr;
+    if (!control)
+        return std::nullopt;
+    return control->getStringValue().value_or(std::string());
 }
 
 void VornPdeAutomaticPaperTraySelection::modalWindow(std::function<void()> didEnd)

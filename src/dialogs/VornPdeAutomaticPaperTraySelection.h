@@ -47,6 +47,9 @@ public:
     void setPaperTypeCustomList(const VornKRMQUI::PopupList& items);
     // The free-text and numeric controls' values by control name.
     std::map<std::string, std::string> getTextFieldStringDictionary();
+    // One of those fields, as getTextFieldStringDictionary has it; none for
+    // a name that is not one of this dialog's fields.
+    std::optional<std::string> textFieldString(const std::string& name);
     // Runs the dialog modally; didEnd is called when it closes.
     void modalWindow(std::function<void()> didEnd);
     void clickButtonClose();

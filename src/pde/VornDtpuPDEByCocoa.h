@@ -9,6 +9,7 @@
 
 #include <QPointer>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,6 +23,7 @@ class QWidget;
 
 namespace vorn {
 
+struct GatheredKeyword;
 struct Notification;
 class VornDetailedSettingsWinController;
 class VornKRMQUI;
@@ -88,6 +90,7 @@ public:
     // Building, gathering and restoring.
     void _buildUi();
     void _gatherValuesFromPane(vorn::PlistDict& printOption);
+    const std::string* gatheredEngineValue(const GatheredKeyword& keyword);
     void _restoreValuesToPane(const std::optional<vorn::PlistDict>& printOption);
     void _updateJobNameUI();
     // tag 0: the automatic tray dialog; any other tag: the bypass one.
@@ -166,6 +169,12 @@ private:
     std::unique_ptr<vorn::VornPpdFile> m_ppdFile;
     std::optional<vorn::PlistDict> m_defaultPrintOption;
     std::optional<vorn::PlistDict> m_printOption;
+    // The rule engine's controls of each gathered keyword, looked up again
+    // only when the engine's registrations change: a user change gathers
+    // every keyword.
+    std::vector<const std::vector<QPointer<VornKRMQUI>>*> m_gatheredControls;
+    std::uint64_t m_gatheredStamp = 0;
+    std::vector<std::size_t> m_gatheredPositions;
     std::optional<std::string> m_hostName;
     std::string m_selectedProfilePath;
     std::string m_specificJobNameValue;

@@ -2,6 +2,7 @@
 // the controls and the print option, and the panel's buttons.
 #include "pde/VornDtpuPDEByCocoa.h"
 
+#include "controls/VornKRMQMgr.h"
 #include "controls/VornKRMQUI.h"
 #include "controls/core/UIDescriptionFile.h"
 #include "dialogs/VornDetailedSettingsWinController.h"
@@ -73,66 +74,172 @@ bool printOptionFlag(const PlistDict& printOption, std::string_view key)
     return false;
 }
 
+namespace {
+
+// The entry of key, added at the end when missing. hint, when given, is where
+// the entry was last time: a change gathers every entry again, and a key
+// found where it was needs no look-up.
+PlistValue& entryOf(PlistDict& printOption, std::string_view key, std::size_t* hint)
+{
+    if (hint && *hint < printOption.size()) {
+        PlistDict::Entry& entry = printOption.begin()[static_cast<std::ptrdiff_t>(*hint)];
+        if (entry.first == key)
+            return entry.second;
+    }
+    PlistValue& value = printOption.valueFor(key);
+    if (hint) {
+        const auto found = std::find_if(printOption.begin(), printOption.end(),
+            [&value](const PlistDict::Entry& entry) { return &entry.second == &value; });
+        *hint = static_cast<std::size_t>(found - printOption.begin());
+    }
+    return value;
+}
+
+// Most entries hold what they held: such an entry is left as it is, with
+// nothing copied.
+void setText(
+    PlistDict& printOption, std::string_view key, const std::string& text, std::size_t* hint = nullptr)
+{
+    PlistValue& value = entryOf(printOption, key, hint);
+    if (const PlistString* current = value.asString(); !current || *current != text)
+        value.setString(text);
+}
+
+void setFlag(PlistDict& printOption, std::string_view key, bool flag, std::size_t* hint)
+{
+    PlistValue& value = entryOf(printOption, key, hint);
+    if (const bool* current = value.asBoolean(); !current || *current != flag)
+        value = PlistValue(flag);
+}
+
+// The main keywords the panel gathers, by slot.
+enum GatheredSlot : std::size_t {
+    kPaperTypeSlot,
+    kCombinedPaperTypeSlot,
+    kCombinedPaperTypeBypassSlot,
+    kAutoTraySettingToBypassSlot,
+    kPaperColorSlot,
+    kPaperColorBypassSlot,
+    kMediaTypeWeightSlot,
+    kMediaTypeWeightBypassSlot,
+    kPagePrintOnCenterSlot,
+    kColorModeSlot,
+    kSpotColorCorrectionSlot,
+    kCmykAdjustmentSpotColorSlot,
+    kDuplexModeSlot,
+    kMediaAttributesSlot, // one slot per media attribute
+    kFinishingSlot = kMediaAttributesSlot + std::size(kMediaAttributes), // one per finishing keyword
+    kGatheredSlotCount = kFinishingSlot + 6,
+};
+
+// The names as the value source takes them, made once rather than per change.
+const std::vector<std::string>& gatheredNames()
+{
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> all = { kPaperType, kCombinedPaperType, kCombinedPaperTypeBypass,
+            kAutoTraySettingToBypass, "PaperColor", "PaperColorBypass", "MediaTypeWeight",
+            "MediaTypeWeightBypass", "PagePrintOnCenter", "ColorMode", "SpotColorCorrection",
+            "CmykAdjustmentSpotColor", "DuplexMode" };
+        all.insert(all.end(), std::begin(kMediaAttributes), std::end(kMediaAttributes));
+        for (const char* finishing :
+            { "StapleMode", "Punch_PunchHoles", "Fold", "OutputTray", "OffsetMode", "QVInputSlot" })
+            all.emplace_back(finishing);
+        return all;
+    }();
+    return names;
+}
+
+// The tray dialogs' fields.
+const std::string& fieldName(std::size_t index)
+{
+    static const std::string names[] = { "PaperTypeCustomName", "MediaTypeSequence", "PaperColorCustomName",
+        "MediaTypeWeightValue", "MediaTypeSequenceBypass" };
+    return names[index];
+}
+enum FieldIndex : std::size_t {
+    kPaperTypeCustomName,
+    kMediaTypeSequence,
+    kPaperColorCustomName,
+    kMediaTypeWeightValue,
+    kMediaTypeSequenceBypass,
+    kFieldCount
+};
+
+// Places of the entries that are no main keyword, after those of the keywords.
+constexpr std::size_t kFieldEntrySlot = kGatheredSlotCount;
+constexpr std::size_t kNumCopiesEntrySlot = kFieldEntrySlot + kFieldCount;
+constexpr std::size_t kCollateEntrySlot = kNumCopiesEntrySlot + 1;
+constexpr std::size_t kEntrySlotCount = kCollateEntrySlot + 1;
+
+} // namespace
+
+const std::size_t kGatheredKeywordCount = kGatheredSlotCount;
+
 void gatherPanelValues(const PanelValueSource& source, PlistDict& printOption)
 {
-    auto copy = [&](const std::string& key) {
-        if (std::optional<std::string> value = source.value(key))
-            printOption.set(key, PlistValue(*value));
+    const std::vector<std::string>& names = gatheredNames();
+    if (source.entryPositions)
+        source.entryPositions->resize(kEntrySlotCount, std::size_t(-1));
+    auto hint
+        = [&](std::size_t slot) { return source.entryPositions ? &(*source.entryPositions)[slot] : nullptr; };
+    auto value = [&](std::size_t slot) { return source.value(GatheredKeyword { names[slot], slot }); };
+    auto copy = [&](std::size_t slot) {
+        if (const std::string* text = value(slot))
+            setText(printOption, names[slot], *text, hint(slot));
     };
-    auto copyFlag = [&](const std::string& key) {
-        if (std::optional<std::string> value = source.value(key))
-            printOption.set(key, PlistValue(*value == "True"));
+    auto copyFlag = [&](std::size_t slot) {
+        if (const std::string* text = value(slot))
+            setFlag(printOption, names[slot], *text == "True", hint(slot));
+    };
+    auto field = [](const PanelValueSource::Lookup& lookup, FieldIndex index) {
+        return lookup ? lookup(fieldName(index)) : std::nullopt;
+    };
+    auto setField = [&](FieldIndex index, const std::string& text) {
+        setText(printOption, fieldName(index), text, hint(kFieldEntrySlot + index));
     };
 
     // The automatic tray dialog's attributes.
-    const std::map<std::string, std::string>& fields = source.automaticFields;
-    auto field = [&](const char* key) -> const std::string* {
-        const auto found = fields.find(key);
-        return found == fields.end() ? nullptr : &found->second;
-    };
-    if (std::optional<std::string> paperType = source.value(kPaperType))
-        printOption.set(kPaperType, PlistValue(*paperType));
+    if (const std::string* paperType = value(kPaperTypeSlot))
+        setText(printOption, kPaperType, *paperType, hint(kPaperTypeSlot));
     else
-        copy(kCombinedPaperType);
-    if (const std::string* name = field("PaperTypeCustomName"); name && !name->empty())
-        printOption.set("PaperTypeCustomName", PlistValue(*name));
-    if (const std::string* sequence = field("MediaTypeSequence"))
-        printOption.set("MediaTypeSequence", PlistValue(*sequence));
-    copy("PaperColor");
-    if (const std::string* colorName = field("PaperColorCustomName"))
-        printOption.set("PaperColorCustomName", PlistValue(*colorName));
-    if (const std::string* weight = field("MediaTypeWeightValue"); weight && !weight->empty())
-        printOption.set("MediaTypeWeightValue", PlistValue(*weight));
+        copy(kCombinedPaperTypeSlot);
+    if (const auto name = field(source.automaticField, kPaperTypeCustomName); name && !name->empty())
+        setField(kPaperTypeCustomName, *name);
+    if (const auto sequence = field(source.automaticField, kMediaTypeSequence))
+        setField(kMediaTypeSequence, *sequence);
+    copy(kPaperColorSlot);
+    if (const auto colorName = field(source.automaticField, kPaperColorCustomName))
+        setField(kPaperColorCustomName, *colorName);
+    if (const auto weight = field(source.automaticField, kMediaTypeWeightValue); weight && !weight->empty())
+        setField(kMediaTypeWeightValue, *weight);
     else
-        copy("MediaTypeWeight");
-    for (const char* key : kMediaAttributes) {
-        if (std::optional<std::string> value = source.value(key); value && !value->empty())
-            printOption.set(key, PlistValue(*value));
+        copy(kMediaTypeWeightSlot);
+    for (std::size_t slot = kMediaAttributesSlot; slot < kFinishingSlot; ++slot) {
+        if (const std::string* text = value(slot); text && !text->empty())
+            setText(printOption, names[slot], *text, hint(slot));
     }
 
     // The bypass tray's, only where the print option has the switch.
     if (printOption.contains(kAutoTraySettingToBypass)) {
-        copy(kCombinedPaperTypeBypass);
-        if (const auto found = source.bypassFields.find("MediaTypeSequenceBypass");
-            found != source.bypassFields.end())
-            printOption.set("MediaTypeSequenceBypass", PlistValue(found->second));
-        copy("PaperColorBypass");
-        copy("MediaTypeWeightBypass");
-        copyFlag(kAutoTraySettingToBypass);
+        copy(kCombinedPaperTypeBypassSlot);
+        if (const auto sequence = field(source.bypassField, kMediaTypeSequenceBypass))
+            setField(kMediaTypeSequenceBypass, *sequence);
+        copy(kPaperColorBypassSlot);
+        copy(kMediaTypeWeightBypassSlot);
+        copyFlag(kAutoTraySettingToBypassSlot);
     }
 
-    copyFlag("PagePrintOnCenter");
-    copy("ColorMode");
-    copyFlag("SpotColorCorrection");
-    copyFlag("CmykAdjustmentSpotColor");
-    for (const char* key :
-        { "StapleMode", "Punch_PunchHoles", "Fold", "OutputTray", "OffsetMode", "QVInputSlot" })
-        copy(key);
+    copyFlag(kPagePrintOnCenterSlot);
+    copy(kColorModeSlot);
+    copyFlag(kSpotColorCorrectionSlot);
+    copyFlag(kCmykAdjustmentSpotColorSlot);
+    for (std::size_t slot = kFinishingSlot; slot < kGatheredSlotCount; ++slot)
+        copy(slot);
     if (source.copies)
-        printOption.set("NumCopies", PlistValue(*source.copies));
+        setText(printOption, "NumCopies", *source.copies, hint(kNumCopiesEntrySlot));
     if (source.collate)
-        printOption.set("Collate", PlistValue(*source.collate));
-    copy("DuplexMode");
+        setText(printOption, "Collate", *source.collate, hint(kCollateEntrySlot));
+    copy(kDuplexModeSlot);
 }
 
 void restorePanelValues(const PlistDict& printOption, const PanelValueSink& sink)
@@ -402,15 +509,36 @@ void VornDtpuPDEByCocoa::_gatherValuesFromPane(vorn::PlistDict& printOption)
     if (!m_isInitializedUi)
         return;
     PanelValueSource source;
-    source.value = [this](const std::string& key) { return m_panePlugInMgr->getStringValueFromKey(key); };
-    if (m_AutomaticPaperTraySelection)
-        source.automaticFields = m_AutomaticPaperTraySelection->getTextFieldStringDictionary();
-    if (m_BypassPaperTraySelection)
-        source.bypassFields = m_BypassPaperTraySelection->getTextFieldStringDictionary();
+    source.value = [this](const GatheredKeyword& keyword) { return gatheredEngineValue(keyword); };
+    if (VornPdeAutomaticPaperTraySelection* dialog = m_AutomaticPaperTraySelection.get())
+        source.automaticField = [dialog](const std::string& name) { return dialog->textFieldString(name); };
+    if (VornPdeAutomaticPaperTraySelection* dialog = m_BypassPaperTraySelection.get())
+        source.bypassField = [dialog](const std::string& name) { return dialog->textFieldString(name); };
+    source.entryPositions = &m_gatheredPositions;
     source.copies = getCopies();
     source.collate = getCollate();
     gatherPanelValues(source, printOption);
     enableBypassButton(m_bypassPaperTraySelectionButton, printOption);
+}
+
+const std::string* VornDtpuPDEByCocoa::gatheredEngineValue(const GatheredKeyword& keyword)
+{
+    const VornKRMQMgr* engine = m_panePlugInMgr->krmqMgr();
+    if (!engine)
+        return nullptr;
+    if (m_gatheredStamp != engine->registrationStamp()
+        || m_gatheredControls.size() != kGatheredKeywordCount) {
+        m_gatheredControls.assign(kGatheredKeywordCount, nullptr);
+        m_gatheredStamp = engine->registrationStamp();
+    }
+    // Null: not looked up yet; a keyword without controls gets an empty list.
+    static const VornKRMQMgr::Controls none;
+    const VornKRMQMgr::Controls*& controls = m_gatheredControls[keyword.slot];
+    if (!controls) {
+        const VornKRMQMgr::Controls* found = engine->controlsFor(keyword.name);
+        controls = found ? found : &none;
+    }
+    return VornKRMQMgr::firstValue(*controls);
 }
 
 void VornDtpuPDEByCocoa::_restoreValuesToPane(const std::optional<vorn::PlistDict>& printOption)

@@ -25,15 +25,30 @@ std::optional<std::string> printOptionString(const PlistDict& printOption, std::
 // store 1/0); false when absent.
 bool printOptionFlag(const PlistDict& printOption, std::string_view key);
 
+// A main keyword the panel gathers, with its place among them: a source
+// may keep what it looked up for a keyword by that place.
+struct GatheredKeyword {
+    const std::string& name;
+    std::size_t slot;
+};
+// How many main keywords the panel gathers (slots 0 to this, exclusive).
+extern const std::size_t kGatheredKeywordCount;
+
 struct PanelValueSource {
-    // The rule engine's value for a main keyword.
-    std::function<std::optional<std::string>(const std::string&)> value;
-    // The tray dialogs' free-text and numeric fields by control name.
-    std::map<std::string, std::string> automaticFields;
-    std::map<std::string, std::string> bypassFields;
+    using Lookup = std::function<std::optional<std::string>(const std::string&)>;
+    // The rule engine's value for a main keyword; null when it has none. The
+    // text need last only until the next call.
+    std::function<const std::string*(const GatheredKeyword&)> value;
+    // The tray dialogs' free-text and numeric fields by control name; none
+    // for a field the dialog lacks (or no dialog).
+    Lookup automaticField;
+    Lookup bypassField;
     // The standard Copies & Pages controls.
     std::optional<std::string> copies;
     std::optional<std::string> collate;
+    // Where each gathered entry was in the print option, kept up to date by
+    // gathering: a hint that spares most look-ups. May be null.
+    std::vector<std::size_t>* entryPositions = nullptr;
 };
 
 // Gathers the panel's own entries, the tray dialogs' attributes and the

@@ -12,6 +12,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/PlistValue.h"
 #include "ppd/VornPpdFile.h"
+#include "support/PlistDictionary.h"
 #include "support/ScopedEnvironment.h"
 #include "support/ScopedLanguage.h"
 #include "support/TemporaryFolder.h"
@@ -163,15 +164,26 @@ TEST(VornDtpuPDEByCocoaPanelValues, GatherTakesTrayFieldsOrTheirPopupsAndLeavesO
                 { "Fold", std::nullopt }, { "SpotColorCorrection", std::nullopt }, { "NumCopies", "4" },
                 { "Collate", std::nullopt } } },
     };
+    // Each keyword keeps one place of its own, for sources that keep what they looked up there.
+    std::map<std::size_t, std::string> places;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         vorn::PanelValueSource source;
-        source.value = [&](const std::string& key) -> std::optional<std::string> {
-            const auto found = engine.find(key);
-            return found == engine.end() ? std::nullopt : std::optional<std::string>(found->second);
+        source.value = [&](const vorn::GatheredKeyword& keyword) -> const std::string* {
+            EXPECT_LT(keyword.slot, vorn::kGatheredKeywordCount) << keyword.name;
+            const auto [place, added] = places.emplace(keyword.slot, keyword.name);
+            EXPECT_EQ(place->second, keyword.name) << keyword.slot;
+            const auto found = engine.find(keyword.name);
+            return found == engine.end() ? nullptr : &found->second;
         };
-        source.automaticFields = c.automaticFields;
-        source.bypassFields = { { "MediaTypeSequenceBypass", "3" } };
+        source.automaticField = [&](const std::string& name) -> std::optional<std::string> {
+            const auto found = c.automaticFields.find(name);
+            return found == c.automaticFields.end() ? std::nullopt
+                                                    : std::optional<std::string>(found->second);
+        };
+        source.bypassField = [](const std::string& name) -> std::optional<std::string> {
+            return name == "MediaTypeSequenceBypass" ? std::optional<std::string>("3") : std::nullopt;
+        };
         source.copies = "4";
         PlistDict printOption;
         if (c.printOptionHasSwitch)
@@ -180,12 +192,13 @@ TEST(VornDtpuPDEByCocoaPanelValues, GatherTakesTrayFieldsOrTheirPopupsAndLeavesO
         for (const auto& [key, expected] : c.expected)
             EXPECT_EQ(vorn::printOptionString(printOption, key), expected) << key;
     }
+    EXPECT_EQ(places.size(), vorn::kGatheredKeywordCount);
 
     // Flags are kept as booleans, so print settings and favourites get them in their own forms.
     vorn::PanelValueSource source;
-    source.value = [&](const std::string& key) -> std::optional<std::string> {
-        const auto found = engine.find(key);
-        return found == engine.end() ? std::nullopt : std::optional<std::string>(found->second);
+    source.value = [&](const vorn::GatheredKeyword& keyword) -> const std::string* {
+        const auto found = engine.find(keyword.name);
+        return found == engine.end() ? nullptr : &found->second;
     };
     PlistDict printOption;
     printOption.set("AutoTraySettingToBypass", PlistValue("False"));
@@ -193,6 +206,23 @@ TEST(VornDtpuPDEByCocoaPanelValues, GatherTakesTrayFieldsOrTheirPopupsAndLeavesO
     EXPECT_EQ(*printOption.find("AutoTraySettingToBypass"), PlistValue(true));
     EXPECT_EQ(*printOption.find("PagePrintOnCenter"), PlistValue(false));
     EXPECT_EQ(*printOption.find("ColorMode"), PlistValue("Color"));
+
+    // Where entries were is only a hint: an entry that moved or went is found or added again.
+    std::vector<std::size_t> positions;
+    source.entryPositions = &positions;
+    PlistDict hinted;
+    hinted.set("Unrelated", PlistValue("kept"));
+    vorn::gatherPanelValues(source, hinted);
+    const PlistDict first = hinted;
+    hinted.remove("Unrelated");
+    hinted.remove("PagePrintOnCenter");
+    hinted.set("ColorMode", PlistValue("Grayscale"));
+    vorn::gatherPanelValues(source, hinted);
+    EXPECT_EQ(hinted.size(), first.size() - 1);
+    EXPECT_EQ(*hinted.find("ColorMode"), PlistValue("Color"));
+    EXPECT_EQ(*hinted.find("PagePrintOnCenter"), PlistValue(false));
+    hinted.set("Unrelated", PlistValue("kept"));
+    EXPECT_EQ(hinted, first);
 }
 
 TEST(VornDtpuPDEByCocoaPanelValues, RestoreShowsEachEntryInTheOrderTheRulesExpect)
@@ -394,6 +424,39 @@ TEST_F(VornDtpuPDEByCocoaBuild, ChangesAreGatheredWhileObserved)
     PlistDict info;
     info.set("Paramater", PlistValue("Grayscale"));
     vorn::NotificationCenter::defaultCenter().post("ColorMode", nullptr, info);
+}
+
+TEST_F(VornDtpuPDEByCocoaBuild, AKeywordWhoseControlCameAfterTheFirstChangeIsGatheredFromThen)
+{
+    FakePrintHost host;
+    VornDtpuPDEByCocoa panel(&host, pdeBundle());
+    panel.summaryInfo();
+    panel.willShow();
+    userChange(panelControl(panel, "ColorMode"), "Grayscale");
+    ASSERT_EQ(entry(panel.printOption(), "ColorMode"), "Grayscale");
+    ASSERT_EQ(entry(panel.printOption(), "SpotColorCorrection"), std::nullopt);
+
+    // A pane built later brings a control of a keyword the panel gathers.
+    auto manager = VornPanePlugInMgr::sharedInstance();
+    QWidget paneView;
+    auto* spot = new VornKRMQUI(&paneView);
+    spot->setControlDictionary(vorn::test::dict({ { "mainKeyword", "SpotColorCorrection" },
+        { "control_type", "CheckBox" }, { "text", "Spot colours" },
+        { "choices",
+            vorn::PlistArray { vorn::test::dict({ { "choice", "True" }, { "text", "On" } }),
+                vorn::test::dict({ { "choice", "False" }, { "text", "Off" } }) } },
+        { "defchoice", "True" }, { "default", "True" } }));
+    spot->updateControl();
+    manager->setKrmqUiToKrmqMgr(spot);
+    userChange(panelControl(panel, "ColorMode"), "Color");
+    EXPECT_EQ(entry(panel.printOption(), "ColorMode"), "Color");
+    EXPECT_EQ(*panel.printOption()->find("SpotColorCorrection"), PlistValue(true));
+
+    // Its view closed, the keyword has no value to gather and keeps the last one.
+    delete spot;
+    userChange(panelControl(panel, "ColorMode"), "Grayscale");
+    EXPECT_EQ(entry(panel.printOption(), "ColorMode"), "Grayscale");
+    EXPECT_EQ(*panel.printOption()->find("SpotColorCorrection"), PlistValue(true));
 }
 
 TEST_F(VornDtpuPDEByCocoaBuild, PPDChangeFromOutsideShowsOnThePanel)
