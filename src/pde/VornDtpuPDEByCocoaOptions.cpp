@@ -2,6 +2,8 @@
 
 #include "controls/VornKRMQMgr.h"
 #include "controls/VornKRMQUI.h"
+#include "panes/core/PrintOptionConsistency.h"
+#include "platform/LocalizedStrings.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "ppd/conversion/VornPrintOptionConverter.h"
@@ -72,6 +74,7 @@ PDEPanelOptions::Result VornDtpuPDEByCocoa::setOptionAsUser(const std::string& k
             [&](const PlistValue& entry) { return entry.stringOr() == key; });
     const bool isOwn
         = std::find(std::begin(kOwnKeywords), std::end(kOwnKeywords), key) != std::end(kOwnKeywords);
+    _loadPaneViews();
     const auto* registered = engine->controlsFor(key);
     // A key of no setting leaves the panel as it is, unbuilt if it was.
     if (!isClaimed && !isOwn && (!registered || registered->empty()))
@@ -214,6 +217,39 @@ void VornDtpuPDEByCocoa::_followUserChange(const PlistDict& before)
     const PlistValue* slotAfter = after ? after->find(kQVInputSlot) : nullptr;
     if (slotAfter && (!slotBefore || !(*slotBefore == *slotAfter)))
         setQVInputSlot(slotAfter->stringOr());
+}
+
+// A pane's controls join the rule engine when its view is made; one made
+// only now takes the job's settings that were restored before it.
+void VornDtpuPDEByCocoa::_loadPaneViews()
+{
+    VornKRMQMgr* engine = m_panePlugInMgr->krmqMgr();
+    const std::size_t registeredBefore = engine ? engine->mainKeywords().size() : 0;
+    for (const std::string& key : _plugInKeysInPanesTreeOrder(false))
+        m_panePlugInMgr->panelViewOfBundleName(key);
+    if (engine && engine->mainKeywords().size() != registeredBefore && m_printOption)
+        m_panePlugInMgr->restorePrintOptionValues(m_printOption);
+}
+
+PlistDict VornDtpuPDEByCocoa::_gatherForConsistencyCheck()
+{
+    if (!m_isInitializedUi)
+        _buildUi();
+    _loadPaneViews();
+    return m_panePlugInMgr->gatherPrintOptionValues(nullptr, 0, false, false, 0).value_or(PlistDict());
+}
+
+std::vector<std::string> VornDtpuPDEByCocoa::inconsistentSettings()
+{
+    std::vector<std::string> messages;
+    for (const std::string& key : PrintOptionConsistency::violatedMessageKeys(_gatherForConsistencyCheck()))
+        messages.push_back(BSLocalizedString(key));
+    return messages;
+}
+
+bool VornDtpuPDEByCocoa::checkConsistency()
+{
+    return m_panePlugInMgr->isPrintOptionConsistencyCheck(_gatherForConsistencyCheck());
 }
 
 } // namespace vorn

@@ -1,5 +1,6 @@
 // vorn-print as users run it: command line in, job options or a job out,
 // exit status and a one-line reason.
+#include "platform/PlistValue.h"
 #include "support/ProcessRunner.h"
 #include "support/TemporaryFolder.h"
 
@@ -253,6 +254,62 @@ TEST_F(VornPrintTest, ExitStatusesWithReasons)
     EXPECT_EQ(readFile(m_dir / "mine/job.options"), "my own");
     EXPECT_EQ(readFile(m_dir / "mine/sample.pdf"), "my own");
     EXPECT_EQ(std::distance(fs::directory_iterator(m_dir / "mine"), fs::directory_iterator()), 2);
+}
+
+// Settings switched on without the value they need stop a batch job before
+// anything is printed: exit status 3 and one line per missing value, in the
+// order the detailed settings list them (not the order of -o), in the user's
+// language. With the value given, the job goes out and the password does not
+// show in clear.
+TEST_F(VornPrintTest, IncompleteSettingsStopTheJobWithEveryMessage)
+{
+    const fs::path resources = VORN_BINARY_DIR "/lib/vorn/VornPDE.plugin/Contents/Resources";
+    struct Case {
+        std::vector<std::string> options;
+        std::vector<std::string> messageKeys; // none: the job goes out
+    };
+    const std::vector<Case> cases = {
+        { { "SecurityPrint=True" }, { "Alert_SecurityPrintPassword" } },
+        { { "MailNotifyJobEnd=True", "SecurityPrint=True" },
+            { "Alert_SecurityPrintPassword", "Alert_MailAddress" } },
+        { { "SecurityPrint=True", "SecurityPrintPassword=s3cret7" }, {} },
+    };
+    for (const std::string language : { "en", "ja" }) {
+        std::string error;
+        const auto strings
+            = vorn::PlistValue::fromFile(resources / (language + ".lproj") / "Localizable.strings", &error);
+        ASSERT_TRUE(strings && strings->isDictionary()) << error;
+        for (const Case& c : cases) {
+            std::vector<std::string> args = { "--batch", "--dry-run", "--defaults" };
+            for (const std::string& option : c.options) {
+                args.push_back("-o");
+                args.push_back(option);
+            }
+            const auto result = vornPrint(args, { { "LANGUAGE", language } });
+            const std::string context = language + ": " + c.options.back() + "\n" + result.err;
+            if (c.messageKeys.empty()) {
+                EXPECT_EQ(result.status, 0) << context;
+                EXPECT_NE(result.out, "") << context;
+                EXPECT_EQ((result.out + result.err).find("s3cret7"), std::string::npos) << context;
+                continue;
+            }
+            std::vector<std::string> expected;
+            for (const std::string& key : c.messageKeys) {
+                const vorn::PlistValue* text = strings->get(key);
+                ASSERT_TRUE(text && text->isString()) << key;
+                expected.push_back("vorn-print: " + *text->asString());
+            }
+            EXPECT_EQ(result.status, 3) << context;
+            // The host's own lines; the log's "###" lines and answered
+            // alerts may come between them.
+            std::vector<std::string> reasons;
+            for (const std::string& line : lines(result.err))
+                if (line.starts_with("vorn-print: ") && !line.starts_with("vorn-print: alert: "))
+                    reasons.push_back(line);
+            EXPECT_EQ(reasons, expected) << context;
+            EXPECT_EQ(result.out, "") << context;
+        }
+    }
 }
 
 TEST_F(VornPrintTest, HelpNamesEveryOption)
