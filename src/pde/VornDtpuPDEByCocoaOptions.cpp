@@ -163,11 +163,19 @@ PDEPanelOptions::Result VornDtpuPDEByCocoa::_setUserValue(
     const std::string& mainKeyword, const std::string& value, const std::string& asked)
 {
     VornKRMQMgr* engine = m_panePlugInMgr->krmqMgr();
+    const auto& controls = *engine->controlsFor(mainKeyword);
+    // A password shows in no reason, neither what was asked nor what stays.
+    const bool secret
+        = std::any_of(controls.begin(), controls.end(), [](const QPointer<VornKRMQUI>& control) {
+              return control && control->controlType() == ControlType::SecureTextFieldText;
+          });
+    const std::string request = secret ? describe(mainKeyword, "(hidden)") : asked;
+    const std::string shown = secret ? std::string("the value given") : "\"" + value + "\"";
     // Every control the user could reach must offer it: the device lists
     // narrow the panel's copy of a setting and a pane's alike.
     VornKRMQUI* offering = nullptr;
     bool offered = true;
-    for (const QPointer<VornKRMQUI>& control : *engine->controlsFor(mainKeyword)) {
+    for (const QPointer<VornKRMQUI>& control : controls) {
         if (!control || !control->isControlEnabled() || control->isControlHidden())
             continue;
         offered = offered && control->isOfferedValue(value);
@@ -175,7 +183,7 @@ PDEPanelOptions::Result VornDtpuPDEByCocoa::_setUserValue(
             offering = control;
     }
     if (!offering || !offered)
-        return refused(asked + ": \"" + value + "\" is not offered for " + mainKeyword + " now");
+        return refused(request + ": " + shown + " is not offered for " + mainKeyword + " now");
 
     const PlistDict before = engine->getAllValueDictionary();
     offering->setStringValue(value);
@@ -186,8 +194,8 @@ PDEPanelOptions::Result VornDtpuPDEByCocoa::_setUserValue(
     const std::optional<std::string> now = engine->getStringValue(mainKeyword);
     _followUserChange(before);
     if (now != value)
-        return refused(asked + ": refused by the settings' rules; " + mainKeyword + " stays "
-            + now.value_or(std::string("unset")));
+        return refused(request + ": refused by the settings' rules; " + mainKeyword + " stays "
+            + (secret ? std::string("as it was") : now.value_or(std::string("unset"))));
     return { Outcome::Taken, {} };
 }
 
