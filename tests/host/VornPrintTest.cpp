@@ -312,6 +312,35 @@ TEST_F(VornPrintTest, IncompleteSettingsStopTheJobWithEveryMessage)
     }
 }
 
+// An entry field takes from -o what a user could type there, and refuses
+// the rest with the option named: too long a text, letters in a page list.
+TEST_F(VornPrintTest, EntryFieldsTakeWhatAUserCouldType)
+{
+    const std::string customPaper = "PaperType_MediaTypeTabbed_MediaTypeCoatingMaterial_MediaTypePreprinted_"
+                                    "MediaTypeDrilled_PaperTypeCustomNumber=Custom_False_None_False_False_0";
+    struct Case {
+        std::string option;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        { "PaperTypeCustomName=" + std::string(63, 'p'), 0 },
+        { "PaperTypeCustomName=" + std::string(64, 'p'), 3 },
+        { "MediaTypeSequence=1-3,5", 0 },
+        { "MediaTypeSequence=1-3,x", 3 },
+        { "MediaTypeSequence=0", 3 },
+    };
+    for (const Case& c : cases) {
+        const auto result
+            = vornPrint({ "--batch", "--dry-run", "--defaults", "-o", customPaper, "-o", c.option });
+        EXPECT_EQ(result.status, c.status) << c.option << "\n" << result.err;
+        if (c.status == 3)
+            EXPECT_TRUE(hasLine(result.err,
+                "vorn-print: -o " + c.option + ": \"" + c.option.substr(c.option.find('=') + 1)
+                    + "\" is not offered for " + c.option.substr(0, c.option.find('=')) + " now"))
+                << result.err;
+    }
+}
+
 TEST_F(VornPrintTest, HelpNamesEveryOption)
 {
     const auto result = vornPrint({ "--help" });
