@@ -51,6 +51,20 @@ PlistDict canonicalParts(const std::string& joined, const std::string& value)
     return option;
 }
 
+// A keyword that the canonical form of a registered joined main keyword
+// holds as one of its parts.
+bool isPartOfJoined(const VornKRMQMgr& engine, const std::string& key)
+{
+    for (const std::string& joined : engine.mainKeywords()) {
+        const std::vector<std::string> parts = partsOf(joined);
+        if (parts.size() < 2 || std::find(parts.begin(), parts.end(), key) == parts.end())
+            continue;
+        if (canonicalParts(joined, engine.getStringValue(joined).value_or("")).contains(key))
+            return true;
+    }
+    return false;
+}
+
 std::string describe(const std::string& key, const std::string& value)
 {
     return "-o " + key + "=" + value;
@@ -76,8 +90,13 @@ PDEPanelOptions::Result VornDtpuPDEByCocoa::setOptionAsUser(const std::string& k
         = std::find(std::begin(kOwnKeywords), std::end(kOwnKeywords), key) != std::end(kOwnKeywords);
     _loadPaneViews();
     const auto* registered = engine->controlsFor(key);
+    // A PPD keyword that a pane's joined setting writes is that setting's
+    // part like a claimed one: marked by the host instead, the pane's own
+    // value would replace it when the panel saves.
+    const bool isPart
+        = !isClaimed && !isOwn && (!registered || registered->empty()) && isPartOfJoined(*engine, key);
     // A key of no setting leaves the panel as it is, unbuilt if it was.
-    if (!isClaimed && !isOwn && (!registered || registered->empty()))
+    if (!isClaimed && !isOwn && !isPart && (!registered || registered->empty()))
         return {};
     // The panel's own settings join the rule engine when it is built (which
     // reads the job's settings again for them).
@@ -91,7 +110,7 @@ PDEPanelOptions::Result VornDtpuPDEByCocoa::setOptionAsUser(const std::string& k
         });
         return _setUserValue(key, value, describe(key, value));
     }
-    if (!isClaimed)
+    if (!isClaimed && !isPart)
         return {};
     return _setJoinedPart(key, value);
 }
