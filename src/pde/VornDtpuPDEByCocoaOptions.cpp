@@ -65,6 +65,23 @@ bool isPartOfJoined(const VornKRMQMgr& engine, const std::string& key)
     return false;
 }
 
+// The control a user would set the value on: the first one shown and
+// enabled, provided every such control offers the value (the device lists
+// narrow the panel's copy of a setting and a pane's alike).
+VornKRMQUI* offeringControl(const std::vector<QPointer<VornKRMQUI>>& controls, const std::string& value)
+{
+    VornKRMQUI* offering = nullptr;
+    for (const QPointer<VornKRMQUI>& control : controls) {
+        if (!control || !control->isControlEnabled() || control->isControlHidden())
+            continue;
+        if (!control->isOfferedValue(value))
+            return nullptr;
+        if (!offering)
+            offering = control;
+    }
+    return offering;
+}
+
 std::string describe(const std::string& key, const std::string& value)
 {
     return "-o " + key + "=" + value;
@@ -163,7 +180,9 @@ PDEPanelOptions::Result VornDtpuPDEByCocoa::_setJoinedPart(const std::string& pa
         const bool holdsAll = !joinedValue.empty()
             && std::all_of(asked.begin(), asked.end(),
                 [&](const auto& entry) { return textOf(readBack, entry.first) == entry.second; });
-        if (!holdsAll)
+        // Parts given one by one may pass through a combination the
+        // controls do not offer; the partners still to come may make one.
+        if (!holdsAll || !offeringControl(*engine->controlsFor(joined), joinedValue))
             return { Outcome::Pending, describe(part, value) + " waits for the other parts of " + joined };
         std::erase_if(m_pendingParts, [&](const auto& entry) {
             return std::find(parts.begin(), parts.end(), entry.first) != parts.end();
@@ -192,16 +211,8 @@ PDEPanelOptions::Result VornDtpuPDEByCocoa::_setUserValue(
     const std::string shown = secret ? std::string("the value given") : "\"" + value + "\"";
     // Every control the user could reach must offer it: the device lists
     // narrow the panel's copy of a setting and a pane's alike.
-    VornKRMQUI* offering = nullptr;
-    bool offered = true;
-    for (const QPointer<VornKRMQUI>& control : controls) {
-        if (!control || !control->isControlEnabled() || control->isControlHidden())
-            continue;
-        offered = offered && control->isOfferedValue(value);
-        if (!offering)
-            offering = control;
-    }
-    if (!offering || !offered)
+    VornKRMQUI* offering = offeringControl(controls, value);
+    if (!offering)
         return refused(request + ": " + shown + " is not offered for " + mainKeyword + " now");
 
     const PlistDict before = engine->getAllValueDictionary();
