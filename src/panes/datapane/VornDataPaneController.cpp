@@ -271,6 +271,15 @@ void VornDataPaneController::_bindControls(QWidget* view)
 {
     const std::vector<VornKRMQUI*> controls = VornPanePlugInMgr::getKRMQUIControls(view);
     const std::shared_ptr<const PlistDict> description = _uiDescription();
+    // Such a control is still bound and shows what it can (nothing); the line
+    // tells which key of the interface file is wrong.
+    for (const VornKRMQUI* control : controls) {
+        const std::string key = control ? control->toolTip().toStdString() : std::string();
+        if (!key.empty() && !description->empty() && !description->find(key)) {
+            Log::writef("###Error:%s: control key %s has no description; the control stays empty",
+                _paneName().c_str(), key.c_str());
+        }
+    }
     std::map<std::string, VornKRMQUI*> bound;
     m_callback->setupKRMQUIControls(controls, description.get(), &bound, m_bundle);
     m_controls.clear();

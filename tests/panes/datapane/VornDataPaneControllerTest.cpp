@@ -163,7 +163,7 @@ TEST_F(DataPaneTest, TheExtensionsPageBindsAndRegistersItsControls)
         })) << control->mainKeyword();
     }
     EXPECT_EQ(keywords,
-        (std::vector<std::string> { "PageSize", "QVInputSlot", kPaperType, "MediaTypeWeight",
+        (std::vector<std::string> { "PageSize", "QVInputSlot", "StockName", kPaperType, "MediaTypeWeight",
             "AutoTraySettingToBypass", kBypassPaperType, "MediaTypeWeightBypass" }));
 
     // Values through the manager, both ways.
@@ -332,7 +332,7 @@ TEST_F(DataPaneTest, BrokenDataGivesALogLineAndNoView)
         EXPECT_TRUE(log.contains(c.logged)) << log.all();
         if (view) {
             EXPECT_EQ(view->findChild<QLabel*>("_bypassTrayTitle")->text(), "Bypass Tray");
-            EXPECT_EQ(pane->getListKRMQUI().size(), 7u);
+            EXPECT_EQ(pane->getListKRMQUI().size(), 8u);
         }
         // Asked again, the pane neither retries nor logs again.
         const std::size_t lines = log.lines.size();
@@ -370,7 +370,7 @@ TEST_F(DataPaneTest, WithoutTheExtensionsDescriptionThePaneUsesItsOwn)
         ASSERT_TRUE(pane);
         LogCatcher log;
         ASSERT_TRUE(pane->panelView());
-        EXPECT_EQ(pane->getListKRMQUI().size(), 7u)
+        EXPECT_EQ(pane->getListKRMQUI().size(), 8u)
             << "every control is bound, with or without a description";
         const bool hasOwn = bundle == own;
         EXPECT_EQ(controlOf(pane.get(), "PageSize") != nullptr, hasOwn);
