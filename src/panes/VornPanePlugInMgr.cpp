@@ -566,6 +566,8 @@ bool VornPanePlugInMgr::setupKRMQUIControls(const std::vector<VornKRMQUI*>& cont
         if (description && !description->isDictionary()) {
             Log::write("###control " + key + ": its description is not a dictionary; bound without one");
             description = nullptr;
+        } else if (!description) {
+            Log::write("###control " + key + ": the UI description has no such control; bound without one");
         }
         control->setControlDictionary(description ? *description->asDictionary() : PlistDict(), bundle);
         control->updateControl();

@@ -1,0 +1,275 @@
+// The Layout and Finishing panes of the built extension: every tab page drawn
+// offscreen in English and Japanese with every control inside its frame, the
+// controls they share with the main panel bound to the same keywords, and
+// copies with a broken interface file.
+#include "controls/VornKRMQUI.h"
+#include "panes/PanePlugInInterface.h"
+#include "panes/VornPanePlugInMgr.h"
+#include "platform/AlertSeam.h"
+#include "platform/Bundle.h"
+#include "platform/LocalizedStrings.h"
+#include "platform/NotificationCenter.h"
+#include "platform/PlistValue.h"
+#include "support/LogCatcher.h"
+#include "support/ScopedLanguage.h"
+#include "support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QTabWidget>
+#include <QWidget>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using vorn::Bundle;
+using vorn::PanePlugInInterface;
+using vorn::PlistDict;
+using vorn::VornKRMQUI;
+using vorn::VornPanePlugInMgr;
+using vorn::test::LogCatcher;
+using vorn::test::ScopedLanguage;
+using vorn::test::TemporaryFolder;
+
+namespace {
+
+const fs::path kPlugIns = fs::path(VORN_PDE_BUNDLE) / "Contents/PlugIns";
+
+VornKRMQUI* controlOf(PanePlugInInterface* pane, const std::string& mainKeyword)
+{
+    for (VornKRMQUI* control : pane->getListKRMQUI()) {
+        if (control->mainKeyword() == mainKeyword)
+            return control;
+    }
+    return nullptr;
+}
+
+void choose(VornKRMQUI* control, const std::string& value)
+{
+    ASSERT_TRUE(control);
+    control->setStringValue(value);
+    PlistDict info;
+    info.set("Paramater", value);
+    vorn::NotificationCenter::defaultCenter().post(control->mainKeyword(), control, info);
+}
+
+class LayoutFinishingPanesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_extension = Bundle::open(VORN_PDE_BUNDLE);
+        ASSERT_TRUE(m_extension);
+        vorn::setPrincipalBundle(m_extension);
+        vorn::setLocalizationBundle(m_extension);
+        m_previousSeam = vorn::AlertSeam::install(m_seam);
+        m_manager = VornPanePlugInMgr::sharedInstance();
+    }
+
+    void TearDown() override
+    {
+        m_manager.reset();
+        vorn::AlertSeam::install(m_previousSeam);
+    }
+
+    PanePlugInInterface* pane(const std::string& bundleName)
+    {
+        if (!m_manager->loadPlugIns() || !m_manager->panelViewOfBundleName(bundleName))
+            return nullptr;
+        return m_manager->paneControllerOfBundleName(bundleName);
+    }
+
+    std::unique_ptr<PanePlugInInterface> paneFrom(const fs::path& folder)
+    {
+        std::string error;
+        std::shared_ptr<Bundle> bundle = Bundle::open(folder, &error);
+        EXPECT_TRUE(bundle) << error;
+        if (!bundle)
+            return nullptr;
+        auto made = bundle->createPrincipalObjectAs<PanePlugInInterface>(&error);
+        EXPECT_TRUE(made) << error;
+        if (!made || !made->initializePanel(bundle, m_manager.get()))
+            return nullptr;
+        return made;
+    }
+
+    std::shared_ptr<Bundle> m_extension;
+    std::shared_ptr<vorn::ScriptedAlertSeam> m_seam = std::make_shared<vorn::ScriptedAlertSeam>(0);
+    std::shared_ptr<vorn::AlertSeam> m_previousSeam;
+    std::shared_ptr<VornPanePlugInMgr> m_manager;
+};
+
+// Whether the widget lies inside the page (its ancestors' offsets added up).
+bool insidePage(const QWidget* widget, const QWidget* page)
+{
+    const QRect frame(widget->mapTo(page, QPoint(0, 0)), widget->size());
+    return page->rect().contains(frame);
+}
+
+} // namespace
+
+TEST_F(LayoutFinishingPanesTest, EveryTabPageInEnglishAndJapanese)
+{
+    struct Pane {
+        const char* bundle;
+        const char* panelName[2];
+        std::vector<std::string> tabs[2];
+    };
+    const Pane panes[] = {
+        { "Layout", { "Layout", "レイアウト" },
+            { { "Page Range", "Imposition", "Print Position", "Paper Size" },
+                { "ページ範囲", "面付け", "印字位置", "用紙サイズ" } } },
+        { "Finishing", { "Finishing", "フィニッシング" },
+            { { "Staple, Punch and Fold", "Crease", "Trimming and Fascicles" },
+                { "ステープル・パンチ・折り", "クリース", "断裁と分冊" } } },
+    };
+    const char* const languages[] = { "en", "ja" };
+    fs::create_directories(VORN_SCREENSHOT_DIR);
+    for (int l = 0; l < 2; ++l) {
+        const ScopedLanguage scoped(languages[l]);
+        for (const Pane& p : panes) {
+            SCOPED_TRACE(std::string(p.bundle) + " " + languages[l]);
+            m_manager.reset();
+            m_manager = VornPanePlugInMgr::sharedInstance();
+            LogCatcher log;
+            PanePlugInInterface* loaded = pane(p.bundle);
+            ASSERT_TRUE(loaded);
+            EXPECT_FALSE(log.contains("###control")) << log.all();
+            EXPECT_EQ(loaded->panelName(), p.panelName[l]);
+            QWidget* view = loaded->panelView();
+            EXPECT_LE(view->minimumWidth(), 760);
+            EXPECT_LE(view->minimumHeight(), 560);
+            view->resize(view->minimumSize());
+            auto* tabs = view->findChild<QTabWidget*>("_tabs");
+            ASSERT_TRUE(tabs);
+            ASSERT_EQ(tabs->count(), int(p.tabs[l].size()));
+            for (VornKRMQUI* control : loaded->getListKRMQUI()) {
+                // Every control has its description: a type, a title, a value.
+                EXPECT_FALSE(control->mainKeyword().empty()) << control->objectName().toStdString();
+                EXPECT_TRUE(control->getStringValue()) << control->mainKeyword();
+                if (auto* popup = control->findChild<QComboBox*>())
+                    EXPECT_GT(popup->count(), 1) << control->mainKeyword();
+            }
+            for (int i = 0; i < tabs->count(); ++i) {
+                EXPECT_EQ(tabs->tabText(i).toStdString(), p.tabs[l][i]);
+                tabs->setCurrentIndex(i);
+                QWidget* page = tabs->widget(i);
+                view->show();
+                for (VornKRMQUI* control : page->findChildren<VornKRMQUI*>()) {
+                    EXPECT_LE(control->getControlHeight(), control->height()) << control->mainKeyword();
+                    EXPECT_TRUE(insidePage(control, page)) << control->mainKeyword();
+                    for (const VornKRMQUI::BuiltPart& part : control->builtParts())
+                        EXPECT_LE(part.frame.x + part.frame.width, control->width())
+                            << control->mainKeyword() << " " << part.name;
+                }
+                for (QLabel* heading : page->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+                    EXPECT_LE(heading->sizeHint().width(), heading->width()) << heading->text().toStdString();
+                const QString png
+                    = QString(VORN_SCREENSHOT_DIR "/%1-%2-%3.png").arg(p.bundle).arg(i + 1).arg(languages[l]);
+                EXPECT_TRUE(view->grab().save(png)) << png.toStdString();
+            }
+            view->hide();
+        }
+    }
+}
+
+// The finishing controls the pane places again are the main panel's: the same
+// keyword, value and rules, whichever of them changes.
+TEST_F(LayoutFinishingPanesTest, FinishingSharesTheMainKeywordsAndTheirRules)
+{
+    PanePlugInInterface* finishing = pane("Finishing");
+    ASSERT_TRUE(finishing);
+    PanePlugInInterface* layout = pane("Layout");
+    ASSERT_TRUE(layout);
+    for (const char* keyword : { "StapleMode", "Punch_PunchHoles", "Fold", "OutputTray", "OffsetMode" }) {
+        VornKRMQUI* control = controlOf(finishing, keyword);
+        ASSERT_TRUE(control) << keyword;
+        const auto* registered = m_manager->krmqMgr()->controlsFor(keyword);
+        ASSERT_TRUE(registered) << keyword;
+    }
+    m_manager->setStringValue("LeftHoles2", "Punch_PunchHoles");
+    EXPECT_EQ(controlOf(finishing, "Punch_PunchHoles")->getStringValue(), "LeftHoles2");
+    m_manager->setStringValue("None", "Punch_PunchHoles");
+
+    // A crease count on the stacker tray: the question proposes the finisher's
+    // tray, answered yes.
+    m_seam->enqueue(0);
+    choose(controlOf(finishing, "OutputTray"), "Stackertray");
+    EXPECT_FALSE(controlOf(finishing, "CreaseNum")->isControlEnabled());
+    choose(controlOf(finishing, "CreaseNum"), "2");
+    EXPECT_EQ(m_seam->requests().size(), 1u);
+    EXPECT_EQ(m_manager->getStringValueFromKey("OutputTray"), "D3finishertray");
+    EXPECT_TRUE(controlOf(finishing, "CreasePosition2")->isControlEnabled());
+    EXPECT_FALSE(controlOf(finishing, "CreasePosition3")->isControlEnabled());
+
+    // A booklet chosen in the Layout pane: 2-sided printing comes along,
+    // and the Finishing pane's fascicles open up.
+    choose(controlOf(layout, "ImpositionMode_ImpositionCustomMode"), "Booklet");
+    EXPECT_EQ(m_manager->getStringValueFromKey("DuplexMode"), "DuplexNoTumble");
+    EXPECT_TRUE(controlOf(finishing, "FascicleMode")->isControlEnabled());
+    EXPECT_TRUE(controlOf(layout, "PrintPositionBackWidth")->isControlEnabled());
+
+    // Every value gathered comes in the internal form: millimetres, joined
+    // keywords.
+    const std::optional<PlistDict> option = m_manager->gatherPrintOptionValues(nullptr, 0, false, false, 0);
+    ASSERT_TRUE(option);
+    EXPECT_EQ(option->find("CreasePosition1")->stringOr(), "50.00");
+    EXPECT_EQ(option->find("ImpositionMode_ImpositionCustomMode")->stringOr(), "Booklet");
+    EXPECT_EQ(option->find("ImpositionBooklet_CreepTotalOffset")->stringOr(), "0.00");
+}
+
+// A copy of a pane whose interface file is missing or names a control key the
+// description lacks: a log line, and the pane shows what it can.
+TEST_F(LayoutFinishingPanesTest, BrokenInterfaceFilesOfACopy)
+{
+    struct Case {
+        const char* name;
+        const char* bundle;
+        std::function<void(const fs::path& ui)> breakIt;
+        const char* logged;
+        bool view;
+    };
+    const Case cases[] = {
+        { "missing", "Layout", [](const fs::path& ui) { fs::remove(ui); },
+            "interface file Layout.ui not found", false },
+        { "a control key no description has", "Finishing",
+            [](const fs::path& ui) {
+                QFile file(QString::fromStdString(ui.string()));
+                ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+                QByteArray text = file.readAll();
+                file.close();
+                text.replace("<string>CreaseNum</string>", "<string>CreaseCount</string>");
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                file.write(text);
+            },
+            "CreaseCount: the UI description has no such control", true },
+    };
+    TemporaryFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path copy = folder / (std::string(c.bundle) + "Copy.bundle");
+        fs::copy(kPlugIns / (std::string(c.bundle) + ".bundle"), copy, fs::copy_options::recursive);
+        c.breakIt(copy / "Contents/Resources" / (std::string(c.bundle) + ".ui"));
+        std::unique_ptr<PanePlugInInterface> broken = paneFrom(copy);
+        ASSERT_TRUE(broken);
+        LogCatcher log;
+        QWidget* view = broken->panelView();
+        EXPECT_EQ(view != nullptr, c.view);
+        EXPECT_TRUE(log.contains(c.logged)) << log.all();
+        if (view) {
+            // The other controls are bound as usual.
+            EXPECT_TRUE(controlOf(broken.get(), "CreasePosition1"));
+            EXPECT_TRUE(controlOf(broken.get(), "StapleMode"));
+            EXPECT_FALSE(controlOf(broken.get(), "CreaseNum"));
+        }
+        fs::remove_all(copy);
+    }
+}
