@@ -563,7 +563,9 @@ bool VornPanePlugInMgr::setupKRMQUIControls(const std::vector<VornKRMQUI*>& cont
         if (key.empty())
             continue;
         const PlistValue* description = controlDictionary->find(key);
-        if (description && !description->isDictionary()) {
+        if (!description) {
+            Log::write("###control " + key + ": not in the UI description file; it shows nothing");
+        } else if (!description->isDictionary()) {
             Log::write("###control " + key + ": its description is not a dictionary; bound without one");
             description = nullptr;
         } else if (!description) {
