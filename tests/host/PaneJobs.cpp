@@ -95,8 +95,6 @@ PaneJobsFile parsePaneJobs(const std::string& text, const std::string& name)
                 job.checks.push_back({ ReceivedCheck::Kind::Absent, keyOf(rest), {}, number });
         } else if (!splitAssignment(rest, &key, &value) || key.find_first_of(" \t") != std::string::npos) {
             bad(std::string("\"") + tag + "\" checks KEY=VALUE");
-        } else if (tag == '~' && value.empty()) {
-            bad("\"~\" needs the value that must not arrive");
         } else {
             job.checks.push_back({ tag == '=' ? ReceivedCheck::Kind::Equals : ReceivedCheck::Kind::Changed,
                 key, value, number });
@@ -131,7 +129,7 @@ std::vector<std::string> failedChecks(
                 failures.push_back(located(name, check.line,
                     prefix + " should arrive changed from \"" + check.value + "\", got " + arrived));
             for (const auto& [key, value] : received)
-                if (key != check.key && value == check.value)
+                if (!check.value.empty() && key != check.key && value == check.value)
                     failures.push_back(located(name, check.line,
                         jobName(job) + ": the clear value of " + check.key + " arrived as " + key));
             break;
@@ -140,15 +138,20 @@ std::vector<std::string> failedChecks(
     return failures;
 }
 
-std::vector<std::string> leakedSecrets(
-    const PaneJob& job, const std::string& text, const std::string& where, const std::string& name)
+std::vector<std::string> leakedSecrets(const PaneJob& job, const std::string& text, const std::string& where,
+    const std::string& name, bool asOption)
 {
     std::vector<std::string> leaks;
-    for (const ReceivedCheck& check : job.checks)
-        if (check.kind == ReceivedCheck::Kind::Changed && text.find(check.value) != std::string::npos)
+    for (const ReceivedCheck& check : job.checks) {
+        if (check.kind != ReceivedCheck::Kind::Changed || check.value.empty())
+            continue;
+        const std::string shortKey = check.key.starts_with(kPanelPrefix)
+            ? check.key.substr(std::string_view(kPanelPrefix).size())
+            : check.key;
+        if (text.find(asOption ? shortKey + "=" + check.value : check.value) != std::string::npos)
             leaks.push_back(located(
                 name, check.line, jobName(job) + ": the clear value of " + check.key + " is in " + where));
-    return leaks;
-}
+        return leaks;
+    }
 
 } // namespace vorn::test

@@ -40,12 +40,14 @@ inline constexpr const char* kPanelPrefix = "com.tavric.print.PrintSettingsTicke
 PaneJobsFile parsePaneJobs(const std::string& text, const std::string& name);
 
 // What a job's filter received against its checks: "NAME:LINE: ..." for each
-// check that fails. secrets are the values of "~" checks, which must appear
-// neither as any received value nor in the texts of logs.
+// check that fails. The value of a "~" check is a clear text (a password)
+// that no other received entry may carry either.
 std::vector<std::string> failedChecks(
     const PaneJob& job, const std::map<std::string, std::string>& received, const std::string& name);
-// The clear values a "~" check keeps out of every log, found in text.
-std::vector<std::string> leakedSecrets(
-    const PaneJob& job, const std::string& text, const std::string& where, const std::string& name);
+// The clear values of "~" checks found in a text: anywhere in it, or with
+// asOption only as the value of their key ("KEY=VALUE"), for a log full of
+// numbers where a short value turns up by chance.
+std::vector<std::string> leakedSecrets(const PaneJob& job, const std::string& text, const std::string& where,
+    const std::string& name, bool asOption = false);
 
 } // namespace vorn::test

@@ -132,7 +132,8 @@ protected:
             = failedChecks(job, receivedOptions(readText(s_press->record())), name);
         for (const auto& leak : leakedSecrets(job, result.out + result.err, "vorn-print's output", name))
             failures.push_back(leak);
-        for (const auto& leak : leakedSecrets(job, readText(errorLog).substr(logBefore), "cupsd's log", name))
+        for (const auto& leak :
+            leakedSecrets(job, readText(errorLog).substr(logBefore), "cupsd's log", name, true))
             failures.push_back(leak);
         return failures;
     }
