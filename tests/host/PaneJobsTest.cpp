@@ -61,7 +61,6 @@ TEST(PaneJobsTest, MalformedLinesAreReportedWithTheirPlace)
         { "job: a\n= A=1\n= StapleMode\n", "X.jobs:3: \"=\" checks KEY=VALUE" },
         { "job: a\n= A=1\n= ~=x\n", "X.jobs:3: \"=\" checks KEY=VALUE" },
         { "job: a\n= A=1\n! A=1\n", "X.jobs:3: \"!\" names one key" },
-        { "job: a\n= A=1\n~ ~Password=\n", "X.jobs:3: \"~\" needs the value that must not arrive" },
         { "job: a\no A=1\njob: b\n= A=1\n", "X.jobs:1: job \"a\" checks nothing" },
         { "job:\n= A=1\n", "X.jobs:1: a job without a title" },
         { "# only a comment\n", "X.jobs: no job" },
@@ -104,8 +103,26 @@ TEST(PaneJobsTest, ReceivedOptionsAgainstTheChecks)
         std::vector<std::string> {
             "S.jobs:5: job \"j\": " + password + " should arrive changed from \"1234\", got \"\"" });
 
+    const std::vector<std::string> leak
+        = { "S.jobs:5: job \"j\": the clear value of " + password + " is in the log" };
     EXPECT_TRUE(leakedSecrets(job, "vorn-print: sent", "the log", "S.jobs").empty());
-    EXPECT_EQ(leakedSecrets(job, "password 1234 set", "the log", "S.jobs"),
+    EXPECT_EQ(leakedSecrets(job, "password 1234 set", "the log", "S.jobs"), leak);
+    // In a log, only as the value of its key: job 1234 is no password.
+    EXPECT_TRUE(leakedSecrets(job, "job 1234 SecurityPrintPassword=x9Zq", "the log", "S.jobs", true).empty());
+    EXPECT_EQ(leakedSecrets(job, "opts: SecurityPrintPassword=1234 more", "the log", "S.jobs", true), leak);
+}
+
+// "~ KEY=" asks only that KEY arrives with a value, as a user ID filled in
+// from the login name: nothing is a clear value to keep out of the logs.
+TEST(PaneJobsTest, ChangedFromEmptyAsksForAnyValue)
+{
+    const PaneJobsFile file = parsePaneJobs("job: login\n~ ~AuthJobUserId=\n", "S.jobs");
+    ASSERT_TRUE(file.errors.empty()) << file.errors.front();
+    const PaneJob& job = file.jobs.at(0);
+    const std::string userId = kPrefix + "AuthJobUserId";
+    EXPECT_TRUE(failedChecks(job, { { userId, "operator" }, { "note", "" } }, "S.jobs").empty());
+    EXPECT_EQ(failedChecks(job, { { userId, "" } }, "S.jobs"),
         std::vector<std::string> {
-            "S.jobs:5: job \"j\": the clear value of " + password + " is in the log" });
+            "S.jobs:2: job \"login\": " + userId + " should arrive changed from \"\", got \"\"" });
+    EXPECT_TRUE(leakedSecrets(job, "anything at all", "the log", "S.jobs").empty());
 }
