@@ -313,31 +313,52 @@ TEST_F(VornPrintTest, IncompleteSettingsStopTheJobWithEveryMessage)
 }
 
 // An entry field takes from -o what a user could type there, and refuses
-// the rest with the option named: too long a text, letters in a page list.
+// the rest with the option named: too long a text, letters in a page list,
+// a password beyond its length or outside plain characters. A refused
+// password is named without its value.
 TEST_F(VornPrintTest, EntryFieldsTakeWhatAUserCouldType)
 {
     const std::string customPaper = "PaperType_MediaTypeTabbed_MediaTypeCoatingMaterial_MediaTypePreprinted_"
                                     "MediaTypeDrilled_PaperTypeCustomNumber=Custom_False_None_False_False_0";
+    const std::string securePrint = "SecurityPrint=True";
+    auto notOffered = [](const std::string& option) {
+        const auto eq = option.find('=');
+        return "vorn-print: -o " + option + ": \"" + option.substr(eq + 1) + "\" is not offered for "
+            + option.substr(0, eq) + " now";
+    };
+    const std::string hiddenPassword
+        = "vorn-print: -o SecurityPrintPassword=(hidden): the value given is not "
+          "offered for SecurityPrintPassword now";
     struct Case {
-        std::string option;
+        std::vector<std::string> options;
         int status;
+        std::string reason; // the line on standard error when refused
+        std::string secret; // must not show
     };
     const std::vector<Case> cases = {
-        { "PaperTypeCustomName=" + std::string(63, 'p'), 0 },
-        { "PaperTypeCustomName=" + std::string(64, 'p'), 3 },
-        { "MediaTypeSequence=1-3,5", 0 },
-        { "MediaTypeSequence=1-3,x", 3 },
-        { "MediaTypeSequence=0", 3 },
+        { { customPaper, "PaperTypeCustomName=" + std::string(63, 'p') }, 0, "", "" },
+        { { customPaper, "PaperTypeCustomName=" + std::string(64, 'p') }, 3,
+            notOffered("PaperTypeCustomName=" + std::string(64, 'p')), "" },
+        { { customPaper, "MediaTypeSequence=1-3,5" }, 0, "", "" },
+        { { customPaper, "MediaTypeSequence=1-3,x" }, 3, notOffered("MediaTypeSequence=1-3,x"), "" },
+        { { customPaper, "MediaTypeSequence=0" }, 3, notOffered("MediaTypeSequence=0"), "" },
+        { { securePrint, "SecurityPrintPassword=Pw-0123456_" }, 0, "", "Pw-0123456_" },
+        { { securePrint, "SecurityPrintPassword=Pw-0123456789" }, 3, hiddenPassword, "Pw-0123456789" },
+        { { securePrint, "SecurityPrintPassword=Pässwort" }, 3, hiddenPassword, "Pässwort" },
     };
     for (const Case& c : cases) {
-        const auto result
-            = vornPrint({ "--batch", "--dry-run", "--defaults", "-o", customPaper, "-o", c.option });
-        EXPECT_EQ(result.status, c.status) << c.option << "\n" << result.err;
-        if (c.status == 3)
-            EXPECT_TRUE(hasLine(result.err,
-                "vorn-print: -o " + c.option + ": \"" + c.option.substr(c.option.find('=') + 1)
-                    + "\" is not offered for " + c.option.substr(0, c.option.find('=')) + " now"))
-                << result.err;
+        std::vector<std::string> args = { "--batch", "--dry-run", "--defaults" };
+        for (const std::string& option : c.options) {
+            args.push_back("-o");
+            args.push_back(option);
+        }
+        const auto result = vornPrint(args);
+        EXPECT_EQ(result.status, c.status) << c.options.back() << "\n" << result.err;
+        if (!c.reason.empty())
+            EXPECT_TRUE(hasLine(result.err, c.reason)) << result.err;
+        if (!c.secret.empty())
+            EXPECT_EQ((result.out + result.err).find(c.secret), std::string::npos)
+                << result.out << result.err;
     }
 }
 
