@@ -151,7 +151,8 @@ std::vector<std::string> leakedSecrets(const PaneJob& job, const std::string& te
         if (text.find(asOption ? shortKey + "=" + check.value : check.value) != std::string::npos)
             leaks.push_back(located(
                 name, check.line, jobName(job) + ": the clear value of " + check.key + " is in " + where));
-        return leaks;
     }
+    return leaks;
+}
 
 } // namespace vorn::test

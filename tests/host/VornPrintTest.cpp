@@ -354,11 +354,13 @@ TEST_F(VornPrintTest, EntryFieldsTakeWhatAUserCouldType)
         }
         const auto result = vornPrint(args);
         EXPECT_EQ(result.status, c.status) << c.options.back() << "\n" << result.err;
-        if (!c.reason.empty())
+        if (!c.reason.empty()) {
             EXPECT_TRUE(hasLine(result.err, c.reason)) << result.err;
-        if (!c.secret.empty())
+        }
+        if (!c.secret.empty()) {
             EXPECT_EQ((result.out + result.err).find(c.secret), std::string::npos)
                 << result.out << result.err;
+        }
     }
 }
 
