@@ -132,8 +132,10 @@ protected:
             = failedChecks(job, receivedOptions(readText(s_press->record())), name);
         for (const auto& leak : leakedSecrets(job, result.out + result.err, "vorn-print's output", name))
             failures.push_back(leak);
-        for (const auto& leak :
-            leakedSecrets(job, readText(errorLog).substr(logBefore), "cupsd's log", name, true))
+        // cupsd starts a new log when it grows large: then all of it is this job's.
+        const std::string log = readText(errorLog);
+        const std::string jobLog = log.size() >= logBefore ? log.substr(logBefore) : log;
+        for (const auto& leak : leakedSecrets(job, jobLog, "cupsd's log", name, true))
             failures.push_back(leak);
         return failures;
     }
