@@ -181,8 +181,10 @@ PDEPanelOptions::Result VornDtpuPDEByCocoa::_setJoinedPart(const std::string& pa
             && std::all_of(asked.begin(), asked.end(),
                 [&](const auto& entry) { return textOf(readBack, entry.first) == entry.second; });
         // Parts given one by one may pass through a combination the
-        // controls do not offer; the partners still to come may make one.
-        if (!holdsAll || !offeringControl(*engine->controlsFor(joined), joinedValue))
+        // controls do not offer; while partners may still come, they may
+        // make one. With every part given, the combination is what was asked.
+        const bool partnersMayCome = asked.size() < parts.size();
+        if (!holdsAll || (partnersMayCome && !offeringControl(*engine->controlsFor(joined), joinedValue)))
             return { Outcome::Pending, describe(part, value) + " waits for the other parts of " + joined };
         std::erase_if(m_pendingParts, [&](const auto& entry) {
             return std::find(parts.begin(), parts.end(), entry.first) != parts.end();
