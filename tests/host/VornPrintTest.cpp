@@ -8,6 +8,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -146,13 +147,23 @@ TEST_F(VornPrintTest, InfoNamesThePanel)
         = vornPrint({ "--info", "--ppd", kMiniPpd, "--device-uri", "ipp://[v1.fe80::1+en0]:631/ipp/print" });
     ASSERT_EQ(result.status, 0) << result.err;
     const auto info = lines(result.out);
-    ASSERT_EQ(info.size(), 5u) << result.out;
+    ASSERT_GE(info.size(), 4u) << result.out;
     EXPECT_EQ(info[0], "panel: Tavric Print Server");
     EXPECT_EQ(info[1], "kind: com.tavric.print.pde.main");
     EXPECT_EQ(info[2].rfind("ppd-keys: AutoTraySettingToBypass,DuplexMode,", 0), 0u) << info[2];
     EXPECT_EQ(info[3], "print-server: fe80::1%en0");
-    // The panes of the extension, each with its plug-in key, panel name and option controls.
-    EXPECT_EQ(info[4], "pane: Page\tPaper\t7");
+    // The panes of the extension in the panes tree's order, each with its
+    // plug-in key, panel name and number of option controls; the special
+    // toner's place stays empty while its bundle is not built.
+    const std::vector<std::pair<std::string, std::string>> panes = { { "Page", "Paper" },
+        { "Layout", "Layout" }, { "Finishing", "Finishing" }, { "CoverInsert", "Covers and Inserts" },
+        { "Color", "Colour" }, { "Stamp", "Stamps and Memos" }, { "Security", "Security and Job" } };
+    ASSERT_EQ(info.size(), 4 + panes.size()) << result.out;
+    for (std::size_t i = 0; i < panes.size(); ++i) {
+        const std::string start = "pane: " + panes[i].first + "\t" + panes[i].second + "\t";
+        EXPECT_EQ(info[4 + i].rfind(start, 0), 0u) << info[4 + i];
+        EXPECT_GT(std::atoi(info[4 + i].substr(start.size()).c_str()), 0) << info[4 + i];
+    }
 
     result = vornPrint({ "--info" });
     ASSERT_EQ(result.status, 0) << result.err;
@@ -191,10 +202,10 @@ TEST_F(VornPrintTest, ListsAsTheHostsPpdHoldsThem)
     const auto stackers = vornPrint({ "--list=StackerInfoList" });
     EXPECT_EQ(stackers.out, "9\tType\n10\tType\n6\tType\n3\tType\n");
 
-    // A list the printer's PPD does not hold: the sample press has no fonts,
+    // A list the printer's PPD does not hold: no press reports this one,
     // and a PPD file of its own has none of the press's lists.
     const std::vector<std::vector<std::string>> missing
-        = { { "--list", "Font" }, { "--list", "StackerInfoList", "--ppd", kMiniPpd } };
+        = { { "--list", "NoSuchList" }, { "--list", "StackerInfoList", "--ppd", kMiniPpd } };
     for (const auto& args : missing) {
         const auto result = vornPrint(args);
         EXPECT_EQ(result.status, 2) << args[1];
