@@ -387,6 +387,11 @@ bool VornKRMQUI::isOfferedValue(const std::string& value) const
     if (type == ControlType::CheckBox || (type == ControlType::Slider && !m_desc.choices.empty()))
         return std::any_of(m_desc.choices.begin(), m_desc.choices.end(),
             [&](const vorn::ControlChoice& choice) { return !choice.separator && choice.choice == value; });
+    // A value for an entry field is offered when a user could type it there:
+    // the field's keystroke rule (length, characters, e-mail, page ranges)
+    // takes it as a whole.
+    if (m_text && !m_text->shouldChangeText(QString::fromStdString(value)))
+        return false;
     if (type == ControlType::TextFieldNumber || type == ControlType::Slider) {
         const std::string_view text(value);
         if (text.find_first_of("0123456789") == std::string_view::npos

@@ -418,6 +418,9 @@ void PrintDialog::print()
                 {}, AlertStyle::Warning });
         return;
     }
+    // The panel's alert says what is missing; the dialog stays open.
+    if (!m_session->checkConsistency())
+        return;
     const ConstraintCheck::Outcome check
         = ConstraintCheck::run(m_session->host().ppd(), [this](const ConstraintCheck::Choice& changed) {
               showMark(changed.first, changed.second);

@@ -84,6 +84,28 @@ std::optional<PrinterSession::Refusal> PrinterSession::savePanels()
     return std::nullopt;
 }
 
+std::vector<std::string> PrinterSession::inconsistentSettings()
+{
+    std::vector<std::string> messages;
+    for (const auto& panel : m_panels) {
+        auto* check = dynamic_cast<PDEPanelConsistency*>(panel.get());
+        if (!check)
+            continue;
+        std::vector<std::string> own = check->inconsistentSettings();
+        messages.insert(messages.end(), own.begin(), own.end());
+    }
+    return messages;
+}
+
+bool PrinterSession::checkConsistency()
+{
+    for (const auto& panel : m_panels)
+        if (auto* check = dynamic_cast<PDEPanelConsistency*>(panel.get());
+            check && !check->checkConsistency())
+            return false;
+    return true;
+}
+
 void PrinterSession::tellPanels(const std::string& keyword, const std::string& choice)
 {
     for (const auto& panel : m_panels)

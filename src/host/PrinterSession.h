@@ -45,6 +45,12 @@ public:
     // Every panel saves, in order; the first that refuses or throws stops
     // it, and its settings must not be printed.
     std::optional<Refusal> savePanels();
+    // The messages of every panel's consistency check of its settings, panel
+    // by panel in order; empty when every panel's settings are complete.
+    std::vector<std::string> inconsistentSettings();
+    // The same check with each panel's own alert; false at the first panel
+    // that lists anything.
+    bool checkConsistency();
     // Tells every panel that the host marked a PPD choice.
     void tellPanels(const std::string& keyword, const std::string& choice);
 

@@ -224,6 +224,15 @@ int runBatch(PrinterSession& session, const CommandLine& line, const fs::path& d
             return fail(kCancelled, "cancelled by the answer " + declined.last + ", nothing printed");
         return fail(kRefused, refusal->line());
     }
+    // Settings switched on without the value they need are refused before
+    // the PPD's constraints are weighed, as the detailed settings refuse
+    // them before the dialog's Print: a resolution offered for a job that
+    // cannot go out would only be noise.
+    if (const std::vector<std::string> messages = session.inconsistentSettings(); !messages.empty()) {
+        for (const std::string& message : messages)
+            std::cerr << "vorn-print: " << message << "\n";
+        return kRefused;
+    }
     std::string reason;
     if (!constraintsMet(session.host(), &reason))
         return fail(kRefused, reason);

@@ -35,10 +35,12 @@ class VornPpdFile;
 //   VornDtpuPDEByCocoaBuild.cpp   building the panel, gathering, restoring, buttons
 //   VornDtpuPDEByCocoaDevice.cpp  choices limited to what the press has
 //   VornDtpuPDEByCocoaTicket.cpp  print settings, standard Copies & Pages controls
-//   VornDtpuPDEByCocoaOptions.cpp options the host sets from its command line
+//   VornDtpuPDEByCocoaOptions.cpp options the host sets from its command line,
+//                                 the check before a job goes out
 class VornDtpuPDEByCocoa : public vorn::PDEPanel,
                            public vorn::PDEPanelInspection,
                            public vorn::PDEPanelOptions,
+                           public vorn::PDEPanelConsistency,
                            public VornPaneCommandTarget {
 public:
     static constexpr const char* kPanelName = "Tavric Print Server";
@@ -74,6 +76,8 @@ public:
     std::optional<vorn::PlistValue> listForCommand(const std::string& command) override;
     Result setOptionAsUser(const std::string& key, const std::string& value) override;
     Result finishOptions() override;
+    std::vector<std::string> inconsistentSettings() override;
+    bool checkConsistency() override;
 
     // Change notifications of the panel's own controls.
     void keyChangeNotification(const vorn::Notification& notification);
@@ -137,6 +141,11 @@ private:
     Result _setUserValue(const std::string& mainKeyword, const std::string& value, const std::string& asked);
     Result _setJoinedPart(const std::string& part, const std::string& value);
     void _followUserChange(const vorn::PlistDict& before);
+    // Every pane's view, so that all its controls are registered.
+    void _loadPaneViews();
+    // The whole print option from every control, as the detailed settings
+    // window gathers it before its check.
+    vorn::PlistDict _gatherForConsistencyCheck();
 
     // Interface outlets of the panel layout.
     QPointer<QPushButton> m_deleteFavoriteButton;

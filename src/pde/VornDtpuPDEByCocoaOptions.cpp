@@ -2,6 +2,8 @@
 
 #include "controls/VornKRMQMgr.h"
 #include "controls/VornKRMQUI.h"
+#include "panes/core/PrintOptionConsistency.h"
+#include "platform/LocalizedStrings.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "ppd/conversion/VornPrintOptionConverter.h"
@@ -49,6 +51,37 @@ PlistDict canonicalParts(const std::string& joined, const std::string& value)
     return option;
 }
 
+// A keyword that the canonical form of a registered joined main keyword
+// holds as one of its parts.
+bool isPartOfJoined(const VornKRMQMgr& engine, const std::string& key)
+{
+    for (const std::string& joined : engine.mainKeywords()) {
+        const std::vector<std::string> parts = partsOf(joined);
+        if (parts.size() < 2 || std::find(parts.begin(), parts.end(), key) == parts.end())
+            continue;
+        if (canonicalParts(joined, engine.getStringValue(joined).value_or("")).contains(key))
+            return true;
+    }
+    return false;
+}
+
+// The control a user would set the value on: the first one shown and
+// enabled, provided every such control offers the value (the device lists
+// narrow the panel's copy of a setting and a pane's alike).
+VornKRMQUI* offeringControl(const std::vector<QPointer<VornKRMQUI>>& controls, const std::string& value)
+{
+    VornKRMQUI* offering = nullptr;
+    for (const QPointer<VornKRMQUI>& control : controls) {
+        if (!control || !control->isControlEnabled() || control->isControlHidden())
+            continue;
+        if (!control->isOfferedValue(value))
+            return nullptr;
+        if (!offering)
+            offering = control;
+    }
+    return offering;
+}
+
 std::string describe(const std::string& key, const std::string& value)
 {
     return "-o " + key + "=" + value;
@@ -72,9 +105,15 @@ PDEPanelOptions::Result VornDtpuPDEByCocoa::setOptionAsUser(const std::string& k
             [&](const PlistValue& entry) { return entry.stringOr() == key; });
     const bool isOwn
         = std::find(std::begin(kOwnKeywords), std::end(kOwnKeywords), key) != std::end(kOwnKeywords);
+    _loadPaneViews();
     const auto* registered = engine->controlsFor(key);
+    // A PPD keyword that a pane's joined setting writes is that setting's
+    // part like a claimed one: marked by the host instead, the pane's own
+    // value would replace it when the panel saves.
+    const bool isPart
+        = !isClaimed && !isOwn && (!registered || registered->empty()) && isPartOfJoined(*engine, key);
     // A key of no setting leaves the panel as it is, unbuilt if it was.
-    if (!isClaimed && !isOwn && (!registered || registered->empty()))
+    if (!isClaimed && !isOwn && !isPart && (!registered || registered->empty()))
         return {};
     // The panel's own settings join the rule engine when it is built (which
     // reads the job's settings again for them).
@@ -88,7 +127,7 @@ PDEPanelOptions::Result VornDtpuPDEByCocoa::setOptionAsUser(const std::string& k
         });
         return _setUserValue(key, value, describe(key, value));
     }
-    if (!isClaimed)
+    if (!isClaimed && !isPart)
         return {};
     return _setJoinedPart(key, value);
 }
@@ -141,7 +180,11 @@ PDEPanelOptions::Result VornDtpuPDEByCocoa::_setJoinedPart(const std::string& pa
         const bool holdsAll = !joinedValue.empty()
             && std::all_of(asked.begin(), asked.end(),
                 [&](const auto& entry) { return textOf(readBack, entry.first) == entry.second; });
-        if (!holdsAll)
+        // Parts given one by one may pass through a combination the
+        // controls do not offer; while partners may still come, they may
+        // make one. With every part given, the combination is what was asked.
+        const bool partnersMayCome = asked.size() < parts.size();
+        if (!holdsAll || (partnersMayCome && !offeringControl(*engine->controlsFor(joined), joinedValue)))
             return { Outcome::Pending, describe(part, value) + " waits for the other parts of " + joined };
         std::erase_if(m_pendingParts, [&](const auto& entry) {
             return std::find(parts.begin(), parts.end(), entry.first) != parts.end();
@@ -160,19 +203,19 @@ PDEPanelOptions::Result VornDtpuPDEByCocoa::_setUserValue(
     const std::string& mainKeyword, const std::string& value, const std::string& asked)
 {
     VornKRMQMgr* engine = m_panePlugInMgr->krmqMgr();
+    const auto& controls = *engine->controlsFor(mainKeyword);
+    // A password shows in no reason, neither what was asked nor what stays.
+    const bool secret
+        = std::any_of(controls.begin(), controls.end(), [](const QPointer<VornKRMQUI>& control) {
+              return control && control->controlType() == ControlType::SecureTextFieldText;
+          });
+    const std::string request = secret ? describe(mainKeyword, "(hidden)") : asked;
+    const std::string shown = secret ? std::string("the value given") : "\"" + value + "\"";
     // Every control the user could reach must offer it: the device lists
     // narrow the panel's copy of a setting and a pane's alike.
-    VornKRMQUI* offering = nullptr;
-    bool offered = true;
-    for (const QPointer<VornKRMQUI>& control : *engine->controlsFor(mainKeyword)) {
-        if (!control || !control->isControlEnabled() || control->isControlHidden())
-            continue;
-        offered = offered && control->isOfferedValue(value);
-        if (!offering)
-            offering = control;
-    }
-    if (!offering || !offered)
-        return refused(asked + ": \"" + value + "\" is not offered for " + mainKeyword + " now");
+    VornKRMQUI* offering = offeringControl(controls, value);
+    if (!offering)
+        return refused(request + ": " + shown + " is not offered for " + mainKeyword + " now");
 
     const PlistDict before = engine->getAllValueDictionary();
     offering->setStringValue(value);
@@ -183,8 +226,8 @@ PDEPanelOptions::Result VornDtpuPDEByCocoa::_setUserValue(
     const std::optional<std::string> now = engine->getStringValue(mainKeyword);
     _followUserChange(before);
     if (now != value)
-        return refused(asked + ": refused by the settings' rules; " + mainKeyword + " stays "
-            + now.value_or(std::string("unset")));
+        return refused(request + ": refused by the settings' rules; " + mainKeyword + " stays "
+            + (secret ? std::string("as it was") : now.value_or(std::string("unset"))));
     return { Outcome::Taken, {} };
 }
 
@@ -214,6 +257,39 @@ void VornDtpuPDEByCocoa::_followUserChange(const PlistDict& before)
     const PlistValue* slotAfter = after ? after->find(kQVInputSlot) : nullptr;
     if (slotAfter && (!slotBefore || !(*slotBefore == *slotAfter)))
         setQVInputSlot(slotAfter->stringOr());
+}
+
+// A pane's controls join the rule engine when its view is made; one made
+// only now takes the job's settings that were restored before it.
+void VornDtpuPDEByCocoa::_loadPaneViews()
+{
+    VornKRMQMgr* engine = m_panePlugInMgr->krmqMgr();
+    const std::size_t registeredBefore = engine ? engine->mainKeywords().size() : 0;
+    for (const std::string& key : _plugInKeysInPanesTreeOrder(false))
+        m_panePlugInMgr->panelViewOfBundleName(key);
+    if (engine && engine->mainKeywords().size() != registeredBefore && m_printOption)
+        m_panePlugInMgr->restorePrintOptionValues(m_printOption);
+}
+
+PlistDict VornDtpuPDEByCocoa::_gatherForConsistencyCheck()
+{
+    if (!m_isInitializedUi)
+        _buildUi();
+    _loadPaneViews();
+    return m_panePlugInMgr->gatherPrintOptionValues(nullptr, 0, false, false, 0).value_or(PlistDict());
+}
+
+std::vector<std::string> VornDtpuPDEByCocoa::inconsistentSettings()
+{
+    std::vector<std::string> messages;
+    for (const std::string& key : PrintOptionConsistency::violatedMessageKeys(_gatherForConsistencyCheck()))
+        messages.push_back(BSLocalizedString(key));
+    return messages;
+}
+
+bool VornDtpuPDEByCocoa::checkConsistency()
+{
+    return m_panePlugInMgr->isPrintOptionConsistencyCheck(_gatherForConsistencyCheck());
 }
 
 } // namespace vorn

@@ -8,6 +8,7 @@
 #include "host/PrinterSession.h"
 #include "host/VirtualPrinter.h"
 #include "platform/AlertSeam.h"
+#include "platform/LocalizedStrings.h"
 #include "support/ScopedLanguage.h"
 #include "support/TemporaryFolder.h"
 
@@ -422,6 +423,40 @@ TEST_F(PrintDialogTest, TheTwoSidedBoxAndThePressPanelAgree)
     EXPECT_EQ(printed, 1);
     EXPECT_EQ(dialog.session().host().ppd().markedChoice("DuplexMode"), "DuplexNoTumble");
     EXPECT_TRUE(dialog.twoSidedBox()->isChecked());
+}
+
+// Print with a setting switched on without the value it needs: the press
+// panel's alert lists what is missing and the dialog stays open; with the
+// value given, the job goes out.
+TEST_F(PrintDialogTest, IncompleteSettingsKeepTheDialogOpen)
+{
+    std::string error;
+    ExtensionLoader press;
+    ASSERT_TRUE(press.loadBundle(VORN_BINARY_DIR "/lib/vorn/VornPDE.plugin", &error)) << error;
+    const PrinterChoice printer = ppdPrinter(
+        press.bundleWithIdentifier("com.tavric.print.VornPDE")->pathForResource("TavricPress", "ppd"));
+    auto made = std::make_unique<PrinterSession>(printer, openHost(printer, &error));
+    made->setPanels(press.panelsForType(kPrinterModuleDialogType, &made->host()));
+    made->restorePanels();
+    auto* options = dynamic_cast<PDEPanelOptions*>(made->panels().front().get());
+    ASSERT_TRUE(options);
+    ASSERT_EQ(options->setOptionAsUser("SecurityPrint", "True").outcome, PDEPanelOptions::Outcome::Taken);
+    int printed = 0;
+    PrintDialog dialog(std::move(made), "doc.pdf", {}, [&](PrinterSession&) {
+        ++printed;
+        return true;
+    });
+    dialog.print();
+    EXPECT_EQ(printed, 0);
+    ASSERT_EQ(alerts->requests().size(), 1u);
+    EXPECT_EQ(alerts->requests()[0].title, BSLocalizedString("Alert_ChkMsg"));
+    EXPECT_EQ(alerts->requests()[0].message, BSLocalizedString("Alert_SecurityPrintPassword") + "\r");
+
+    ASSERT_EQ(
+        options->setOptionAsUser("SecurityPrintPassword", "1234").outcome, PDEPanelOptions::Outcome::Taken);
+    dialog.print();
+    EXPECT_EQ(printed, 1);
+    EXPECT_EQ(alerts->requests().size(), 1u);
 }
 
 // The whole dialog with the press's panel, drawn offscreen in both

@@ -1,5 +1,6 @@
 // vorn-print as users run it: command line in, job options or a job out,
 // exit status and a one-line reason.
+#include "platform/PlistValue.h"
 #include "support/ProcessRunner.h"
 #include "support/TemporaryFolder.h"
 
@@ -7,6 +8,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -145,13 +147,23 @@ TEST_F(VornPrintTest, InfoNamesThePanel)
         = vornPrint({ "--info", "--ppd", kMiniPpd, "--device-uri", "ipp://[v1.fe80::1+en0]:631/ipp/print" });
     ASSERT_EQ(result.status, 0) << result.err;
     const auto info = lines(result.out);
-    ASSERT_EQ(info.size(), 5u) << result.out;
+    ASSERT_GE(info.size(), 4u) << result.out;
     EXPECT_EQ(info[0], "panel: Tavric Print Server");
     EXPECT_EQ(info[1], "kind: com.tavric.print.pde.main");
     EXPECT_EQ(info[2].rfind("ppd-keys: AutoTraySettingToBypass,DuplexMode,", 0), 0u) << info[2];
     EXPECT_EQ(info[3], "print-server: fe80::1%en0");
-    // The panes of the extension, each with its plug-in key, panel name and option controls.
-    EXPECT_EQ(info[4], "pane: Page\tPaper\t7");
+    // The panes of the extension in the panes tree's order, each with its
+    // plug-in key, panel name and number of option controls; the special
+    // toner's place stays empty while its bundle is not built.
+    const std::vector<std::pair<std::string, std::string>> panes = { { "Page", "Paper" },
+        { "Layout", "Layout" }, { "Finishing", "Finishing" }, { "CoverInsert", "Covers and Inserts" },
+        { "Color", "Colour" }, { "Stamp", "Stamps and Memos" }, { "Security", "Security and Job" } };
+    ASSERT_EQ(info.size(), 4 + panes.size()) << result.out;
+    for (std::size_t i = 0; i < panes.size(); ++i) {
+        const std::string start = "pane: " + panes[i].first + "\t" + panes[i].second + "\t";
+        EXPECT_EQ(info[4 + i].rfind(start, 0), 0u) << info[4 + i];
+        EXPECT_GT(std::atoi(info[4 + i].substr(start.size()).c_str()), 0) << info[4 + i];
+    }
 
     result = vornPrint({ "--info" });
     ASSERT_EQ(result.status, 0) << result.err;
@@ -190,10 +202,10 @@ TEST_F(VornPrintTest, ListsAsTheHostsPpdHoldsThem)
     const auto stackers = vornPrint({ "--list=StackerInfoList" });
     EXPECT_EQ(stackers.out, "9\tType\n10\tType\n6\tType\n3\tType\n");
 
-    // A list the printer's PPD does not hold: the sample press has no fonts,
+    // A list the printer's PPD does not hold: no press reports this one,
     // and a PPD file of its own has none of the press's lists.
     const std::vector<std::vector<std::string>> missing
-        = { { "--list", "Font" }, { "--list", "StackerInfoList", "--ppd", kMiniPpd } };
+        = { { "--list", "NoSuchList" }, { "--list", "StackerInfoList", "--ppd", kMiniPpd } };
     for (const auto& args : missing) {
         const auto result = vornPrint(args);
         EXPECT_EQ(result.status, 2) << args[1];
@@ -253,6 +265,114 @@ TEST_F(VornPrintTest, ExitStatusesWithReasons)
     EXPECT_EQ(readFile(m_dir / "mine/job.options"), "my own");
     EXPECT_EQ(readFile(m_dir / "mine/sample.pdf"), "my own");
     EXPECT_EQ(std::distance(fs::directory_iterator(m_dir / "mine"), fs::directory_iterator()), 2);
+}
+
+// Settings switched on without the value they need stop a batch job before
+// anything is printed: exit status 3 and one line per missing value, in the
+// order the detailed settings list them (not the order of -o), in the user's
+// language. With the value given, the job goes out and the password does not
+// show in clear.
+TEST_F(VornPrintTest, IncompleteSettingsStopTheJobWithEveryMessage)
+{
+    const fs::path resources = VORN_BINARY_DIR "/lib/vorn/VornPDE.plugin/Contents/Resources";
+    struct Case {
+        std::vector<std::string> options;
+        std::vector<std::string> messageKeys; // none: the job goes out
+    };
+    const std::vector<Case> cases = {
+        { { "SecurityPrint=True" }, { "Alert_SecurityPrintPassword" } },
+        { { "MailNotifyJobEnd=True", "SecurityPrint=True" },
+            { "Alert_SecurityPrintPassword", "Alert_MailAddress" } },
+        { { "SecurityPrint=True", "SecurityPrintPassword=s3cret7" }, {} },
+    };
+    for (const std::string language : { "en", "ja" }) {
+        std::string error;
+        const auto strings
+            = vorn::PlistValue::fromFile(resources / (language + ".lproj") / "Localizable.strings", &error);
+        ASSERT_TRUE(strings && strings->isDictionary()) << error;
+        for (const Case& c : cases) {
+            std::vector<std::string> args = { "--batch", "--dry-run", "--defaults" };
+            for (const std::string& option : c.options) {
+                args.push_back("-o");
+                args.push_back(option);
+            }
+            const auto result = vornPrint(args, { { "LANGUAGE", language } });
+            const std::string context = language + ": " + c.options.back() + "\n" + result.err;
+            if (c.messageKeys.empty()) {
+                EXPECT_EQ(result.status, 0) << context;
+                EXPECT_NE(result.out, "") << context;
+                EXPECT_EQ((result.out + result.err).find("s3cret7"), std::string::npos) << context;
+                continue;
+            }
+            std::vector<std::string> expected;
+            for (const std::string& key : c.messageKeys) {
+                const vorn::PlistValue* text = strings->get(key);
+                ASSERT_TRUE(text && text->isString()) << key;
+                expected.push_back("vorn-print: " + *text->asString());
+            }
+            EXPECT_EQ(result.status, 3) << context;
+            // The host's own lines; the log's "###" lines and answered
+            // alerts may come between them.
+            std::vector<std::string> reasons;
+            for (const std::string& line : lines(result.err))
+                if (line.starts_with("vorn-print: ") && !line.starts_with("vorn-print: alert: "))
+                    reasons.push_back(line);
+            EXPECT_EQ(reasons, expected) << context;
+            EXPECT_EQ(result.out, "") << context;
+        }
+    }
+}
+
+// An entry field takes from -o what a user could type there, and refuses
+// the rest with the option named: too long a text, letters in a page list,
+// a password beyond its length or outside plain characters. A refused
+// password is named without its value.
+TEST_F(VornPrintTest, EntryFieldsTakeWhatAUserCouldType)
+{
+    const std::string customPaper = "PaperType_MediaTypeTabbed_MediaTypeCoatingMaterial_MediaTypePreprinted_"
+                                    "MediaTypeDrilled_PaperTypeCustomNumber=Custom_False_None_False_False_0";
+    const std::string securePrint = "SecurityPrint=True";
+    auto notOffered = [](const std::string& option) {
+        const auto eq = option.find('=');
+        return "vorn-print: -o " + option + ": \"" + option.substr(eq + 1) + "\" is not offered for "
+            + option.substr(0, eq) + " now";
+    };
+    const std::string hiddenPassword
+        = "vorn-print: -o SecurityPrintPassword=(hidden): the value given is not "
+          "offered for SecurityPrintPassword now";
+    struct Case {
+        std::vector<std::string> options;
+        int status;
+        std::string reason; // the line on standard error when refused
+        std::string secret; // must not show
+    };
+    const std::vector<Case> cases = {
+        { { customPaper, "PaperTypeCustomName=" + std::string(63, 'p') }, 0, "", "" },
+        { { customPaper, "PaperTypeCustomName=" + std::string(64, 'p') }, 3,
+            notOffered("PaperTypeCustomName=" + std::string(64, 'p')), "" },
+        { { customPaper, "MediaTypeSequence=1-3,5" }, 0, "", "" },
+        { { customPaper, "MediaTypeSequence=1-3,x" }, 3, notOffered("MediaTypeSequence=1-3,x"), "" },
+        { { customPaper, "MediaTypeSequence=0" }, 3, notOffered("MediaTypeSequence=0"), "" },
+        { { securePrint, "SecurityPrintPassword=Pw-0123456_" }, 0, "", "Pw-0123456_" },
+        { { securePrint, "SecurityPrintPassword=Pw-0123456789" }, 3, hiddenPassword, "Pw-0123456789" },
+        { { securePrint, "SecurityPrintPassword=Pässwort" }, 3, hiddenPassword, "Pässwort" },
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = { "--batch", "--dry-run", "--defaults" };
+        for (const std::string& option : c.options) {
+            args.push_back("-o");
+            args.push_back(option);
+        }
+        const auto result = vornPrint(args);
+        EXPECT_EQ(result.status, c.status) << c.options.back() << "\n" << result.err;
+        if (!c.reason.empty()) {
+            EXPECT_TRUE(hasLine(result.err, c.reason)) << result.err;
+        }
+        if (!c.secret.empty()) {
+            EXPECT_EQ((result.out + result.err).find(c.secret), std::string::npos)
+                << result.out << result.err;
+        }
+    }
 }
 
 TEST_F(VornPrintTest, HelpNamesEveryOption)

@@ -83,6 +83,20 @@ public:
     virtual Result finishOptions() = 0;
 };
 
+// What a panel may also answer before a job goes out: the settings of its
+// print option that are switched on without the value they need (a secure
+// print without its password). The host finds it with dynamic_cast on the panel.
+class VORN_PLATFORM_QT_EXPORT PDEPanelConsistency {
+public:
+    virtual ~PDEPanelConsistency() = default;
+    // The localised message of every violated rule, in the order the panel
+    // lists them; empty when the settings are consistent.
+    virtual std::vector<std::string> inconsistentSettings() = 0;
+    // The same check with the panel's own alert listing the messages; false
+    // when there were any.
+    virtual bool checkConsistency() = 0;
+};
+
 class VORN_PLATFORM_QT_EXPORT PDEPlugIn : public PrincipalObject {
 public:
     virtual bool initWithBundle(std::shared_ptr<Bundle> bundle) = 0;
