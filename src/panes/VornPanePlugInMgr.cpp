@@ -564,12 +564,10 @@ bool VornPanePlugInMgr::setupKRMQUIControls(const std::vector<VornKRMQUI*>& cont
             continue;
         const PlistValue* description = controlDictionary->find(key);
         if (!description) {
-            Log::write("###control " + key + ": not in the UI description file; it shows nothing");
+            Log::write("###control " + key + ": the UI description has no such control; bound without one");
         } else if (!description->isDictionary()) {
             Log::write("###control " + key + ": its description is not a dictionary; bound without one");
             description = nullptr;
-        } else if (!description) {
-            Log::write("###control " + key + ": the UI description has no such control; bound without one");
         }
         control->setControlDictionary(description ? *description->asDictionary() : PlistDict(), bundle);
         control->updateControl();

@@ -76,6 +76,9 @@ TEST(VornPanePlugInMgrRestore, EveryShippedControlComesBackFromAnOtherValue)
         manager->setStringValue("moved-" + std::string(keyword), keyword);
         if (manager->getStringValueFromKey(keyword) == value.stringOr())
             manager->setStringValue(std::string(value.stringOr() == "True" ? "False" : "True"), keyword);
+        // A number field takes only numbers.
+        if (manager->getStringValueFromKey(keyword) == value.stringOr())
+            manager->setStringValue(std::string("1"), keyword);
     }
     const auto moved = manager->gatherPrintOptionValues(nullptr, 0, false, false, 0);
     ASSERT_TRUE(moved);
@@ -88,8 +91,13 @@ TEST(VornPanePlugInMgrRestore, EveryShippedControlComesBackFromAnOtherValue)
     for (const std::string& difference : differences(*gathered, *restored))
         ADD_FAILURE() << difference;
     for (const std::string& keyword : manager->krmqMgr()->mainKeywords()) {
-        for (const auto& control : *manager->krmqMgr()->controlsFor(keyword))
-            EXPECT_EQ(control->getUnsportValue(), std::nullopt) << keyword;
+        for (const auto& control : *manager->krmqMgr()->controlsFor(keyword)) {
+            // Without a panel there are no device lists: a pop-up filled from
+            // one shows its value as one the press does not list.
+            if (!control->description().deviceList) {
+                EXPECT_EQ(control->getUnsportValue(), std::nullopt) << keyword;
+            }
+        }
     }
     EXPECT_TRUE(alerts.seam->requests().empty());
 }

@@ -213,17 +213,9 @@ TEST(VornDetailedSettingsWinController, SettingStaysOpenUntilTheCheckPasses)
     Fixture f;
     QDialog* window = f.controller->window();
     ASSERT_TRUE(window);
-    // A watermark switched on without its name fails the check; the shipped
-    // panes have neither, so a switch joins the Page pane for this test.
-    auto* waterMark = new vorn::VornKRMQUI(f.manager->panelViewOfBundleName("Page"));
-    waterMark->setControlDictionary(vorn::test::dict(
-        { { "mainKeyword", "WaterMark" }, { "control_type", "CheckBox" }, { "text", "Watermark" },
-            { "choices",
-                vorn::PlistArray { vorn::test::dict({ { "choice", "True" }, { "text", "On" } }),
-                    vorn::test::dict({ { "choice", "False" }, { "text", "Off" } }) } },
-            { "defchoice", "True" }, { "default", "True" } }));
-    waterMark->updateControl();
-    f.manager->setKrmqUiToKrmqMgr(waterMark);
+    // A watermark switched on without its name fails the check.
+    f.manager->setStringValue(std::string("True"), "WaterMark");
+    f.manager->setStringValue(std::string(""), "WaterMarkName");
     ASSERT_EQ(f.manager->getStringValueFromKey("WaterMark"), "True");
     vorn::PlistDict option = *f.panel.printOption();
     const vorn::PlistDict before = option;
@@ -379,7 +371,7 @@ TEST(VornDetailedSettingsWinController, FrameKeptBetweenShowings)
     vorn::test::TemporaryFolder config;
     vorn::test::ScopedEnvironment home("XDG_CONFIG_HOME", config.path().string());
     ScopedAlerts alerts;
-    const QRect chosen(40, 30, 700, 480);
+    QRect chosen;
     {
         Fixture f;
         QDialog* window = f.controller->window();
@@ -388,6 +380,8 @@ TEST(VornDetailedSettingsWinController, FrameKeptBetweenShowings)
         // The first showing fits the biggest pane.
         script(window, { [&] {
             EXPECT_GE(window->width(), f.controller->tabView()->widget(0)->minimumSize().width());
+            // Somewhere else, a little larger than it opened.
+            chosen = QRect(QPoint(40, 30), window->size() + QSize(16, 8));
             window->setGeometry(chosen);
             button(window, "_cancelButton")->click();
         } });

@@ -434,13 +434,13 @@ TEST_F(VornDtpuPDEByCocoaBuild, AKeywordWhoseControlCameAfterTheFirstChangeIsGat
     panel.willShow();
     userChange(panelControl(panel, "ColorMode"), "Grayscale");
     ASSERT_EQ(entry(panel.printOption(), "ColorMode"), "Grayscale");
-    ASSERT_EQ(entry(panel.printOption(), "SpotColorCorrection"), std::nullopt);
+    ASSERT_EQ(entry(panel.printOption(), "CmykAdjustmentSpotColor"), std::nullopt);
 
     // A pane built later brings a control of a keyword the panel gathers.
     auto manager = VornPanePlugInMgr::sharedInstance();
     QWidget paneView;
     auto* spot = new VornKRMQUI(&paneView);
-    spot->setControlDictionary(vorn::test::dict({ { "mainKeyword", "SpotColorCorrection" },
+    spot->setControlDictionary(vorn::test::dict({ { "mainKeyword", "CmykAdjustmentSpotColor" },
         { "control_type", "CheckBox" }, { "text", "Spot colours" },
         { "choices",
             vorn::PlistArray { vorn::test::dict({ { "choice", "True" }, { "text", "On" } }),
@@ -450,13 +450,13 @@ TEST_F(VornDtpuPDEByCocoaBuild, AKeywordWhoseControlCameAfterTheFirstChangeIsGat
     manager->setKrmqUiToKrmqMgr(spot);
     userChange(panelControl(panel, "ColorMode"), "Color");
     EXPECT_EQ(entry(panel.printOption(), "ColorMode"), "Color");
-    EXPECT_EQ(*panel.printOption()->find("SpotColorCorrection"), PlistValue(true));
+    EXPECT_EQ(*panel.printOption()->find("CmykAdjustmentSpotColor"), PlistValue(true));
 
     // Its view closed, the keyword has no value to gather and keeps the last one.
     delete spot;
     userChange(panelControl(panel, "ColorMode"), "Grayscale");
     EXPECT_EQ(entry(panel.printOption(), "ColorMode"), "Grayscale");
-    EXPECT_EQ(*panel.printOption()->find("SpotColorCorrection"), PlistValue(true));
+    EXPECT_EQ(*panel.printOption()->find("CmykAdjustmentSpotColor"), PlistValue(true));
 }
 
 TEST_F(VornDtpuPDEByCocoaBuild, PPDChangeFromOutsideShowsOnThePanel)

@@ -133,7 +133,7 @@ TEST_F(VornDtpuPDEByCocoaDevice, WithoutDeviceListsTheFinishingIsNotOffered)
     // Trays keep the description's choices when the press names none.
     EXPECT_FALSE(panelControl(panel, "OutputTray")->isControlHidden());
     EXPECT_EQ(offered(panelControl(panel, "QVInputSlot")).front(), "AutoSelect");
-    EXPECT_EQ(offered(panelControl(panel, "QVInputSlot")).size(), 9u);
+    EXPECT_EQ(offered(panelControl(panel, "QVInputSlot")).size(), 10u);
 }
 
 TEST_F(VornDtpuPDEByCocoaDevice, ListsOfTheWrongShapeAreSkippedAndLogged)

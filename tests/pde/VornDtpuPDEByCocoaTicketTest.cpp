@@ -271,24 +271,32 @@ TEST(VornDtpuPDEByCocoaTicket, SavingFailsLoudlyWhenTheSettingsCannotBeWritten)
     error.clear();
     EXPECT_FALSE(panel.saveValues(&error));
     EXPECT_NE(error.find("cannot mark"), std::string::npos) << error;
-    EXPECT_EQ(panel.printOption(), before);
+    // Every entry a completed save leaves is there as it was; entries the
+    // canonical form has no room for (the fitting switches, the user id
+    // type) stay as the controls gave them.
+    for (const auto& [keyword, value] : *before) {
+        const auto* now = panel.printOption()->find(keyword);
+        EXPECT_TRUE(now && *now == value) << keyword;
+    }
 
     // A password that cannot be encoded would leave the job without it.
     failing.markingFails = false;
     const std::string tooLong(1100, 'p');
     auto manager = vorn::VornPanePlugInMgr::sharedInstance();
+    // The shipped password fields cut what they take to their length; a
+    // password keyword no shipped field limits shows the refusal.
     auto* password = new vorn::VornKRMQUI(manager->panelViewOfBundleName("Page"));
-    password->setControlDictionary(vorn::test::dict({ { "mainKeyword", "SecurityPrintPassword" },
+    password->setControlDictionary(vorn::test::dict({ { "mainKeyword", "RscPassword" },
         { "control_type", "PopupButton" }, { "text", "Password" },
         { "choices", vorn::PlistArray { vorn::test::dict({ { "choice", tooLong }, { "text", "long" } }) } },
         { "defchoice", tooLong }, { "default", tooLong } }));
     password->updateControl();
     manager->setKrmqUiToKrmqMgr(password);
-    ASSERT_EQ(manager->getStringValueFromKey("SecurityPrintPassword"), tooLong);
+    ASSERT_EQ(manager->getStringValueFromKey("RscPassword"), tooLong);
     error.clear();
     EXPECT_FALSE(panel.saveValues(&error));
-    EXPECT_EQ(error, "the password of SecurityPrintPassword could not be encoded");
-    EXPECT_FALSE(failing.settings.value(kPrefix + "SecurityPrintPassword"));
+    EXPECT_EQ(error, "the password of RscPassword could not be encoded");
+    EXPECT_FALSE(failing.settings.value(kPrefix + "RscPassword"));
 
     // A host without constraint handling has nothing to write: success, nothing touched.
     FakePrintHost plain(std::nullopt, false);

@@ -1,4 +1,5 @@
 // The sample press PPD as the build ships it, with its device lists embedded.
+#include <algorithm>
 #include "ppd/EmbeddedData.h"
 #include "ppd/VornPpdFile.h"
 
@@ -99,6 +100,11 @@ TEST(TavricPressPpd, EmbedsTheDeviceListsInTheirRowShapes)
                     << *second.asString();
         }
     }
-    EXPECT_EQ(embeddedListNames(ppd->ppdFile()),
-        (std::vector<std::string> { "StackerInfoList", "FeederInfoList", "DeviceList", "PrePostDevice" }));
+    // Every list the press reports is embedded, each once.
+    const std::vector<std::string> names = embeddedListNames(ppd->ppdFile());
+    for (const char* name : { "StackerInfoList", "FeederInfoList", "DeviceList", "PrePostDevice", "JobFolder",
+             "CmsSpotGetAll", "Font", "CalibFile", "JobResource-WATERMARK", "JobResource-SPECIAL_TONER",
+             "OutputProfileFile-ICC", "CMYKInputProfileFile-MEASUREMENT" })
+        EXPECT_EQ(std::count(names.begin(), names.end(), name), 1) << name;
+    EXPECT_EQ(names.size(), 27u);
 }
