@@ -155,6 +155,13 @@ TEST(UIConstraintsWalk, ThePanelRefusesOrResolvesEveryPair)
                 vorn::AlertSeam::install(previous);
                 continue;
             }
+            if (taken.outcome == Outcome::Refused && answer == 1) {
+                // The partner's default already makes the pair ("finish each
+                // record" with no staple): refused at once, nothing marked.
+                EXPECT_EQ(libcupsConflicts(engine), 0) << taken.reason;
+                vorn::AlertSeam::install(previous);
+                continue;
+            }
             ASSERT_EQ(taken.outcome, Outcome::Taken) << taken.reason;
             EXPECT_EQ(libcupsConflicts(engine), 0);
             const auto result = panel.setOptionAsUser(two->first, two->second);
