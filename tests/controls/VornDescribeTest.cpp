@@ -123,17 +123,17 @@ TEST(VornDescribe, ShippedRulesBehaveLikeThePress)
     };
     // The Layout and Finishing panes' fields that wait for their switch (and
     // the fascicles for a booklet), disabled in every case below.
-#define kCreaseDetails                                                                                           \
-    "CreasePosition1,CreaseDirection1,CreasePressureLevel1,CreasePosition2,CreaseDirection2,"                   \
-    "CreasePressureLevel2,CreasePosition3,CreaseDirection3,CreasePressureLevel3,CreasePosition4,"                \
+#define kCreaseDetails                                                                                       \
+    "CreasePosition1,CreaseDirection1,CreasePressureLevel1,CreasePosition2,CreaseDirection2,"                \
+    "CreasePressureLevel2,CreasePosition3,CreaseDirection3,CreasePressureLevel3,CreasePosition4,"            \
     "CreaseDirection4,CreasePressureLevel4,CreasePosition5,CreaseDirection5,CreasePressureLevel5"
 #define kTrimSizes "TopAndTailTrimFinishSize,TopAndTailTrimRearCutSize,TopAndTailTrimFrontCutSize"
 #define kTrimmerSizes "TrimmerFinishedSize,TrimmerCutSize"
-#define kLayoutWaiting                                                                                           \
-    "FascicleMode,NumberOfFascicle,PhysicalPageRange,LogicalPageRange,ImpositionTemplate,"                      \
-    "ImpositionNup_NumOfPages,ImpositionNup_Fitting,ImpositionBooklet_LayoutBaseFile,"                          \
-    "ImpositionBooklet_CreepTotalOffset,ImpositionBooklet_Fitting,ImpositionFormPositionWidth,"                 \
-    "ImpositionFormPositionLength,PrintPositionBackWidth,PrintPositionBackLength,PrintPositionBackWidthMag,"     \
+#define kLayoutWaiting                                                                                       \
+    "FascicleMode,NumberOfFascicle,PhysicalPageRange,LogicalPageRange,ImpositionTemplate,"                   \
+    "ImpositionNup_NumOfPages,ImpositionNup_Fitting,ImpositionBooklet_LayoutBaseFile,"                       \
+    "ImpositionBooklet_CreepTotalOffset,ImpositionBooklet_Fitting,ImpositionFormPositionWidth,"              \
+    "ImpositionFormPositionLength,PrintPositionBackWidth,PrintPositionBackLength,PrintPositionBackWidthMag," \
     "PrintPositionBackLengthMag,ChgPrintPaperSizeLength,ChgPrintPaperSizeWidth"
     const Case cases[] = {
         { "stacker trays take no finished sets", { "--set", "OutputTray=Stackertray" }, 0,

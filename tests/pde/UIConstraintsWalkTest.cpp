@@ -149,7 +149,8 @@ TEST(UIConstraintsWalk, ThePanelRefusesOrResolvesEveryPair)
                 continue;
             }
             const auto taken = panel.setOptionAsUser(one->first, one->second);
-            if (taken.outcome == Outcome::Refused && taken.reason.find("is not offered") != std::string::npos) {
+            if (taken.outcome == Outcome::Refused
+                && taken.reason.find("is not offered") != std::string::npos) {
                 // A tray or finisher the sample press lacks: its device lists
                 // took the choice away, so the pair cannot arise.
                 vorn::AlertSeam::install(previous);
@@ -170,7 +171,8 @@ TEST(UIConstraintsWalk, ThePanelRefusesOrResolvesEveryPair)
                 // question (a booklet brings its 2-sided printing).
                 const bool brought = result.outcome == Outcome::Taken && libcupsConflicts(engine) == 0
                     && seam->requests().empty();
-                EXPECT_TRUE(result.outcome == Outcome::Refused || brought) << two->first << "=" << two->second;
+                EXPECT_TRUE(result.outcome == Outcome::Refused || brought)
+                    << two->first << "=" << two->second;
             } else
                 EXPECT_NE(result.outcome, Outcome::NotMine);
             EXPECT_EQ(libcupsConflicts(engine), 0) << result.reason;
