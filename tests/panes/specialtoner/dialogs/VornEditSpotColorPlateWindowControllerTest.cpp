@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QImage>
+#include <QKeyEvent>
 #include <QTimer>
 
 using vorn::PlistValue;
@@ -166,6 +169,54 @@ TEST(VornEditSpotColorPlateWindowController, CancelAsksOnlyWhenTheListDiffers)
         EXPECT_EQ(p.alerts.seam().requests()[0].title, "Discard your changes to the spot colour list?");
         EXPECT_EQ(p.alerts.seam().requests()[0].buttons, (Names { "OK", "Cancel" }));
     }
+}
+
+TEST(VornEditSpotColorPlateWindowController, EscapeGoesThroughTheCancelQuestion)
+{
+    ScopedLanguage english("en");
+    PlateEditor p;
+    p.alerts.seam().enqueue(1);
+    bool openAfterFirstEscape = false;
+    const int code = p.run("A", [&] {
+        p.add("B");
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(p.editor.window(), &escape);
+        openAfterFirstEscape = p.editor.window()->isVisible();
+        QApplication::sendEvent(p.editor.window(), &escape);
+    });
+    EXPECT_TRUE(openAfterFirstEscape);
+    EXPECT_EQ(code, VornEditSpotColorPlateWindowController::kCancelTag);
+    EXPECT_EQ(p.alerts.seam().requests().size(), 2u);
+}
+
+TEST(VornEditSpotColorPlateWindowController, SwatchesAreDrawnBeforeTheTextOfKnownSpots)
+{
+    ScopedLanguage english("en");
+    PlateEditor p;
+    QImage image;
+    int column = 0;
+    std::vector<int> rowMiddles;
+    p.run("Kiln Orange,Unknown Spot", [&] {
+        p.chooseSpot("Harbour Blue");
+        QWidget* viewport = p.editor.tableView()->viewport();
+        image = viewport->grab().toImage();
+        column = p.editor.tableView()->columnViewportPosition(1);
+        for (int row = 0; row < 2; ++row)
+            rowMiddles.push_back(
+                p.editor.tableView()->rowViewportPosition(row) + p.editor.tableView()->rowHeight(row) / 2);
+        p.editor.stopModal(VornEditSpotColorPlateWindowController::kCancelTag);
+    });
+    ASSERT_FALSE(image.isNull());
+    const int swatchMiddle = column + vorn::VornIconedCell::kMargin + vorn::VornIconedCell::kSwatchSize / 2;
+    const double scale = image.devicePixelRatio();
+    const QColor kilnOrange = QColor::fromCmykF(0.11f, 0.57f, 0.84f, 0.0f).toRgb();
+    const QColor drawn = image.pixelColor(int(swatchMiddle * scale), int(rowMiddles[0] * scale));
+    EXPECT_NEAR(drawn.red(), kilnOrange.red(), 2);
+    EXPECT_NEAR(drawn.green(), kilnOrange.green(), 2);
+    EXPECT_NEAR(drawn.blue(), kilnOrange.blue(), 2);
+    const QColor none = image.pixelColor(int(swatchMiddle * scale), int(rowMiddles[1] * scale));
+    EXPECT_EQ(none, image.pixelColor(int((column + 1) * scale), int(rowMiddles[1] * scale)))
+        << "a spot the press lacks gets no swatch";
 }
 
 TEST(VornEditSpotColorPlateWindowController, DeleteAsksAndKeepsTheRowOnCancel)
