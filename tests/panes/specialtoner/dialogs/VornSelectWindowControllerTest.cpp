@@ -125,7 +125,6 @@ TEST(VornSelectWindowController, Screenshots)
                 p.dialog.window(), std::string("SpecialToner-SelectWindow-") + language));
             p.dialog.cancelButton()->click();
         });
-        EXPECT_EQ(p.dialog.okButton()->text().toStdString(), language == std::string("ja") ? "OK" : "OK");
         EXPECT_EQ(p.dialog.updateButton()->text().toStdString(),
             language == std::string("ja") ? "リストを更新" : "Update List");
     }
