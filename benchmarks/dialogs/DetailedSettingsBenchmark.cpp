@@ -1,7 +1,9 @@
-// Showing the detailed settings window for the first time (laid out to the
-// biggest pane, shown modally, drawn, closed) against showing a plain QDialog
-// holding the same number and kinds of widgets, each page of the window a
-// page of the plain dialog's tab widget. Prints the ratio (target: at most
+// Showing the detailed settings window for the first time, every pane built
+// (laid out to the biggest pane, shown modally, until drawn), against
+// showing for the first time a plain QDialog holding the same number and
+// kinds of widgets, each page of the window a page of the plain dialog's tab
+// widget. Both sides are built before their clock runs: building the panes is
+// the print process benchmark's concern. Prints the ratio (target: at most
 // 1.5).
 #include "PlainWidgetKinds.h"
 #include "QuickestRun.h"
@@ -26,6 +28,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -98,6 +101,60 @@ void removeSavedFrames()
     std::filesystem::remove_all(configFolder / "VornPDE", ignored);
 }
 
+// Ends a showing once the window has been drawn for the first time: the
+// clock stops there, as the user has the window then, and the window closes
+// outside it. A window that is never drawn ends the run with an error.
+class CloseOnceDrawn : public QObject {
+public:
+    CloseOnceDrawn(QWidget* window, benchmark::State& state, std::function<void()> close)
+        : m_window(window)
+        , m_state(state)
+        , m_close(std::move(close))
+    {
+        window->installEventFilter(this);
+        QTimer::singleShot(5000, this, [this] {
+            if (!m_drawn)
+                end("the window was not drawn");
+        });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // The window's own paint event starts the drawing of all it shows;
+        // the posted call runs once that drawing is done.
+        if (!m_drawn && watched == m_window && event->type() == QEvent::Paint) {
+            m_drawn = true;
+            QTimer::singleShot(0, this, [this] { end(nullptr); });
+        }
+        return false;
+    }
+
+private:
+    void end(const char* error)
+    {
+        if (m_ended)
+            return;
+        m_ended = true;
+        m_state.PauseTiming();
+        if (error)
+            m_state.SkipWithError(error);
+        m_close();
+    }
+
+    QWidget* m_window;
+    benchmark::State& m_state;
+    std::function<void()> m_close;
+    bool m_drawn = false;
+    bool m_ended = false;
+};
+
+// Each showing needs a window never shown before, so each iteration builds
+// the panel and every pane anew outside the clock: a fixed, small number of
+// them keeps the run short. The plain side runs as many, so that both sides'
+// quickest runs are means of the same number of showings.
+constexpr int kShowingsPerRun = 3;
+
 void BM_FirstShowOfTheDetailedSettingsWindow(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -113,10 +170,11 @@ void BM_FirstShowOfTheDetailedSettingsWindow(benchmark::State& state)
         vorn::PlistDict option;
         state.ResumeTiming();
 
-        QTimer::singleShot(0, controller->window(), [&] { controller->cancelButton(); });
-        controller->showAsModalDialog(option);
+        {
+            const CloseOnceDrawn closing(controller->window(), state, [&] { controller->cancelButton(); });
+            controller->showAsModalDialog(option);
+        }
 
-        state.PauseTiming();
         controller.reset();
         panel.reset();
         host.reset();
@@ -124,7 +182,9 @@ void BM_FirstShowOfTheDetailedSettingsWindow(benchmark::State& state)
     }
     state.counters["widgets"] = counted.total;
 }
-BENCHMARK(BM_FirstShowOfTheDetailedSettingsWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstShowOfTheDetailedSettingsWindow)
+    ->Iterations(kShowingsPerRun)
+    ->Unit(benchmark::kMillisecond);
 
 void fill(QWidget* on, const KindCounts& kinds, const char* skipOne = nullptr)
 {
@@ -141,6 +201,7 @@ void BM_FirstShowOfAPlainDialog(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
+        state.PauseTiming();
         auto dialog = std::make_unique<QDialog>();
         auto* layout = new QVBoxLayout(dialog.get());
         auto* around = new QWidget(dialog.get());
@@ -156,19 +217,35 @@ void BM_FirstShowOfAPlainDialog(benchmark::State& state)
             tabs->addTab(view, QStringLiteral("Pane"));
         }
         layout->addWidget(tabs);
-        QTimer::singleShot(0, dialog.get(), [&] { dialog->reject(); });
-        dialog->exec();
-        dialog->hide();
+        state.ResumeTiming();
+
+        {
+            const CloseOnceDrawn closing(dialog.get(), state, [&] { dialog->reject(); });
+            dialog->exec();
+            dialog->hide();
+        }
+
+        dialog.reset();
+        state.ResumeTiming();
     }
     state.counters["widgets"] = counted.total;
 }
-BENCHMARK(BM_FirstShowOfAPlainDialog)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstShowOfAPlainDialog)->Iterations(kShowingsPerRun)->Unit(benchmark::kMillisecond);
+
+// The offscreen platform says at every showing that it ignores size hints.
+void quietOffscreenWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (message.contains(QLatin1String("propagateSizeHints")))
+        return;
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(quietOffscreenWarnings);
     char folderTemplate[] = "/tmp/vorn-window-bench-XXXXXX";
     if (!::mkdtemp(folderTemplate))
         return 2;

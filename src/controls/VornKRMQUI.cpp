@@ -202,8 +202,17 @@ const std::optional<std::string>& VornKRMQUI::getStringValue()
 {
     const ControlType type = m_desc.controlType;
     if (vorn::isTextFieldControl(type)) {
-        if (m_text)
-            m_value = m_text->text().toStdString();
+        // Gathering reads every field at each change: an empty one needs no
+        // conversion, and the text read is mostly the value already held.
+        if (m_text) {
+            const QString text = m_text->text();
+            if (text.isEmpty()) {
+                if (!m_value || !m_value->empty())
+                    m_value.emplace();
+            } else if (std::string value = text.toStdString(); m_value != value) {
+                m_value = std::move(value);
+            }
+        }
     } else if (type == ControlType::CheckBox) {
         if (m_checkbox && m_desc.choices.size() >= 2) {
             const std::string& choice = m_desc.choices[checkBoxState() ? 0 : 1].choice;

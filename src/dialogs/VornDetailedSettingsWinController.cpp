@@ -324,6 +324,14 @@ void VornDetailedSettingsWinController::fitContentToPanes()
     if (m_window->layout())
         m_window->layout()->invalidate();
     m_window->resize(m_window->sizeHint().expandedTo(m_window->minimumSizeHint()).boundedTo(available));
+    // The scroll view takes its room now rather than at the next layout
+    // pass: a window shown and drawn at once would still have the scroll
+    // view's old size, and scroll bars it does not need.
+    if (m_window->layout())
+        m_window->layout()->activate();
+    // A hidden content view keeps its resizing to itself until shown, so the
+    // scroll view is told to measure it again.
+    m_scrollView->setWidgetResizable(m_scrollView->widgetResizable());
 }
 
 QObject* VornDetailedSettingsWinController::windowWillReturnFieldEditor(QObject* object) const

@@ -28,6 +28,10 @@ constexpr const char* kPaperTypeBypass
 constexpr std::array<const char*, 4> kMediaTypeAttributes
     = { "MediaTypeCoatingMaterial", "MediaTypeDrilled", "MediaTypeGlossFine", "MediaTypePreprinted" };
 
+constexpr const char* kBypassTextFields[] = { "MediaTypeSequenceBypass" };
+constexpr const char* kAutomaticTextFields[]
+    = { "PaperTypeCustomName", "MediaTypeSequence", "PaperColorCustomName", "MediaTypeWeightValue" };
+
 std::string outletName(const std::string& entryName)
 {
     return "_krmq_" + entryName;
@@ -59,6 +63,7 @@ void VornPdeAutomaticPaperTraySelection::loadWindow()
 {
     delete m_window.data();
     m_krmquiList.clear();
+    m_textFields.clear();
     const std::filesystem::path path
         = m_plugInBundle ? m_plugInBundle->pathForResource(kNibName, "ui") : std::filesystem::path();
     QWidget* root = nullptr;
@@ -171,6 +176,16 @@ void VornPdeAutomaticPaperTraySelection::initCtrl()
     }
     m_close->setText(QString::fromStdString(localized("close")));
 
+    m_textFields.clear();
+    const auto keepFields = [this](const auto& names) {
+        for (const char* name : names)
+            if (VornKRMQUI* control = listed(name))
+                m_textFields.emplace_back(name, control);
+    };
+    if (m_bypassFlag)
+        keepFields(kBypassTextFields);
+    else
+        keepFields(kAutomaticTextFields);
     packColumns();
 }
 
@@ -242,41 +257,27 @@ void VornPdeAutomaticPaperTraySelection::setPaperTypeCustomList(const VornKRMQUI
     control->setStringValue(value);
 }
 
-namespace {
-
-constexpr const char* kBypassTextFields[] = { "MediaTypeSequenceBypass" };
-constexpr const char* kAutomaticTextFields[]
-    = { "PaperTypeCustomName", "MediaTypeSequence", "PaperColorCustomName", "MediaTypeWeightValue" };
-
-} // namespace
-
 std::map<std::string, std::string> VornPdeAutomaticPaperTraySelection::getTextFieldStringDictionary()
 {
     std::map<std::string, std::string> values;
-    auto take = [&](const std::string& name) {
-        if (std::optional<std::string> value = textFieldString(name))
-            values[name] = std::move(*value);
-    };
-    if (m_bypassFlag) {
-        for (const char* name : kBypassTextFields)
-            take(name);
-    } else {
-        for (const char* name : kAutomaticTextFields)
-            take(name);
-    }
+    for (const auto& [name, control] : m_textFields)
+        if (const std::string* value = textFieldString(name))
+            values.emplace(name, *value);
     return values;
 }
 
-std::optional<std::string> VornPdeAutomaticPaperTraySelection::textFieldString(const std::string& name)
+const std::string* VornPdeAutomaticPaperTraySelection::textFieldString(std::string_view name)
 {
-    auto isField = [&name](const char* field) { return name == field; };
-    const bool ofThisDialog = m_bypassFlag
-        ? std::any_of(std::begin(kBypassTextFields), std::end(kBypassTextFields), isField)
-        : std::any_of(std::begin(kAutomaticTextFields), std::end(kAutomaticTextFields), isField);
-    VornKRMQUI* control = ofThisDialog ? listed(name) : nullptr;
-    if (!control)
-        return std::nullopt;
-    return control->getStringValue().value_or(std::string());
+    static const std::string empty;
+    for (const auto& [field, control] : m_textFields) {
+        if (field != name)
+            continue;
+        if (!control)
+            return nullptr;
+        const std::optional<std::string>& value = control->getStringValue();
+        return value ? &*value : &empty;
+    }
+    return nullptr;
 }
 
 void VornPdeAutomaticPaperTraySelection::modalWindow(std::function<void()> didEnd)

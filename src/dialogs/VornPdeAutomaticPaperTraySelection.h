@@ -20,6 +20,9 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include <QDialog>
 class QFrame;
@@ -47,9 +50,10 @@ public:
     void setPaperTypeCustomList(const VornKRMQUI::PopupList& items);
     // The free-text and numeric controls' values by control name.
     std::map<std::string, std::string> getTextFieldStringDictionary();
-    // One of those fields, as getTextFieldStringDictionary has it; none for
-    // a name that is not one of this dialog's fields.
-    std::optional<std::string> textFieldString(const std::string& name);
+    // One of those fields, as getTextFieldStringDictionary has it; null for
+    // a name that is not one of this dialog's fields. The text lasts until
+    // the field is read again.
+    const std::string* textFieldString(std::string_view name);
     // Runs the dialog modally; didEnd is called when it closes.
     void modalWindow(std::function<void()> didEnd);
     void clickButtonClose();
@@ -80,6 +84,9 @@ private:
     QPointer<QPushButton> m_close;
     std::function<void()> m_parentDidEnd;
     std::map<std::string, QPointer<VornKRMQUI>> m_krmquiList;
+    // The free-text and numeric fields this instance uses, found once when
+    // the window is configured: gathering reads them at every change.
+    std::vector<std::pair<std::string_view, QPointer<VornKRMQUI>>> m_textFields;
     std::shared_ptr<const vorn::PlistDict> m_uiDescription;
     bool m_closing = false;
 };

@@ -414,8 +414,14 @@ void VornDtpuPDEByCocoa::keyChangeNotification(const vorn::Notification& notific
     _gatherValuesFromPane(*m_printOption);
     if (!m_isInitializedUi)
         return;
-    if (std::optional<std::string> sampleMode = m_panePlugInMgr->getStringValueFromKey("SamplePrintMode"))
-        m_printOption->set("SamplePrintMode", PlistValue(*sampleMode));
+    static const std::string sampleModeKey = "SamplePrintMode";
+    if (std::optional<std::string> sampleMode = m_panePlugInMgr->getStringValueFromKey(sampleModeKey)) {
+        // Mostly unchanged: kept as it is then.
+        const PlistValue* current = m_printOption->find(sampleModeKey);
+        const PlistString* text = current ? current->asString() : nullptr;
+        if (!text || *text != *sampleMode)
+            m_printOption->set(sampleModeKey, PlistValue(std::move(*sampleMode)));
+    }
 }
 
 void VornDtpuPDEByCocoa::_updatePaneFromModel()

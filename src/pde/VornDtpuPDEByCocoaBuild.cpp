@@ -192,7 +192,7 @@ void gatherPanelValues(const PanelValueSource& source, PlistDict& printOption)
             setFlag(printOption, names[slot], *text == "True", hint(slot));
     };
     auto field = [](const PanelValueSource::Lookup& lookup, FieldIndex index) {
-        return lookup ? lookup(fieldName(index)) : std::nullopt;
+        return lookup ? lookup(fieldName(index)) : nullptr;
     };
     auto setField = [&](FieldIndex index, const std::string& text) {
         setText(printOption, fieldName(index), text, hint(kFieldEntrySlot + index));
@@ -203,14 +203,15 @@ void gatherPanelValues(const PanelValueSource& source, PlistDict& printOption)
         setText(printOption, kPaperType, *paperType, hint(kPaperTypeSlot));
     else
         copy(kCombinedPaperTypeSlot);
-    if (const auto name = field(source.automaticField, kPaperTypeCustomName); name && !name->empty())
+    if (const std::string* name = field(source.automaticField, kPaperTypeCustomName); name && !name->empty())
         setField(kPaperTypeCustomName, *name);
-    if (const auto sequence = field(source.automaticField, kMediaTypeSequence))
+    if (const std::string* sequence = field(source.automaticField, kMediaTypeSequence))
         setField(kMediaTypeSequence, *sequence);
     copy(kPaperColorSlot);
-    if (const auto colorName = field(source.automaticField, kPaperColorCustomName))
+    if (const std::string* colorName = field(source.automaticField, kPaperColorCustomName))
         setField(kPaperColorCustomName, *colorName);
-    if (const auto weight = field(source.automaticField, kMediaTypeWeightValue); weight && !weight->empty())
+    if (const std::string* weight = field(source.automaticField, kMediaTypeWeightValue);
+        weight && !weight->empty())
         setField(kMediaTypeWeightValue, *weight);
     else
         copy(kMediaTypeWeightSlot);
@@ -222,7 +223,7 @@ void gatherPanelValues(const PanelValueSource& source, PlistDict& printOption)
     // The bypass tray's, only where the print option has the switch.
     if (printOption.contains(kAutoTraySettingToBypass)) {
         copy(kCombinedPaperTypeBypassSlot);
-        if (const auto sequence = field(source.bypassField, kMediaTypeSequenceBypass))
+        if (const std::string* sequence = field(source.bypassField, kMediaTypeSequenceBypass))
             setField(kMediaTypeSequenceBypass, *sequence);
         copy(kPaperColorBypassSlot);
         copy(kMediaTypeWeightBypassSlot);

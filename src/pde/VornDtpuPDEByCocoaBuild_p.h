@@ -35,7 +35,8 @@ struct GatheredKeyword {
 extern const std::size_t kGatheredKeywordCount;
 
 struct PanelValueSource {
-    using Lookup = std::function<std::optional<std::string>(const std::string&)>;
+    // The text need last only until the next call.
+    using Lookup = std::function<const std::string*(const std::string&)>;
     // The rule engine's value for a main keyword; null when it has none. The
     // text need last only until the next call.
     std::function<const std::string*(const GatheredKeyword&)> value;

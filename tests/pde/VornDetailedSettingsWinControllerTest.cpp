@@ -27,6 +27,9 @@
 #include <QIntValidator>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -168,6 +171,40 @@ TEST(VornDetailedSettingsWinController, OneTabPerLoadedPaneWithTheWindowsTexts)
             screenshot(window, name);
             window->hide();
         }
+    }
+}
+
+// Drawn at once after showing, before any event is handled (as a screenshot
+// takes it): the tabs hold the largest pane without scroll bars on the test
+// screen (800x800); the tree is wider than that and scrolls sideways, with
+// the window kept on the screen.
+TEST(VornDetailedSettingsWinController, ShownWithScrollBarsOnlyWhereTheScreenIsTooSmall)
+{
+    Fixture f;
+    QDialog* window = f.controller->window();
+    QScrollArea* scroll = f.controller->scrollView();
+    ASSERT_TRUE(window && scroll && scroll->widget());
+    const QSize screen = window->screen()->availableGeometry().size();
+    for (int item : { 0, 1 }) {
+        SCOPED_TRACE(item == 0 ? "tabs" : "tree");
+        f.controller->viewStyle()->setCurrentIndex(item);
+        f.controller->setupViewStylePopupButton();
+        window->show();
+        const QSize content = scroll->widget()->size();
+        const QSize viewport = scroll->viewport()->size();
+        EXPECT_LE(window->width(), screen.width());
+        EXPECT_LE(window->height(), screen.height());
+        EXPECT_EQ(scroll->horizontalScrollBar()->isVisible(), content.width() > viewport.width())
+            << content.width() << " in " << viewport.width();
+        EXPECT_EQ(scroll->verticalScrollBar()->isVisible(), content.height() > viewport.height())
+            << content.height() << " in " << viewport.height();
+        if (item == 0) {
+            EXPECT_LE(content.width(), viewport.width());
+            EXPECT_LE(content.height(), viewport.height());
+        } else {
+            EXPECT_GT(content.width(), screen.width());
+        }
+        window->hide();
     }
 }
 

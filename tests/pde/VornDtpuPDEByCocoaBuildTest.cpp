@@ -176,13 +176,13 @@ TEST(VornDtpuPDEByCocoaPanelValues, GatherTakesTrayFieldsOrTheirPopupsAndLeavesO
             const auto found = engine.find(keyword.name);
             return found == engine.end() ? nullptr : &found->second;
         };
-        source.automaticField = [&](const std::string& name) -> std::optional<std::string> {
+        source.automaticField = [&](const std::string& name) -> const std::string* {
             const auto found = c.automaticFields.find(name);
-            return found == c.automaticFields.end() ? std::nullopt
-                                                    : std::optional<std::string>(found->second);
+            return found == c.automaticFields.end() ? nullptr : &found->second;
         };
-        source.bypassField = [](const std::string& name) -> std::optional<std::string> {
-            return name == "MediaTypeSequenceBypass" ? std::optional<std::string>("3") : std::nullopt;
+        static const std::string bypassSequence = "3";
+        source.bypassField = [](const std::string& name) -> const std::string* {
+            return name == "MediaTypeSequenceBypass" ? &bypassSequence : nullptr;
         };
         source.copies = "4";
         PlistDict printOption;

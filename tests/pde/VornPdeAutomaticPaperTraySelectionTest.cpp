@@ -9,11 +9,13 @@
 
 #include <QDialog>
 #include <QFrame>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -226,6 +228,35 @@ TEST(VornPdeAutomaticPaperTraySelection, TextFieldValues)
     listed(*bypass, "MediaTypeSequenceBypass")->setStringValue(std::string("2"));
     EXPECT_EQ(bypass->getTextFieldStringDictionary(),
         (std::map<std::string, std::string> { { "MediaTypeSequenceBypass", "2" } }));
+
+    // One field at a time, as gathering reads them: what the user types now,
+    // an emptied field as empty, nothing for a name that is no field of this
+    // instance.
+    QLineEdit* sequence = listed(*automatic, "MediaTypeSequence")->findChild<QLineEdit*>();
+    ASSERT_TRUE(sequence);
+    struct Read {
+        VornPdeAutomaticPaperTraySelection* dialog;
+        const char* name;
+        const char* typed; // nullptr: the field is left as it is
+        const char* expected; // nullptr: no field
+    };
+    const Read reads[] = {
+        { automatic.get(), "MediaTypeSequence", "4-9", "4-9" },
+        { automatic.get(), "MediaTypeSequence", "", "" },
+        { automatic.get(), "PaperColorCustomName", nullptr, "Sunrise" },
+        { automatic.get(), "MediaTypeSequenceBypass", nullptr, nullptr },
+        { automatic.get(), "PaperColor", nullptr, nullptr },
+        { bypass.get(), "MediaTypeSequence", nullptr, nullptr },
+        { bypass.get(), "MediaTypeSequenceBypass", nullptr, "2" },
+    };
+    for (const Read& read : reads) {
+        if (read.typed)
+            sequence->setText(QString::fromUtf8(read.typed));
+        const std::string* text = read.dialog->textFieldString(read.name);
+        EXPECT_EQ(text ? std::optional<std::string>(*text) : std::nullopt,
+            read.expected ? std::optional<std::string>(read.expected) : std::nullopt)
+            << read.name;
+    }
 }
 
 TEST(VornPdeAutomaticPaperTraySelection, CustomPaperTypesFollowTheDescriptionsChoices)
