@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-
 using namespace vorn;
 using namespace vorn::test;
 
@@ -23,7 +22,8 @@ void expectSameInOrder(const PlistValue& expected, const PlistValue& actual, con
     if (const PlistDict* dict = expected.asDictionary()) {
         ASSERT_EQ(dict->keys(), actual.asDictionary()->keys()) << where;
         for (const auto& [key, value] : *dict)
-            expectSameInOrder(value, *actual.asDictionary()->find(key), where + "/" + std::string(key.view()));
+            expectSameInOrder(
+                value, *actual.asDictionary()->find(key), where + "/" + std::string(key.view()));
     } else if (const PlistArray* array = expected.asArray()) {
         ASSERT_EQ(array->size(), actual.asArray()->size()) << where;
         for (std::size_t i = 0; i < array->size(); ++i)
@@ -35,7 +35,8 @@ void expectSameInOrder(const PlistValue& expected, const PlistValue& actual, con
 
 PlistValue convertedBack(const fs::path& input, const fs::path& output, std::string_view form)
 {
-    const ProcessResult result = runProcess({ kTool.string(), std::string(form), input.string(), output.string() });
+    const ProcessResult result
+        = runProcess({ kTool.string(), std::string(form), input.string(), output.string() });
     EXPECT_EQ(result.status, 0) << result.err;
     std::string error;
     auto value = PlistValue::fromFile(output, &error);
@@ -100,7 +101,8 @@ TEST(PlistTool, BadInputLeavesTheOutputAlone)
         argv.insert(argv.end(), c.args.begin(), c.args.end());
         const ProcessResult result = runProcess(argv);
         EXPECT_EQ(result.status, c.status) << c.args[0] << " " << c.args[1];
-        EXPECT_TRUE(result.err.starts_with("vorn-plist: ") || result.err.starts_with("Usage: ")) << result.err;
+        EXPECT_TRUE(result.err.starts_with("vorn-plist: ") || result.err.starts_with("Usage: "))
+            << result.err;
         EXPECT_EQ(readBytes(folder / "out.plist"), "kept");
     }
 }
