@@ -160,6 +160,27 @@ function(vorn_bundle_resources)
   install(FILES ${ARG_FILES} DESTINATION ${install_dest})
 endfunction()
 
+# vorn_bundle_binary_plist(BUNDLE name FILE file)
+# Writes the property list into the bundle's Contents/Resources in binary form
+# (vorn-plist), which reads several times faster than XML; the sources keep
+# the XML, which reviews and merges well.
+function(vorn_bundle_binary_plist)
+  cmake_parse_arguments(ARG "" "BUNDLE;FILE" "" ${ARGN})
+  get_property(bundle_dir GLOBAL PROPERTY ${ARG_BUNDLE}_BUNDLE_DIR)
+  get_property(install_dir GLOBAL PROPERTY ${ARG_BUNDLE}_BUNDLE_INSTALL_DIR)
+  get_filename_component(fname ${ARG_FILE} NAME)
+  get_filename_component(abs ${ARG_FILE} ABSOLUTE)
+  set(output ${bundle_dir}/Contents/Resources/${fname})
+  add_custom_command(OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${bundle_dir}/Contents/Resources
+    COMMAND $<TARGET_FILE:vorn-plist> binary ${abs} ${output}
+    DEPENDS ${abs} vorn-plist VERBATIM)
+  string(MAKE_C_IDENTIFIER "${ARG_BUNDLE}_binary_${fname}" tgt)
+  add_custom_target(${tgt} ALL DEPENDS ${output})
+  add_dependencies(${ARG_BUNDLE} ${tgt})
+  install(FILES ${output} DESTINATION ${install_dir}/Contents/Resources)
+endfunction()
+
 # vorn_add_test(NAME [QT] SOURCES ... LIBS ... [ENVIRONMENT ...] [LABELS ...])
 # A GoogleTest program in build/tests; every TEST becomes a CTest case.
 function(vorn_add_test name)

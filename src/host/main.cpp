@@ -394,7 +394,13 @@ int main(int argc, char** argv)
         return status;
     if (line.inspects())
         return inspectPanels(line, session->panels());
-    if (windowless)
-        return runBatch(*session, line, document, declined);
+    if (windowless) {
+        const int status = runBatch(*session, line, document, declined);
+        // No event loop ran, so every widget still has its polish request
+        // queued, and each widget going would search the whole queue for its
+        // own: drop them in one pass, as nothing will be shown.
+        QCoreApplication::removePostedEvents(nullptr, QEvent::PolishRequest);
+        return status;
+    }
     return runWindow(std::move(session), line, document, extensions);
 }

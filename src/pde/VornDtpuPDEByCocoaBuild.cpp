@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <exception>
 #include <initializer_list>
+#include <memory>
 #include <vector>
 
 namespace vorn {
@@ -323,20 +324,22 @@ void addMissingDefaults(PlistDict& printOption, const std::vector<VornKRMQUI*>& 
 
 namespace {
 
-PlistDict loadUIDescription(const VornPanePlugInMgr& manager)
+// Shared with the panes, which read the same file: never copied.
+std::shared_ptr<const PlistDict> loadUIDescription(const VornPanePlugInMgr& manager)
 {
+    static const auto none = std::make_shared<const PlistDict>();
     const std::optional<std::filesystem::path> path = manager.getUIFilePath();
     if (!path) {
         Log::write("###Error:UISetting Plist file not found!");
-        return {};
+        return none;
     }
     std::string reason;
-    const std::shared_ptr<const PlistDict> description = UIDescriptionFile::load(*path, &reason);
+    std::shared_ptr<const PlistDict> description = UIDescriptionFile::load(*path, &reason);
     if (!description) {
         Log::writef("###Error:%s", reason.c_str());
-        return {};
+        return none;
     }
-    return *description;
+    return description;
 }
 
 // A control with its description entry (nothing when the entry is missing),
@@ -440,7 +443,8 @@ void VornDtpuPDEByCocoa::_buildUi()
         m_isHiddenDuplex = m_panePlugInMgr->isHiddenDuplex();
         m_isHiddenCollate = m_panePlugInMgr->isHiddenCollate();
 
-        const PlistDict description = loadUIDescription(*m_panePlugInMgr);
+        const std::shared_ptr<const PlistDict> shared = loadUIDescription(*m_panePlugInMgr);
+        const PlistDict& description = *shared;
         const bool hasBypass = description.contains(kAutoTraySettingToBypass);
         if (m_bypassPaperTraySelectionButton) {
             m_bypassPaperTraySelectionButton->setText(localizedText("Bypass Tray..."));

@@ -53,10 +53,10 @@ fs::path canonicalOrAbsolute(const fs::path& path)
 
 // Localised folders to try, best first: "<lang>.lproj", or the legacy name
 // when a bundle has no folder under the code.
-std::vector<fs::path> localizedFolders(const fs::path& base)
+std::vector<fs::path> localizedFolders(const fs::path& base, const std::vector<std::string>& languages)
 {
     std::vector<fs::path> folders;
-    for (const std::string& language : preferredLanguages()) {
+    for (const std::string& language : languages) {
         fs::path folder = base / (language + ".lproj");
         if (!pathExists(folder)) {
             for (const auto& [code, legacy] : kLegacyLanguageFolders) {
@@ -138,6 +138,10 @@ struct Bundle::Private {
     mutable std::map<fs::path, std::optional<PlistDict>> tables;
     // Tables already reported as missing or broken.
     mutable std::set<std::string> reported;
+    // The existing files of a strings table, best language first, by table
+    // name and the preferred languages they were found for: the look-ups of
+    // a pane's many texts ask the file system once.
+    mutable std::map<std::string, std::vector<fs::path>, std::less<>> tableFiles;
 
     const PlistString* infoString(std::string_view key) const
     {
@@ -271,7 +275,7 @@ fs::path Bundle::pathForResource(
     if (!type.empty())
         file.append(".").append(type);
     const fs::path resources = resourcePath();
-    for (const fs::path& folder : localizedFolders(resources)) {
+    for (const fs::path& folder : localizedFolders(resources, preferredLanguages())) {
         fs::path candidate = folder / subdirectory / file;
         if (pathExists(candidate))
             return candidate;
@@ -285,29 +289,35 @@ std::string Bundle::localizedString(
 {
     if (table.empty())
         table = "Localizable";
-    const std::string file = std::string(table) + ".strings";
-    const fs::path resources = resourcePath();
-
-    // Every preferred language in turn, then the unlocalised table: a key a
-    // translation lacks shows in the next language rather than as a raw key.
-    std::vector<fs::path> candidates;
-    for (const fs::path& folder : localizedFolders(resources))
-        candidates.push_back(folder / file);
-    candidates.push_back(resources / file);
+    const std::vector<std::string> languages = preferredLanguages();
+    std::string cacheKey(table);
+    for (const std::string& language : languages)
+        cacheKey.append(1, '\0').append(language);
 
     std::lock_guard lock(d->mutex);
-    bool found = false;
-    for (const fs::path& candidate : candidates) {
-        if (!pathExists(candidate))
-            continue;
-        found = true;
+    auto files = d->tableFiles.find(cacheKey);
+    if (files == d->tableFiles.end()) {
+        // Every preferred language in turn, then the unlocalised table: a key
+        // a translation lacks shows in the next language rather than as a raw key.
+        const std::string file = std::string(table) + ".strings";
+        const fs::path resources = resourcePath();
+        std::vector<fs::path> existing;
+        for (const fs::path& folder : localizedFolders(resources, languages))
+            if (fs::path candidate = folder / file; pathExists(candidate))
+                existing.push_back(std::move(candidate));
+        if (fs::path candidate = resources / file; pathExists(candidate))
+            existing.push_back(std::move(candidate));
+        files = d->tableFiles.emplace(std::move(cacheKey), std::move(existing)).first;
+    }
+    for (const fs::path& candidate : files->second) {
         if (const PlistDict* strings = d->table(candidate)) {
             if (const PlistValue* text = strings->find(key); text && text->isString())
                 return *text->asString();
         }
     }
-    if (!found && d->reported.insert(std::string(table)).second)
-        Log::write("###Error:strings table " + file + " not found in " + resources.string());
+    if (files->second.empty() && d->reported.insert(std::string(table)).second)
+        Log::write("###Error:strings table " + std::string(table) + ".strings not found in "
+            + resourcePath().string());
     return std::string(value.empty() ? key : value);
 }
 
