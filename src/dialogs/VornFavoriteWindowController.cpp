@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <tuple>
 
 namespace fs = std::filesystem;
 
@@ -169,9 +170,12 @@ void VornFavoriteWindowController::windowDidLoad()
         list->setIconSize(QSize(16, 16));
         list->setWordWrap(true);
         QObject::connect(list->selectionModel(), &QItemSelectionModel::currentRowChanged, dialog,
-            [this](const QModelIndex& current) {
-                if (!m_reloading && current.isValid())
-                    selectRow(current.row());
+            [this, dialog](const QModelIndex& current) {
+                // A refused change is undone at once and once more after the
+                // view has finished selecting the clicked row.
+                if (!m_reloading && current.isValid() && !selectRow(current.row()))
+                    QMetaObject::invokeMethod(
+                        dialog, [this] { reloadData(); }, Qt::QueuedConnection);
             });
     }
     m_dataSource = new VornPrintOptionTreeDataSource(dialog);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "dialogs/VornFavoriteChanges.h"
+#include "dialogs/VornPrintOptionTreeDataSource.h"
 #include "dialogs/VornTDWindowController.h"
 #include "platform/PlistValue.h"
 
@@ -27,7 +28,6 @@
 
 namespace vorn {
 
-class VornPrintOptionTreeDataSource;
 
 class VornFavoriteWindowController : public VornTDWindowController {
 public:

@@ -13,6 +13,8 @@
 #include <QItemSelectionModel>
 #include <QStyle>
 
+#include <algorithm>
+
 namespace vorn {
 
 namespace {
@@ -163,15 +165,15 @@ void VornPrintOptionTreeDataSource::rebuild()
     if (!m_treeDictionary || !m_panePlugInMgr)
         return;
     const PlistDict defaults = m_panePlugInMgr->defaultSettings().value_or(PlistDict());
-    buildChildren(*m_root, *m_treeDictionary, defaults, 0);
+    const PlistDict shown = m_currentPrintOption.value_or(defaults);
+    buildChildren(*m_root, *m_treeDictionary, shown, defaults, 0);
 }
 
 void VornPrintOptionTreeDataSource::buildChildren(
-    Node& node, const PlistDict& item, const PlistDict& defaults, int depth)
+    Node& node, const PlistDict& item, const PlistDict& shown, const PlistDict& defaults, int depth)
 {
     if (depth > kMaxDepth)
         return;
-    const PlistDict shown = m_currentPrintOption.value_or(defaults);
     const PlistDict resolved = m_panePlugInMgr->resolveItem(item, shown, defaults);
     const PlistArray* items = itemsOf(resolved);
     if (!items)
@@ -227,7 +229,7 @@ void VornPrintOptionTreeDataSource::buildChildren(
         child->icon = child->differedWithDefault ? m_differWithDefaultIcon
             : folder                             ? m_folderIcon
                                                  : m_normalItemIcon;
-        buildChildren(*child, childResolved, defaults, depth + 1);
+        buildChildren(*child, childResolved, shown, defaults, depth + 1);
         node.children.push_back(std::move(child));
     }
 }

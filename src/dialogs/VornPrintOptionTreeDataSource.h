@@ -53,7 +53,8 @@ private:
     void rebuild();
     bool expandDiffering(const QModelIndex& parent);
     Node* nodeOf(const QModelIndex& index) const;
-    void buildChildren(Node& node, const PlistDict& item, const PlistDict& defaults, int depth);
+    void buildChildren(
+        Node& node, const PlistDict& item, const PlistDict& shown, const PlistDict& defaults, int depth);
 
     QPointer<QTreeView> m_outlineView;
     std::optional<PlistDict> m_treeDictionary;

@@ -32,7 +32,8 @@ TEST(DialogExports, CallableFromAProgramThatLoadsOnlyTheBundle)
     };
     const Case cases[] = {
         { "jobname", "ok",
-            { { "result", "1" }, { "mode", "Input" }, { "escaped", "say \\\"hi\\\"" }, { "name", "say \"hi\"" } } },
+            { { "result", "1" }, { "mode", "Input" }, { "escaped", "say \\\"hi\\\"" },
+                { "name", "say \"hi\"" } } },
         { "jobname", "cancel",
             { { "result", "0" }, { "mode", "Input" }, { "escaped", "(null)" }, { "name", "say \"hi\"" } } },
         { "save", "ok", { { "result", "1" }, { "name", "Proofs" }, { "comment", "for proofs" } } },
@@ -41,9 +42,11 @@ TEST(DialogExports, CallableFromAProgramThatLoadsOnlyTheBundle)
         { "favorite", "cancel", { { "result", "0" } } },
     };
     for (const Case& c : cases) {
-        const auto result = vorn::test::runProcess({ VORN_DIALOG_EXPORTS_HOST, VORN_PDE_BUNDLE, c.dialog, c.press },
-            { { "QT_QPA_PLATFORM", "offscreen" }, { "HOME", home.path().string() },
-                { "XDG_CONFIG_HOME", (home / "config").string() }, { "XDG_DATA_HOME", (home / "data").string() } });
+        const auto result
+            = vorn::test::runProcess({ VORN_DIALOG_EXPORTS_HOST, VORN_PDE_BUNDLE, c.dialog, c.press },
+                { { "QT_QPA_PLATFORM", "offscreen" }, { "HOME", home.path().string() },
+                    { "XDG_CONFIG_HOME", (home / "config").string() },
+                    { "XDG_DATA_HOME", (home / "data").string() } });
         ASSERT_EQ(result.status, 0) << c.dialog << " " << c.press << "\n" << result.err;
         EXPECT_EQ(answers(result.out), c.expected) << c.dialog << " " << c.press << "\n" << result.out;
     }

@@ -22,13 +22,15 @@ std::string language()
 // Every label and button shows its whole text.
 void expectNothingClipped(QWidget* window)
 {
-    for (QLabel* label : window->findChildren<QLabel*>())
+    for (QLabel* label : window->findChildren<QLabel*>()) {
         if (label->isVisible())
             EXPECT_GE(label->width(), label->sizeHint().width()) << label->objectName().toStdString();
-    for (QPushButton* button : window->findChildren<QPushButton*>())
+    }
+    for (QPushButton* button : window->findChildren<QPushButton*>()) {
         if (button->isVisible())
             EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(button->text()))
                 << button->objectName().toStdString();
+    }
 }
 
 } // namespace

@@ -81,7 +81,8 @@ TEST(VornFavoriteChanges, TrashKeepsEveryDeletedFileWithItsInfoAndNumbersClashes
     EXPECT_EQ(contentsOf(f.data / "Trash/files/Proof.pfj"), firstBytes);
     const std::string info = contentsOf(f.data / "Trash/info/Proof.pfj.trashinfo");
     EXPECT_TRUE(std::regex_search(info,
-        std::regex("^\\[Trash Info\\]\nPath=" + first.string() + "\nDeletionDate=\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\n$")))
+        std::regex("^\\[Trash Info\\]\nPath=" + first.string()
+            + "\nDeletionDate=\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\n$")))
         << info;
 
     // A second file of that name is numbered; the first stays as it was.
@@ -110,8 +111,8 @@ TEST(VornFavoriteChanges, UnwritableTrashKeepsTheFile)
     ::chmod(f.data.c_str(), 0500);
     const fs::path kept = writeFavorite(f.favorites / "Kept.pfj", "kept");
     vorn::test::LogCatcher log;
-    const auto failures = vorn::applyFavoriteChanges(
-        Folders::rows({}), { { "Kept", "kept", kept.string() } }, f.favorites);
+    const auto failures
+        = vorn::applyFavoriteChanges(Folders::rows({}), { { "Kept", "kept", kept.string() } }, f.favorites);
     ::chmod(f.data.c_str(), 0700);
     EXPECT_TRUE(fs::exists(kept));
     ASSERT_EQ(failures.size(), 1u);
@@ -128,8 +129,9 @@ TEST(VornFavoriteChanges, RenamesAndCommentsInTheFolder)
     vorn::test::LogCatcher log;
     // A renamed and recommented; B takes the name A frees; C wants a name
     // that a file not in the list holds: kept as it is.
-    const auto failures = vorn::applyFavoriteChanges(Folders::rows({ { "B", "new a", a.string() },
-                                                         { "D", "b", b.string() }, { "Taken", "c", c.string() } }),
+    const auto failures = vorn::applyFavoriteChanges(
+        Folders::rows(
+            { { "B", "new a", a.string() }, { "D", "b", b.string() }, { "Taken", "c", c.string() } }),
         {}, f.favorites);
     EXPECT_EQ(commentOf(f.favorites / "B.pfj"), "new a");
     EXPECT_EQ(commentOf(f.favorites / "D.pfj"), "b");
@@ -163,11 +165,10 @@ TEST(VornFavoriteChanges, ImportsAreCopiedOrRewrittenNeverReplacing)
     const fs::path here = writeFavorite(f.favorites / "Here.pfj", "inside");
     const std::string sameBytes = contentsOf(same);
 
-    const auto failures = vorn::applyFavoriteChanges(Folders::rows({ { "Same", "same", same.string() },
-                                                         { "New", "old", renamed.string() },
-                                                         { "Note", "changed", recommented.string() },
-                                                         { "plain", "plain", noExtension.string() },
-                                                         { "Here", "outside", clash.string() } }),
+    const auto failures = vorn::applyFavoriteChanges(
+        Folders::rows({ { "Same", "same", same.string() }, { "New", "old", renamed.string() },
+            { "Note", "changed", recommented.string() }, { "plain", "plain", noExtension.string() },
+            { "Here", "outside", clash.string() } }),
         {}, f.favorites);
 
     EXPECT_EQ(contentsOf(f.favorites / "Same.pfj"), sameBytes); // a copy, byte for byte
@@ -195,7 +196,8 @@ TEST(VornFavoriteChanges, UnreadableFilesAreRenamedButNeverRewritten)
     const fs::path untouched = f.favorites / "Untouched.pfj";
     std::ofstream(untouched) << "not a favourite";
     const auto failures = vorn::applyFavoriteChanges(
-        Folders::rows({ { "Mended", "new comment", broken.string() }, { "Untouched", {}, untouched.string() } }),
+        Folders::rows(
+            { { "Mended", "new comment", broken.string() }, { "Untouched", {}, untouched.string() } }),
         {}, f.favorites);
     EXPECT_EQ(contentsOf(f.favorites / "Mended.pfj"), "2\n3\n0\nComment=x\nno settings");
     EXPECT_EQ(contentsOf(untouched), "not a favourite");
@@ -204,8 +206,8 @@ TEST(VornFavoriteChanges, UnreadableFilesAreRenamedButNeverRewritten)
 
 TEST(VornFavoriteChanges, NameClashesWithAnyOtherRow)
 {
-    const std::vector<VornFavoriteRow> rows = Folders::rows(
-        { { "Proof", {}, "/f/Proof.pfj" }, { "Draft", {}, "/f/Draft.pfj" }, { "Import", {}, "/x/Import.pfj" } });
+    const std::vector<VornFavoriteRow> rows = Folders::rows({ { "Proof", {}, "/f/Proof.pfj" },
+        { "Draft", {}, "/f/Draft.pfj" }, { "Import", {}, "/x/Import.pfj" } });
     struct Case {
         int selected;
         const char* name;
@@ -213,10 +215,8 @@ TEST(VornFavoriteChanges, NameClashesWithAnyOtherRow)
     };
     const Case cases[] = {
         { 2, "Proof", false }, // its own name
-        { 2, "Draft", true },
-        { 3, "Import", true }, // an imported row lands in the same folder
-        { 2, "New", false },
-        { -1, "Proof", true }, // an import
+        { 2, "Draft", true }, { 3, "Import", true }, // an imported row lands in the same folder
+        { 2, "New", false }, { -1, "Proof", true }, // an import
     };
     for (const Case& c : cases)
         EXPECT_EQ(vorn::isSameNameExists(rows, c.selected, c.name, "/f/x.pfj"), c.clash)

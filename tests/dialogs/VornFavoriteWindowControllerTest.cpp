@@ -121,10 +121,12 @@ TEST(VornFavoriteWindowController, RowsListEveryFavouriteFileAndNothingElse)
     std::vector<bool> editable;
     f.run({ [&] {
         names = f.names();
-        for (const std::string& name : { "Proof", "<" + BSLocalizedString("CurrentSetting") + ">" }) {
+        for (const std::string& name :
+            { std::string("Proof"), "<" + BSLocalizedString("CurrentSetting") + ">" }) {
             f.click(name);
             editable.push_back(f.controller.nameEditField()->isEnabled()
-                && f.controller.deleteButtonWidget()->isEnabled() && f.controller.exportButtonWidget()->isEnabled());
+                && f.controller.deleteButtonWidget()->isEnabled()
+                && f.controller.exportButtonWidget()->isEnabled());
         }
         f.click(BSLocalizedString("DefaultFavorite"));
         editable.push_back(f.controller.commentEditField()->isEnabled());
@@ -146,22 +148,23 @@ TEST(VornFavoriteWindowController, RenameRefusesAnotherFavouritesNameAndTakesIts
     const fs::path proof = f.favorite(f.folder / "Proof.pfj", "p");
     const fs::path draft = f.favorite(f.folder / "Draft.pfj", "d");
     std::vector<std::string> afterClash;
-    const int code = f.run({ [&] {
-                               f.click("Proof");
-                               f.controller.nameEditField()->setText("Draft");
-                               // Leaving the row is refused: it stays selected.
-                               f.click("Draft");
-                               afterClash.push_back(f.controller.nameEditField()->text().toStdString());
-                               afterClash.push_back(std::to_string(f.controller.favoriteListView()->currentRow()));
-                               // Its own name is fine, and a new one too.
-                               f.controller.nameEditField()->setText("Proof");
-                               f.click("Draft");
-                               f.click("Proof");
-                               f.controller.nameEditField()->setText("Final");
-                               f.controller.commentEditField()->setText("final proofs");
-                               f.ok();
-                           },
-        [&] { f.cancel(); } });
+    const int code
+        = f.run({ [&] {
+                     f.click("Proof");
+                     f.controller.nameEditField()->setText("Draft");
+                     // Leaving the row is refused: it stays selected.
+                     f.click("Draft");
+                     afterClash.push_back(f.controller.nameEditField()->text().toStdString());
+                     afterClash.push_back(std::to_string(f.controller.favoriteListView()->currentRow()));
+                     // Its own name is fine, and a new one too.
+                     f.controller.nameEditField()->setText("Proof");
+                     f.click("Draft");
+                     f.click("Proof");
+                     f.controller.nameEditField()->setText("Final");
+                     f.controller.commentEditField()->setText("final proofs");
+                     f.ok();
+                 },
+            [&] { f.cancel(); } });
     EXPECT_EQ(code, vorn::kModalOK);
     EXPECT_EQ(f.alertTitles(), std::vector<std::string> { clashMessage("Draft") });
     EXPECT_EQ(afterClash, (std::vector<std::string> { "Draft", "3" }));
@@ -178,12 +181,12 @@ TEST(VornFavoriteWindowController, ReturnInTheNameFieldValidatesWithoutClosing)
     bool stillOpen = false;
     std::vector<std::string> rowName;
     const int code = f.run({ [&] {
-                               f.click("Proof");
-                               f.controller.nameEditField()->setFocus();
-                               f.controller.nameEditField()->setText("Renamed");
-                               QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
-                               QApplication::sendEvent(f.controller.nameEditField(), &press);
-                           },
+                                f.click("Proof");
+                                f.controller.nameEditField()->setFocus();
+                                f.controller.nameEditField()->setText("Renamed");
+                                QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+                                QApplication::sendEvent(f.controller.nameEditField(), &press);
+                            },
         [&] {
             stillOpen = f.window->isVisible();
             rowName.push_back(f.controller.favoriteItemArray()[2].name.value_or(""));
@@ -271,7 +274,8 @@ TEST(VornFavoriteWindowController, ImportRefusesBrokenAndClashingFilesWithTheirR
     for (const auto& entry : fs::directory_iterator(f.folder))
         files.push_back(entry.path().filename().string());
     EXPECT_EQ(files, std::vector<std::string> { "Proof.pfj" });
-    EXPECT_EQ(VornFavoriteFile::favoriteFileWithContentsOfFile((f.folder / "Proof.pfj").string()).comment(), "p");
+    EXPECT_EQ(
+        VornFavoriteFile::favoriteFileWithContentsOfFile((f.folder / "Proof.pfj").string()).comment(), "p");
 }
 
 TEST(VornFavoriteWindowController, ImportsReachTheFolderOnOk)
@@ -292,7 +296,8 @@ TEST(VornFavoriteWindowController, ImportsReachTheFolderOnOk)
         EXPECT_EQ(fs::exists(f.folder / "New.pfj"), confirm);
     }
     EXPECT_EQ(bytesOf(f.folder / "Same.pfj"), sameBytes);
-    EXPECT_EQ(VornFavoriteFile::favoriteFileWithContentsOfFile((f.folder / "New.pfj").string()).comment(), "old");
+    EXPECT_EQ(
+        VornFavoriteFile::favoriteFileWithContentsOfFile((f.folder / "New.pfj").string()).comment(), "old");
     EXPECT_FALSE(fs::exists(f.folder / "Old.pfj"));
     EXPECT_TRUE(fs::exists(same));
     EXPECT_TRUE(fs::exists(renamed));

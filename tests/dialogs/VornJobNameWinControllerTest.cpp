@@ -44,8 +44,9 @@ TEST(VornJobNameWinController, OkChecksTheTypedNameOnlyForInput)
         controller.restoreValues(std::string(c.mode), std::string());
         // The formatter refuses typing beyond the limit; the text comes in as a paste would not.
         controller.jobNameEdit()->setText(c.typed);
-        script(controller.window(), { [&] { button(controller.window(), "_okButton")->click(); },
-                                        [&] { button(controller.window(), "_cancelButton")->click(); } });
+        script(controller.window(),
+            { [&] { button(controller.window(), "_okButton")->click(); },
+                [&] { button(controller.window(), "_cancelButton")->click(); } });
         const int code = controller.showAsModalDialog();
         EXPECT_EQ(code, c.closes ? vorn::kModalOK : vorn::kModalCancel) << c.mode << " " << c.typed.size();
         if (c.closes) {

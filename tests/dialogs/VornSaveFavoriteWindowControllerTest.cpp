@@ -26,12 +26,13 @@ struct Fixture {
     int run(const std::optional<std::string>& name, const std::optional<std::string>& comment,
         const QString& typedName, const QString& typedComment)
     {
-        script(window, { [&] {
-                            controller.favoriteNameField()->setText(typedName);
-                            controller.commentField()->setText(typedComment);
-                            button(window, "_okButton")->click();
-                        },
-                           [&] { button(window, "_cancelButton")->click(); } });
+        script(window,
+            { [&] {
+                 controller.favoriteNameField()->setText(typedName);
+                 controller.commentField()->setText(typedComment);
+                 button(window, "_okButton")->click();
+             },
+                [&] { button(window, "_cancelButton")->click(); } });
         return controller.showAsModalDialog(name, comment);
     }
 };
@@ -92,15 +93,16 @@ TEST(VornSaveFavoriteWindowController, OkRefusesInvalidNamesAndCommentsWithTheir
     for (const Case& c : cases) {
         f.alerts.seam->clear();
         QString focused;
-        script(f.window, { [&] {
-                              // Set past the formatters, as text that arrives whole would be.
-                              f.controller.favoriteNameField()->setText(c.name);
-                              f.controller.commentField()->setText(c.comment);
-                              button(f.window, "_okButton")->click();
-                              if (QWidget* focus = QApplication::focusWidget())
-                                  focused = focus->objectName();
-                          },
-                             [&] { button(f.window, "_cancelButton")->click(); } });
+        script(f.window,
+            { [&] {
+                 // Set past the formatters, as text that arrives whole would be.
+                 f.controller.favoriteNameField()->setText(c.name);
+                 f.controller.commentField()->setText(c.comment);
+                 button(f.window, "_okButton")->click();
+                 if (QWidget* focus = QApplication::focusWidget())
+                     focused = focus->objectName();
+             },
+                [&] { button(f.window, "_cancelButton")->click(); } });
         const int code = f.controller.showAsModalDialog(std::nullopt, std::nullopt);
         if (!c.message) {
             EXPECT_EQ(code, vorn::kModalOK) << c.name.toStdString();
@@ -119,7 +121,8 @@ TEST(VornSaveFavoriteWindowController, OkRefusesInvalidNamesAndCommentsWithTheir
 TEST(VornSaveFavoriteWindowController, AsksBeforeReplacingAFavourite)
 {
     Fixture f;
-    const std::string folder = vorn::VornAppPreference::sharedInstance().favoriteFolderPathArray(true).front();
+    const std::string folder
+        = vorn::VornAppPreference::sharedInstance().favoriteFolderPathArray(true).front();
     vorn::PlistDict options;
     options.set("Copies", vorn::PlistValue("2"));
     ASSERT_TRUE(vorn::VornAppPreference::sharedInstance().saveFavoriteOnFavoriteDirectory(

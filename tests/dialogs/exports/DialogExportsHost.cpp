@@ -81,8 +81,8 @@ int main(int argc, char** argv)
         std::free(escaped);
         std::free(name);
     } else if (what == "save") {
-        auto show
-            = reinterpret_cast<ShowSaveFavoriteModalDialogFunc>(::dlsym(handle, "ShowSaveFavoriteModalDialog"));
+        auto show = reinterpret_cast<ShowSaveFavoriteModalDialogFunc>(
+            ::dlsym(handle, "ShowSaveFavoriteModalDialog"));
         if (!show)
             return 3;
         char* name = ::strdup("Proofs");
