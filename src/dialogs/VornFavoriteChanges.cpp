@@ -181,6 +181,8 @@ bool moveFileToTrash(const fs::path& path, std::string* error)
     const fs::path files = trash / "files";
     const fs::path info = trash / "info";
     std::error_code ec;
+    // The data folder itself may not exist yet on a fresh account.
+    fs::create_directories(trash.parent_path(), ec);
     for (const fs::path& folder : { trash, files, info }) {
         if (!fs::is_directory(folder, ec) && ::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
             if (error)

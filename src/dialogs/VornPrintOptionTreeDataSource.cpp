@@ -73,6 +73,9 @@ void VornPrintOptionTreeDataSource::setOutlineView(QTreeView* outlineView, bool 
     m_isExpandDependency = expandDependency;
     m_panePlugInMgr = VornPanePlugInMgr::sharedInstance();
     m_panePlugInMgr->loadPlugIns();
+    // Every pane's controls are registered before anyone takes the defaults.
+    for (const std::string& key : m_panePlugInMgr->plugInKeys())
+        m_panePlugInMgr->panelViewOfBundleName(key);
 
     m_treeDictionary.reset();
     if (const PlistDict* tree = m_panePlugInMgr->panesTreeDictionary()) {

@@ -23,13 +23,15 @@ std::string language()
 void expectNothingClipped(QWidget* window)
 {
     for (QLabel* label : window->findChildren<QLabel*>()) {
-        if (label->isVisible())
-            EXPECT_GE(label->width(), label->sizeHint().width()) << label->objectName().toStdString();
+        if (!label->isVisible())
+            continue;
+        EXPECT_GE(label->width(), label->sizeHint().width()) << label->objectName().toStdString();
     }
     for (QPushButton* button : window->findChildren<QPushButton*>()) {
-        if (button->isVisible())
-            EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(button->text()))
-                << button->objectName().toStdString();
+        if (!button->isVisible())
+            continue;
+        EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(button->text()))
+            << button->objectName().toStdString();
     }
 }
 

@@ -85,6 +85,11 @@ inline void script(QDialog* window, std::deque<std::function<void()>> steps)
         steps.pop_front();
         step();
     });
+    // Steps not run when the modal run ends belong to that run only.
+    QObject::connect(window, &QDialog::finished, timer, [timer] {
+        timer->stop();
+        timer->deleteLater();
+    });
     timer->start();
 }
 

@@ -227,7 +227,10 @@ TEST(VornFavoriteWindowController, DeleteTouchesTheFileOnlyOnOk)
         if (!c.kept) {
             EXPECT_EQ(bytesOf(f.environment.trash() / "files/Proof.pfj"), bytes);
             const std::string info = bytesOf(f.environment.trash() / "info/Proof.pfj.trashinfo");
-            EXPECT_NE(info.find("Path=" + proof.string() + "\n"), std::string::npos) << info;
+            std::string encoded = proof.string();
+            for (std::size_t at = encoded.find(' '); at != std::string::npos; at = encoded.find(' ', at))
+                encoded.replace(at, 1, "%20");
+            EXPECT_NE(info.find("Path=" + encoded + "\n"), std::string::npos) << info;
             EXPECT_NE(info.find("DeletionDate="), std::string::npos) << info;
         } else {
             EXPECT_FALSE(fs::exists(f.environment.trash() / "files/Proof.pfj"));
