@@ -1,23 +1,14 @@
-// One window controller per QApplication: made on first use, deleted with
-// the application (its widgets must not outlive it).
+// One window controller for the process, made on first use and kept (the
+// host may show it again at any time). It is never deleted: its widgets
+// cannot go once the application object is gone.
 #pragma once
-
-#include <QCoreApplication>
-#include <QObject>
 
 namespace vorn {
 
 template <class Controller, class Make> Controller& applicationSingleton(Controller*& instance, Make make)
 {
-    if (!instance) {
+    if (!instance)
         instance = make();
-        if (QCoreApplication* app = QCoreApplication::instance()) {
-            QObject::connect(app, &QObject::destroyed, [&instance] {
-                delete instance;
-                instance = nullptr;
-            });
-        }
-    }
     return *instance;
 }
 

@@ -147,10 +147,9 @@ void VornFavoriteWindowController::windowDidLoad()
         // OK only validates the name.
         QObject::connect(
             nameField, &QLineEdit::returnPressed, dialog, [this] { nameEditFieldDidEndEditing(true); });
-        QObject::connect(nameField, &QLineEdit::editingFinished, dialog, [this] {
-            if (QApplication::focusWidget() != m_nameEditField)
-                nameEditFieldDidEndEditing(false);
-        });
+        // Typing again forgets a Return that no OK followed.
+        QObject::connect(
+            nameField, &QLineEdit::textEdited, dialog, [this] { nameEditFieldDidEndEditing(false); });
     }
 
     QStyle* style = QApplication::style();
@@ -291,6 +290,7 @@ bool VornFavoriteWindowController::selectRow(int row)
 
 void VornFavoriteWindowController::selectionDidChange()
 {
+    m_isOccurEnterOrReturnKeyEventOnNameEditField = false;
     const int row = selectedRow();
     const bool editable = row >= kFirstFileRow;
     for (QWidget* widget : std::initializer_list<QWidget*> { m_nameTitle, m_nameEditField, m_commentTitle,

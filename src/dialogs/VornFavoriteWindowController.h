@@ -3,8 +3,7 @@
 // delete, import and export. Nothing on disk changes before OK; then every
 // change is carried out, each safely (see VornFavoriteChanges).
 //
-// Lifetime: one instance per QApplication, made on first use and deleted
-// with the application.
+// Lifetime: one instance for the process, made on first use and kept.
 #pragma once
 
 #include "dialogs/VornFavoriteChanges.h"

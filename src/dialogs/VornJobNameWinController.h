@@ -2,8 +2,8 @@
 // text typed ("Input"). The field shows the name as typed and stores it
 // escaped for the print settings.
 //
-// Lifetime: one instance per QApplication, made on first use and deleted
-// with the application. Callers restore the values before every showing
+// Lifetime: one instance for the process, made on first use and kept.
+// Callers restore the values before every showing
 // and take nothing from a cancelled dialog.
 #pragma once
 

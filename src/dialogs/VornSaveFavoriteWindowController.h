@@ -2,8 +2,7 @@
 // comment must pass the favourite rules before OK closes it; the caller
 // writes the file (and asks before replacing one) with the answers.
 //
-// Lifetime: one instance per QApplication, made on first use and deleted
-// with the application.
+// Lifetime: one instance for the process, made on first use and kept.
 #pragma once
 
 #include "dialogs/VornTDWindowController.h"

@@ -99,7 +99,7 @@ TEST(VornSaveFavoriteWindowController, OkRefusesInvalidNamesAndCommentsWithTheir
                  f.controller.favoriteNameField()->setText(c.name);
                  f.controller.commentField()->setText(c.comment);
                  button(f.window, "_okButton")->click();
-                 if (QWidget* focus = QApplication::focusWidget())
+                 if (QWidget* focus = f.window->focusWidget())
                      focused = focus->objectName();
              },
                 [&] { button(f.window, "_cancelButton")->click(); } });

@@ -104,6 +104,6 @@ int main(int argc, char** argv)
         return 64;
     }
     std::fflush(stdout);
-    // The bundle stays loaded: its widgets go with the application.
+    // The bundle stays loaded and keeps its dialogs for the process.
     return 0;
 }
