@@ -7,6 +7,7 @@
 #include "panes/VornPanePlugInMgr.h"
 #include "platform/FileIO.h"
 #include "platform/Log.h"
+#include "platform/NotificationCenter.h"
 #include "platform/NumberText.h"
 
 #include <QAbstractButton>
@@ -69,6 +70,7 @@ bool insideOptionControl(const QWidget* widget, const QWidget* root)
 
 VornDataPaneController::~VornDataPaneController()
 {
+    NotificationCenter::defaultCenter().removeObserver(this);
     // A view the host never took goes with the pane; one in a host's window
     // goes with that window.
     if (m_view && !m_view->parentWidget())
@@ -113,6 +115,7 @@ void VornDataPaneController::willShow()
             keywords.push_back(control->mainKeyword());
     }
     _showCurrentValues(keywords);
+    _refillChangedLists();
 }
 
 std::vector<VornKRMQUI*> VornDataPaneController::getListKRMQUI()
@@ -189,7 +192,58 @@ void VornDataPaneController::_fillDeviceListPopups()
     if (!m_callback)
         return;
     for (const auto& [key, control] : m_controls) {
-        if (control && control->description().deviceList)
+        if (control && (control->description().deviceList || control->description().deviceListBy))
+            _fillDeviceListPopup(key, *control);
+    }
+}
+
+// The list a pop-up shows now: the one its partner's value chooses, else its
+// own; nullopt for a partner value that chooses none (fixed choices only).
+std::optional<std::string> VornDataPaneController::_deviceListOf(const VornKRMQUI& control) const
+{
+    const ControlDescription& description = control.description();
+    if (!description.deviceListBy)
+        return description.deviceList;
+    const std::string& partnerKey = description.deviceListBy->control;
+    std::optional<std::string> partnerValue;
+    if (VornKRMQUI* partner = _boundControl(partnerKey))
+        partnerValue = partner->getStringValue();
+    else if (m_callback)
+        partnerValue = m_callback->getStringValueFromKey(partnerKey);
+    if (partnerValue) {
+        if (std::optional<std::string> list = description.deviceListBy->listFor(*partnerValue))
+            return list;
+    }
+    return description.deviceList;
+}
+
+// Pop-ups whose list another control chooses follow that control's changes,
+// made by the user, by a rule or by a restored setting.
+void VornDataPaneController::_observeListPartners()
+{
+    NotificationCenter& center = NotificationCenter::defaultCenter();
+    center.removeObserver(this);
+    std::vector<std::string> observed;
+    for (const auto& [key, control] : m_controls) {
+        if (!control || !control->description().deviceListBy)
+            continue;
+        const std::string& partnerKey = control->description().deviceListBy->control;
+        const VornKRMQUI* partner = _boundControl(partnerKey);
+        const std::string keyword = partner ? partner->mainKeyword() : partnerKey;
+        if (keyword.empty() || std::find(observed.begin(), observed.end(), keyword) != observed.end())
+            continue;
+        observed.push_back(keyword);
+        center.addObserver(this, keyword, nullptr, [this](const Notification&) { _refillChangedLists(); });
+    }
+}
+
+void VornDataPaneController::_refillChangedLists()
+{
+    for (const auto& [key, control] : m_controls) {
+        if (!control || !control->description().deviceListBy)
+            continue;
+        const auto shown = m_shownLists.find(key);
+        if (shown == m_shownLists.end() || shown->second != _deviceListOf(*control))
             _fillDeviceListPopup(key, *control);
     }
 }
@@ -199,12 +253,13 @@ void VornDataPaneController::_fillDeviceListPopups()
 // longer lists it.
 void VornDataPaneController::_fillDeviceListPopup(const std::string& controlKey, VornKRMQUI& control)
 {
-    const std::string& listName = *control.description().deviceList;
+    const std::optional<std::string> listName = _deviceListOf(control);
     if (control.controlType() != ControlType::PopupButton) {
         Log::writef("###Error:%s: %s is no pop-up; the list %s is not shown", _paneName().c_str(),
-            controlKey.c_str(), listName.c_str());
+            controlKey.c_str(), listName.value_or("of its partner").c_str());
         return;
     }
+    m_shownLists[controlKey] = listName;
     control.setUnlistedValueFormat(ControlDescription::localized(m_bundle.get(), kNotOnThePressKey));
 
     VornKRMQUI::PopupList items;
@@ -217,15 +272,18 @@ void VornDataPaneController::_fillDeviceListPopup(const std::string& controlKey,
             items.push_back({ std::string(), std::string() });
         }
     }
-    const std::optional<PlistValue> list = m_callback->listForCommand(listName);
-    const DeviceListChoices rows = deviceListChoices(listName, list ? &*list : nullptr, fixedChoices);
-    for (const std::string& reason : rows.skipped)
-        Log::writef("###Error:%s: %s: %s; left out", _paneName().c_str(), controlKey.c_str(), reason.c_str());
-    if (rows.error)
-        Log::writef("###Error:%s: %s keeps its fixed choices: %s", _paneName().c_str(), controlKey.c_str(),
-            rows.error->c_str());
-    for (const DeviceListChoice& row : rows.choices)
-        items.push_back({ row.text, row.choice });
+    if (listName) {
+        const std::optional<PlistValue> list = m_callback->listForCommand(*listName);
+        const DeviceListChoices rows = deviceListChoices(*listName, list ? &*list : nullptr, fixedChoices);
+        for (const std::string& reason : rows.skipped)
+            Log::writef(
+                "###Error:%s: %s: %s; left out", _paneName().c_str(), controlKey.c_str(), reason.c_str());
+        if (rows.error)
+            Log::writef("###Error:%s: %s keeps its fixed choices: %s", _paneName().c_str(),
+                controlKey.c_str(), rows.error->c_str());
+        for (const DeviceListChoice& row : rows.choices)
+            items.push_back({ row.text, row.choice });
+    }
     if (items.empty())
         return;
 
@@ -256,6 +314,7 @@ bool VornDataPaneController::_loadPanelView()
     m_view = view;
     _bindControls(view);
     _fillDeviceListPopups();
+    _observeListPartners();
     m_callback->buildPaneUi(this, m_bundle);
     // Controls registered before this pane's (the main panel's, the tray
     // dialogs') hold the current values of the keywords the pane shares.

@@ -11,6 +11,7 @@
 
 #include <QPointer>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -57,6 +58,9 @@ private:
     VornKRMQUI* _boundControl(const std::string& controlKey) const;
     void _fillDeviceListPopups();
     void _fillDeviceListPopup(const std::string& controlKey, VornKRMQUI& control);
+    std::optional<std::string> _deviceListOf(const VornKRMQUI& control) const;
+    void _observeListPartners();
+    void _refillChangedLists();
     void _showCurrentValues(const std::vector<std::string>& mainKeywords);
     std::vector<std::string> _automaticTraySelectionKeywords() const;
     std::string _paneName() const;
@@ -67,6 +71,8 @@ private:
     bool m_viewFailed = false;
     // Bound option controls with their control keys, in the interface file's order.
     std::vector<std::pair<std::string, QPointer<VornKRMQUI>>> m_controls;
+    // The device list each list pop-up shows now (nullopt: its fixed choices only).
+    std::map<std::string, std::optional<std::string>> m_shownLists;
 };
 
 } // namespace vorn

@@ -3,6 +3,7 @@
 // interface files binds, defaults agree with the sample PPD, each switch
 // enables its dependent field, the check before printing reports a switch
 // left without its value, and both languages are drawn for a person to see.
+#include "ShippedPanes.h"
 #include "controls/VornKRMQUI.h"
 #include "panes/PanePlugInInterface.h"
 #include "panes/VornPanePlugInMgr.h"
@@ -38,23 +39,18 @@ using vorn::PanePlugInInterface;
 using vorn::PlistDict;
 using vorn::VornKRMQUI;
 using vorn::VornPanePlugInMgr;
+using vorn::test::choose;
+using vorn::test::controlOf;
 using vorn::test::LogCatcher;
+using vorn::test::ShippedPanesTest;
 using vorn::test::ScopedLanguage;
 using vorn::test::TemporaryFolder;
 
 namespace {
 
-const fs::path kPlugIns = fs::path(VORN_PDE_BUNDLE) / "Contents/PlugIns";
+const fs::path kPlugIns = vorn::test::kShippedPlugIns;
 const char* const kPanes[] = { "Security", "CoverInsert", "Stamp" };
 
-void choose(VornKRMQUI* control, const std::string& value)
-{
-    ASSERT_TRUE(control);
-    control->setStringValue(value);
-    PlistDict info;
-    info.set("Paramater", value);
-    vorn::NotificationCenter::defaultCenter().post(control->mainKeyword(), control, info);
-}
 
 // The option controls an interface file places (their tool tips are cleared
 // once bound).
@@ -68,30 +64,12 @@ std::vector<VornKRMQUI*> placedControls(QWidget* view)
     return placed;
 }
 
-class CoverStampSecurityPanesTest : public ::testing::Test {
+class CoverStampSecurityPanesTest : public ShippedPanesTest {
 protected:
     void SetUp() override
     {
-        m_extension = Bundle::open(VORN_PDE_BUNDLE);
-        ASSERT_TRUE(m_extension);
-        vorn::setPrincipalBundle(m_extension);
-        vorn::setLocalizationBundle(m_extension);
-        m_previousSeam = vorn::AlertSeam::install(m_seam);
-        m_manager = VornPanePlugInMgr::sharedInstance();
+        ShippedPanesTest::SetUp();
         ASSERT_TRUE(m_manager->loadPlugIns());
-    }
-
-    void TearDown() override
-    {
-        m_manager.reset();
-        vorn::AlertSeam::install(m_previousSeam);
-    }
-
-    PanePlugInInterface* pane(const std::string& name)
-    {
-        if (!m_manager->panelViewOfBundleName(name))
-            return nullptr;
-        return m_manager->paneControllerOfBundleName(name);
     }
 
     VornKRMQUI* control(const std::string& mainKeyword)
@@ -115,15 +93,6 @@ protected:
         return nullptr;
     }
 
-    PlistDict printOption() const
-    {
-        return m_manager->gatherPrintOptionValues(nullptr, 0, false, false, 0).value_or(PlistDict());
-    }
-
-    std::shared_ptr<Bundle> m_extension;
-    std::shared_ptr<vorn::ScriptedAlertSeam> m_seam = std::make_shared<vorn::ScriptedAlertSeam>(0);
-    std::shared_ptr<vorn::AlertSeam> m_previousSeam;
-    std::shared_ptr<VornPanePlugInMgr> m_manager;
 };
 
 TEST_F(CoverStampSecurityPanesTest, EveryPlacedControlBindsWithItsDefaultAndThePpdAgrees)

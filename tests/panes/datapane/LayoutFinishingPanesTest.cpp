@@ -2,6 +2,7 @@
 // offscreen in English and Japanese with every control inside its frame, the
 // controls they share with the main panel bound to the same keywords, and
 // copies with a broken interface file.
+#include "ShippedPanes.h"
 #include "controls/VornKRMQUI.h"
 #include "panes/PanePlugInInterface.h"
 #include "panes/VornPanePlugInMgr.h"
@@ -36,76 +37,20 @@ using vorn::PanePlugInInterface;
 using vorn::PlistDict;
 using vorn::VornKRMQUI;
 using vorn::VornPanePlugInMgr;
+using vorn::test::choose;
+using vorn::test::controlOf;
 using vorn::test::LogCatcher;
+using vorn::test::ShippedPanesTest;
 using vorn::test::ScopedLanguage;
 using vorn::test::TemporaryFolder;
 
 namespace {
 
-const fs::path kPlugIns = fs::path(VORN_PDE_BUNDLE) / "Contents/PlugIns";
+const fs::path kPlugIns = vorn::test::kShippedPlugIns;
 
-VornKRMQUI* controlOf(PanePlugInInterface* pane, const std::string& mainKeyword)
-{
-    for (VornKRMQUI* control : pane->getListKRMQUI()) {
-        if (control->mainKeyword() == mainKeyword)
-            return control;
-    }
-    return nullptr;
-}
 
-void choose(VornKRMQUI* control, const std::string& value)
-{
-    ASSERT_TRUE(control);
-    control->setStringValue(value);
-    PlistDict info;
-    info.set("Paramater", value);
-    vorn::NotificationCenter::defaultCenter().post(control->mainKeyword(), control, info);
-}
 
-class LayoutFinishingPanesTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        m_extension = Bundle::open(VORN_PDE_BUNDLE);
-        ASSERT_TRUE(m_extension);
-        vorn::setPrincipalBundle(m_extension);
-        vorn::setLocalizationBundle(m_extension);
-        m_previousSeam = vorn::AlertSeam::install(m_seam);
-        m_manager = VornPanePlugInMgr::sharedInstance();
-    }
-
-    void TearDown() override
-    {
-        m_manager.reset();
-        vorn::AlertSeam::install(m_previousSeam);
-    }
-
-    PanePlugInInterface* pane(const std::string& bundleName)
-    {
-        if (!m_manager->loadPlugIns() || !m_manager->panelViewOfBundleName(bundleName))
-            return nullptr;
-        return m_manager->paneControllerOfBundleName(bundleName);
-    }
-
-    std::unique_ptr<PanePlugInInterface> paneFrom(const fs::path& folder)
-    {
-        std::string error;
-        std::shared_ptr<Bundle> bundle = Bundle::open(folder, &error);
-        EXPECT_TRUE(bundle) << error;
-        if (!bundle)
-            return nullptr;
-        auto made = bundle->createPrincipalObjectAs<PanePlugInInterface>(&error);
-        EXPECT_TRUE(made) << error;
-        if (!made || !made->initializePanel(bundle, m_manager.get()))
-            return nullptr;
-        return made;
-    }
-
-    std::shared_ptr<Bundle> m_extension;
-    std::shared_ptr<vorn::ScriptedAlertSeam> m_seam = std::make_shared<vorn::ScriptedAlertSeam>(0);
-    std::shared_ptr<vorn::AlertSeam> m_previousSeam;
-    std::shared_ptr<VornPanePlugInMgr> m_manager;
-};
+class LayoutFinishingPanesTest : public ShippedPanesTest {};
 
 // Whether the widget lies inside the page (its ancestors' offsets added up).
 bool insidePage(const QWidget* widget, const QWidget* page)
