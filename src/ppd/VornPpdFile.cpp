@@ -264,6 +264,14 @@ std::optional<std::string> VornPpdFile::defaultChoice(std::string_view mainKeywo
     return decode(choiceKeyword(option->defchoice));
 }
 
+std::optional<double> VornPpdFile::markedPaperLength() const
+{
+    const ppd_size_t* size = m_ppdFile ? ppdPageSize(m_ppdFile, nullptr) : nullptr;
+    if (!size || !(size->length > 0))
+        return std::nullopt;
+    return size->length;
+}
+
 void VornPpdFile::markDefaults()
 {
     if (m_ppdFile)

@@ -43,16 +43,14 @@ using vorn::test::Items;
 using vorn::test::itemsOf;
 using vorn::test::ListSource;
 using vorn::test::LogCatcher;
-using vorn::test::shownText;
-using vorn::test::ShippedPanesTest;
 using vorn::test::ScopedLanguage;
+using vorn::test::ShippedPanesTest;
+using vorn::test::shownText;
 using vorn::test::TemporaryFolder;
 
 namespace {
 
 const fs::path kColorBundle = vorn::test::kShippedPlugIns / "Color.bundle";
-
-
 
 // The control keys (tool tips) the interface file places, in file order.
 std::vector<std::string> controlKeysOf(const fs::path& uiFile)

@@ -42,15 +42,14 @@ using vorn::VornPanePlugInMgr;
 using vorn::test::choose;
 using vorn::test::controlOf;
 using vorn::test::LogCatcher;
-using vorn::test::ShippedPanesTest;
 using vorn::test::ScopedLanguage;
+using vorn::test::ShippedPanesTest;
 using vorn::test::TemporaryFolder;
 
 namespace {
 
 const fs::path kPlugIns = vorn::test::kShippedPlugIns;
 const char* const kPanes[] = { "Security", "CoverInsert", "Stamp" };
-
 
 // The option controls an interface file places (their tool tips are cleared
 // once bound).
@@ -92,7 +91,6 @@ protected:
         }
         return nullptr;
     }
-
 };
 
 TEST_F(CoverStampSecurityPanesTest, EveryPlacedControlBindsWithItsDefaultAndThePpdAgrees)

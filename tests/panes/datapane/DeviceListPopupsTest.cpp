@@ -40,9 +40,9 @@ using vorn::VornPanePlugInMgr;
 using vorn::test::Items;
 using vorn::test::itemsOf;
 using vorn::test::ListSource;
-using vorn::test::shownText;
 using vorn::test::LogCatcher;
 using vorn::test::ScopedLanguage;
+using vorn::test::shownText;
 using vorn::test::TemporaryFolder;
 
 namespace {

@@ -40,17 +40,15 @@ using vorn::VornPanePlugInMgr;
 using vorn::test::choose;
 using vorn::test::controlOf;
 using vorn::test::LogCatcher;
-using vorn::test::ShippedPanesTest;
 using vorn::test::ScopedLanguage;
+using vorn::test::ShippedPanesTest;
 using vorn::test::TemporaryFolder;
 
 namespace {
 
 const fs::path kPlugIns = vorn::test::kShippedPlugIns;
 
-
-
-class LayoutFinishingPanesTest : public ShippedPanesTest {};
+class LayoutFinishingPanesTest : public ShippedPanesTest { };
 
 // Whether the widget lies inside the page (its ancestors' offsets added up).
 bool insidePage(const QWidget* widget, const QWidget* page)

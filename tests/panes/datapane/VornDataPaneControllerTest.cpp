@@ -42,8 +42,8 @@ using vorn::VornPanePlugInMgr;
 using vorn::test::choose;
 using vorn::test::controlOf;
 using vorn::test::LogCatcher;
-using vorn::test::ShippedPanesTest;
 using vorn::test::ScopedLanguage;
+using vorn::test::ShippedPanesTest;
 using vorn::test::TemporaryFolder;
 
 namespace {
@@ -57,8 +57,6 @@ const std::string kAnyPaper = "Unspecified_False_None_False_False_0";
 const std::string kTransparency = "Transparency_False_None_False_False_0";
 
 const fs::path kPageBundle = vorn::test::kShippedPlugIns / "Page.bundle";
-
-
 
 class DataPaneTest : public ShippedPanesTest {
 protected:
