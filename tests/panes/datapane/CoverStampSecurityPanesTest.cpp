@@ -82,12 +82,11 @@ protected:
                     return c;
             }
         }
-        // The main tray's stock name lives on the Paper pane.
-        if (PanePlugInInterface* page = pane("Page")) {
-            for (VornKRMQUI* c : page->getListKRMQUI()) {
-                if (c->mainKeyword() == mainKeyword)
-                    return c;
-            }
+        // The main tray's stock name lives on the Paper pane, the imposition
+        // on the Layout pane.
+        for (const char* other : { "Page", "Layout" }) {
+            if (VornKRMQUI* c = controlOf(pane(other), mainKeyword))
+                return c;
         }
         return nullptr;
     }
@@ -154,18 +153,18 @@ TEST_F(CoverStampSecurityPanesTest, SwitchesEnableTheirFieldsAndTheCheckNamesAnE
             "BlankPapersBackStockName", "Colored120", "Alert_BlankPapersBackStockName" },
         { { { "Separators", "BetweenSets" }, { "SeparatorsTray", "TrayStock" } }, "Manual",
             "SeparatorsStockName", "Tab80", "Alert_SeparatorsStockName" },
-        { { { "Imposition1stTray", "TrayStock" } }, "Off", "Imposition1stStockName", "Cover300",
+        { { { "ImpositionMode_ImpositionCustomMode", "Nup" }, { "Imposition1stTray", "TrayStock" } }, "Off", "Imposition1stStockName", "Cover300",
             "Alert_Imposition1stStockName" },
         { { { "RecordDiv", "Offset" }, { "RecordSpec", "True" } }, "False", "RecordSpecNumber", "4",
             "Alert_RecordSpecNumber" },
         { { { "WaterMark", "True" } }, "False", "WaterMarkName", "", "Alert_WaterMarkName" },
         { { { "PaginationMode", "Template" } }, "Off", "PaginationTemplate", "", "Alert_PaginationTemplate" },
         { { { "VariablePrintMode", "UseForm" } }, "Off", "FormName", "", "Alert_FormName" },
-        { { { "ImpositionWaterMark", "True" } }, "False", "ImpositionWaterMarkName", "",
+        { { { "ImpositionMode_ImpositionCustomMode", "Nup" }, { "ImpositionWaterMark", "True" } }, "False", "ImpositionWaterMarkName", "",
             "Alert_ImpositionWaterMarkName" },
-        { { { "ImpositionPaginationMode", "Template" } }, "Off", "ImpositionPaginationTemplate", "",
+        { { { "ImpositionMode_ImpositionCustomMode", "Nup" }, { "ImpositionPaginationMode", "Template" } }, "Off", "ImpositionPaginationTemplate", "",
             "Alert_ImpositionPaginationTemplate" },
-        { { { "ImpositionVariablePrintMode", "UseForm" } }, "Off", "ImpositionFormName", "",
+        { { { "ImpositionMode_ImpositionCustomMode", "Nup" }, { "ImpositionVariablePrintMode", "UseForm" } }, "Off", "ImpositionFormName", "",
             "Alert_ImpositionFormName" },
         { { { "OptionMemo", "True" } }, "False", "OptionMemoFile", "", "Alert_OptionMemoFile" },
         { { { "UserDefineMemo", "True" } }, "False", "UserDefineMemoFile", "", "Alert_UserDefineMemoFile" },
