@@ -4,6 +4,7 @@
 #include "controls/VornUiLoader.h"
 #include "controls/core/DeviceListChoices.h"
 #include "controls/core/UIDescriptionFile.h"
+#include "device/IOTOptionUpdater.h"
 #include "panes/VornPanePlugInMgr.h"
 #include "platform/FileIO.h"
 #include "platform/Log.h"
@@ -185,6 +186,23 @@ void VornDataPaneController::writeAutomaticPapaerTraySelection()
 void VornDataPaneController::updateDeviceLists()
 {
     _fillDeviceListPopups();
+    _limitToDevice();
+}
+
+// Finishing and output tray controls that share their keywords with the main
+// panel offer only what the press has, as the main panel's do.
+void VornDataPaneController::_limitToDevice()
+{
+    if (!m_callback)
+        return;
+    const std::optional<PlistValue> deviceList = m_callback->getDeviceList();
+    const std::optional<PlistValue> stackerList = m_callback->getStackerInfoList();
+    for (const auto& [key, control] : m_controls) {
+        if (control) {
+            IOTOptionUpdater::limitToDevice(control, deviceList ? &*deviceList : nullptr,
+                stackerList ? &*stackerList : nullptr, m_callback->krmqMgr());
+        }
+    }
 }
 
 void VornDataPaneController::_fillDeviceListPopups()
@@ -316,6 +334,7 @@ bool VornDataPaneController::_loadPanelView()
     _fillDeviceListPopups();
     _observeListPartners();
     m_callback->buildPaneUi(this, m_bundle);
+    _limitToDevice();
     // Controls registered before this pane's (the main panel's, the tray
     // dialogs') hold the current values of the keywords the pane shares.
     willShow();

@@ -61,6 +61,7 @@ private:
     std::optional<std::string> _deviceListOf(const VornKRMQUI& control) const;
     void _observeListPartners();
     void _refillChangedLists();
+    void _limitToDevice();
     void _showCurrentValues(const std::vector<std::string>& mainKeywords);
     std::vector<std::string> _automaticTraySelectionKeywords() const;
     std::string _paneName() const;
