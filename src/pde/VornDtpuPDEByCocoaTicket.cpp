@@ -158,9 +158,8 @@ void putPrintPaperLengths(PlistDict& printOption, const PrintPaperLengths& lengt
 // printer's PPD marks no size it describes: the creases are not mirrored).
 void mirrorCreasesOnJobPaper(PlistDict& printOption, const std::optional<std::string>& jobPaperLength)
 {
-    putPrintPaperLengths(printOption,
-        { jobPaperLength ? std::optional<PlistValue>(PlistValue(*jobPaperLength)) : std::nullopt,
-            std::nullopt });
+    setOrRemove(printOption, kPrintPaperLength,
+        jobPaperLength ? std::optional<PlistValue>(PlistValue(*jobPaperLength)) : std::nullopt);
 }
 
 const char* reasonOf(const std::exception_ptr& failure)
@@ -176,12 +175,17 @@ const char* reasonOf(const std::exception_ptr& failure)
 
 } // namespace
 
-// The length of the paper the printer's PPD marks now, in millimetres as the
-// print option holds lengths; points are 200 CEP units.
-std::optional<std::string> VornDtpuPDEByCocoa::_jobPaperLength()
+// The length of the job's paper (the print option's page size, else the one
+// the printer's PPD marks), in millimetres as the print option holds
+// lengths; points are 200 CEP units.
+std::optional<std::string> VornDtpuPDEByCocoa::_jobPaperLength(const PlistDict& printOption)
 {
     const VornPpdFile* ppd = _PPD();
-    const std::optional<double> points = ppd ? ppd->markedPaperLength() : std::nullopt;
+    const PlistValue* pageSize = printOption.find("PageSize");
+    const std::optional<std::string> name = pageSize ? ticketText(*pageSize) : std::nullopt;
+    std::optional<double> points = ppd ? ppd->paperLength(name.value_or("")) : std::nullopt;
+    if (!points && ppd)
+        points = ppd->paperLength();
     if (!points)
         return std::nullopt;
     return VornPrintOptionConverter::convertCepToMm(std::to_string(std::llround(*points * 200.0)));
@@ -267,8 +271,10 @@ bool VornDtpuPDEByCocoa::saveValues(std::string* error)
             // is changed.
             const bool onJobPaper = !changesPrintPaperSize(printOption);
             const PrintPaperLengths internalLengths = printPaperLengthsOf(printOption);
-            if (onJobPaper)
-                mirrorCreasesOnJobPaper(printOption, _jobPaperLength());
+            if (onJobPaper) {
+                mirrorCreasesOnJobPaper(printOption, _jobPaperLength(printOption));
+                printOption.remove(kPrintPaperWidth);
+            }
             unencoded = VornPrintOptionConverter::convertToCanonicalPpdKeyword(printOption, true);
             std::optional<PlistValue> canonicalLength;
             if (onJobPaper) {
@@ -328,9 +334,8 @@ bool VornDtpuPDEByCocoa::restoreValues(std::string* error)
             PlistDict& printOption = *m_printOption;
             bool canonical = false;
             try {
-                const std::optional<std::string> jobPaperLength = _jobPaperLength();
                 if (!changesPrintPaperSize(printOption))
-                    mirrorCreasesOnJobPaper(printOption, jobPaperLength);
+                    mirrorCreasesOnJobPaper(printOption, _jobPaperLength(printOption));
                 VornPrintOptionConverter::convertToCanonicalPpdKeyword(printOption, true);
                 canonical = true;
                 readSettingsOfDefaults(
@@ -344,6 +349,7 @@ bool VornDtpuPDEByCocoa::restoreValues(std::string* error)
                 // defaults again.
                 const bool onJobPaper = !changesPrintPaperSize(printOption);
                 if (onJobPaper) {
+                    const std::optional<std::string> jobPaperLength = _jobPaperLength(printOption);
                     mirrorCreasesOnJobPaper(printOption,
                         jobPaperLength ? std::optional<std::string>(
                             VornPrintOptionConverter::convertMmToCep(*jobPaperLength))

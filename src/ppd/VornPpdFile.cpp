@@ -43,7 +43,8 @@ const ppd_choice_t* findChoice(const ppd_option_t* option, std::string_view keyw
 
 std::string_view choiceKeyword(const char* name)
 {
-    return std::strcmp(name, kCupsCustomChoice) == 0 ? std::string_view(kCustomChoice) : std::string_view(name);
+    return std::strcmp(name, kCupsCustomChoice) == 0 ? std::string_view(kCustomChoice)
+                                                     : std::string_view(name);
 }
 
 // libcups 2.4 converts the texts of most encodings to UTF-8 while it loads a
@@ -264,9 +265,12 @@ std::optional<std::string> VornPpdFile::defaultChoice(std::string_view mainKeywo
     return decode(choiceKeyword(option->defchoice));
 }
 
-std::optional<double> VornPpdFile::markedPaperLength() const
+std::optional<double> VornPpdFile::paperLength(std::string_view pageSize) const
 {
-    const ppd_size_t* size = m_ppdFile ? ppdPageSize(m_ppdFile, nullptr) : nullptr;
+    if (!m_ppdFile || (!pageSize.empty() && !asciiKeyword(pageSize)))
+        return std::nullopt;
+    const std::string name(pageSize);
+    const ppd_size_t* size = ppdPageSize(m_ppdFile, name.empty() ? nullptr : name.c_str());
     if (!size || !(size->length > 0))
         return std::nullopt;
     return size->length;

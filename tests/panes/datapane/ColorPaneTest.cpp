@@ -238,6 +238,8 @@ TEST_F(ColorPaneTest, TheProfileKindChoosesTheListOfTheNameBesideIt)
 
         // A favourite or the last job: kind and name restored together.
         PlistDict stored;
+        for (const auto& [keyword, value] : c.named)
+            stored.set(keyword, value);
         stored.set(c.kind, "Measurement");
         stored.set(c.name, measured[1].second);
         ASSERT_TRUE(m_manager->restorePrintOptionValues(stored));
