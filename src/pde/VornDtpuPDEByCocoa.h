@@ -124,7 +124,6 @@ public:
 
     // The host's PPD, wrapped on first use; none on a host without constraint handling.
     vorn::VornPpdFile* _PPD();
-    std::optional<std::string> _jobPaperLength(const vorn::PlistDict& printOption);
 
     bool isShown() const { return m_isMyPluginPDE; }
     bool isInitializedUi() const { return m_isInitializedUi; }

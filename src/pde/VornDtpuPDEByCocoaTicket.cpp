@@ -7,6 +7,8 @@
 #include "ppd/VornPpdFile.h"
 #include "ppd/conversion/VornPrintOptionConverter.h"
 
+#include <cups/ppd.h>
+
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
@@ -156,10 +158,41 @@ void putPrintPaperLengths(PlistDict& printOption, const PrintPaperLengths& lengt
 // The crease positions are mirrored against the print paper's length: with
 // its size unchanged that is the length of the job's paper (nullopt when the
 // printer's PPD marks no size it describes: the creases are not mirrored).
-void mirrorCreasesOnJobPaper(PlistDict& printOption, const std::optional<std::string>& jobPaperLength)
+void mirrorCreasesOnJobPaper(PlistDict& printOption, const std::optional<std::string>& length)
 {
     setOrRemove(printOption, kPrintPaperLength,
-        jobPaperLength ? std::optional<PlistValue>(PlistValue(*jobPaperLength)) : std::nullopt);
+        length ? std::optional<PlistValue>(PlistValue(*length)) : std::nullopt);
+}
+
+// Length (feed direction) of a page size of the PPD in points, of the one
+// marked now for an empty name; nullopt for a size the PPD does not describe.
+std::optional<double> paperLengthOf(ppd_file_t* ppd, const std::string& pageSize)
+{
+    if (!ppd)
+        return std::nullopt;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    const ppd_size_t* size = ppdPageSize(ppd, pageSize.empty() ? nullptr : pageSize.c_str());
+#pragma GCC diagnostic pop
+    if (!size || !(size->length > 0))
+        return std::nullopt;
+    return double(size->length);
+}
+
+// The length of the job's paper (the print option's page size, else the one
+// the printer's PPD marks), in millimetres as the print option holds
+// lengths; points are 200 CEP units.
+std::optional<std::string> jobPaperLength(const VornPpdFile* ppd, const PlistDict& printOption)
+{
+    ppd_file_t* record = ppd ? ppd->ppdFile() : nullptr;
+    const PlistValue* pageSize = printOption.find("PageSize");
+    const std::optional<std::string> name = pageSize ? ticketText(*pageSize) : std::nullopt;
+    std::optional<double> points = name ? paperLengthOf(record, *name) : std::nullopt;
+    if (!points)
+        points = paperLengthOf(record, std::string());
+    if (!points)
+        return std::nullopt;
+    return VornPrintOptionConverter::convertCepToMm(std::to_string(std::llround(*points * 200.0)));
 }
 
 const char* reasonOf(const std::exception_ptr& failure)
@@ -174,22 +207,6 @@ const char* reasonOf(const std::exception_ptr& failure)
 }
 
 } // namespace
-
-// The length of the job's paper (the print option's page size, else the one
-// the printer's PPD marks), in millimetres as the print option holds
-// lengths; points are 200 CEP units.
-std::optional<std::string> VornDtpuPDEByCocoa::_jobPaperLength(const PlistDict& printOption)
-{
-    const VornPpdFile* ppd = _PPD();
-    const PlistValue* pageSize = printOption.find("PageSize");
-    const std::optional<std::string> name = pageSize ? ticketText(*pageSize) : std::nullopt;
-    std::optional<double> points = ppd ? ppd->paperLength(name.value_or("")) : std::nullopt;
-    if (!points && ppd)
-        points = ppd->paperLength();
-    if (!points)
-        return std::nullopt;
-    return VornPrintOptionConverter::convertCepToMm(std::to_string(std::llround(*points * 200.0)));
-}
 
 int VornDtpuPDEByCocoa::_customTicketSetString(
     const std::string& key, const std::optional<std::string>& value)
@@ -272,7 +289,7 @@ bool VornDtpuPDEByCocoa::saveValues(std::string* error)
             const bool onJobPaper = !changesPrintPaperSize(printOption);
             const PrintPaperLengths internalLengths = printPaperLengthsOf(printOption);
             if (onJobPaper) {
-                mirrorCreasesOnJobPaper(printOption, _jobPaperLength(printOption));
+                mirrorCreasesOnJobPaper(printOption, jobPaperLength(_PPD(), printOption));
                 printOption.remove(kPrintPaperWidth);
             }
             unencoded = VornPrintOptionConverter::convertToCanonicalPpdKeyword(printOption, true);
@@ -335,7 +352,7 @@ bool VornDtpuPDEByCocoa::restoreValues(std::string* error)
             bool canonical = false;
             try {
                 if (!changesPrintPaperSize(printOption))
-                    mirrorCreasesOnJobPaper(printOption, _jobPaperLength(printOption));
+                    mirrorCreasesOnJobPaper(printOption, jobPaperLength(_PPD(), printOption));
                 VornPrintOptionConverter::convertToCanonicalPpdKeyword(printOption, true);
                 canonical = true;
                 readSettingsOfDefaults(
@@ -349,11 +366,11 @@ bool VornDtpuPDEByCocoa::restoreValues(std::string* error)
                 // defaults again.
                 const bool onJobPaper = !changesPrintPaperSize(printOption);
                 if (onJobPaper) {
-                    const std::optional<std::string> jobPaperLength = _jobPaperLength(printOption);
+                    const std::optional<std::string> jobLength = jobPaperLength(_PPD(), printOption);
                     mirrorCreasesOnJobPaper(printOption,
-                        jobPaperLength ? std::optional<std::string>(
-                            VornPrintOptionConverter::convertMmToCep(*jobPaperLength))
-                                       : std::nullopt);
+                        jobLength
+                            ? std::optional<std::string>(VornPrintOptionConverter::convertMmToCep(*jobLength))
+                            : std::nullopt);
                 }
                 VornPrintOptionConverter::convertToInternalPpdKeyword(printOption);
                 if (onJobPaper) {

@@ -265,17 +265,6 @@ std::optional<std::string> VornPpdFile::defaultChoice(std::string_view mainKeywo
     return decode(choiceKeyword(option->defchoice));
 }
 
-std::optional<double> VornPpdFile::paperLength(std::string_view pageSize) const
-{
-    if (!m_ppdFile || (!pageSize.empty() && !asciiKeyword(pageSize)))
-        return std::nullopt;
-    const std::string name(pageSize);
-    const ppd_size_t* size = ppdPageSize(m_ppdFile, name.empty() ? nullptr : name.c_str());
-    if (!size || !(size->length > 0))
-        return std::nullopt;
-    return size->length;
-}
-
 void VornPpdFile::markDefaults()
 {
     if (m_ppdFile)

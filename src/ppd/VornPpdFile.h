@@ -58,9 +58,6 @@ public:
     std::vector<std::string> mainKeywords() const;
     // The option's *Default choice keyword as written in the PPD.
     std::optional<std::string> defaultChoice(std::string_view mainKeyword) const;
-    // Length (feed direction) of a page size in points, of the one marked now
-    // for an empty name; nullopt for a size the PPD does not describe.
-    std::optional<double> paperLength(std::string_view pageSize = {}) const;
     // Marks every option's default choice, as a print dialog does on opening.
     void markDefaults();
     // Marks a choice; false when the option or the choice does not exist.

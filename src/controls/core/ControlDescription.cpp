@@ -194,11 +194,6 @@ ControlDescription ControlDescription::read(
     d.maxIconText = localized(bundle, r.string("max_icon_text").value_or(std::string()));
     d.disableForPDE = r.strings("disableForPDE");
     d.deviceList = r.string("deviceList");
-    if (const PlistValue* selector = description.find("deviceListBy")) {
-        DeviceListSelectorRead read = readDeviceListSelector(*selector);
-        d.deviceListBy = std::move(read.selector);
-        d.problems.insert(d.problems.end(), read.problems.begin(), read.problems.end());
-    }
 
     d.conflict = r.dictionary("conflict");
     d.unrestorableConflict = r.dictionary("unrestorable_conflict");

@@ -5,7 +5,6 @@
 
 #include "controls/core/vorn_controls_core_export.h"
 #include "controls/core/ControlType.h"
-#include "controls/core/DeviceListChoices.h"
 #include "platform/Bundle.h"
 #include "platform/PlistValue.h"
 
@@ -75,8 +74,6 @@ public:
     std::vector<std::string> disableForPDE;
     // Pop-up: the device list whose rows follow the fixed choices.
     std::optional<std::string> deviceList;
-    // Pop-up: the device list chosen by another control's value.
-    std::optional<DeviceListSelector> deviceListBy;
     std::optional<PlistDict> conflict, unrestorableConflict, condition, logicalSumCondition, cooperation,
         hide;
     int lineCount = 1;

@@ -210,29 +210,53 @@ void VornDataPaneController::_fillDeviceListPopups()
     if (!m_callback)
         return;
     for (const auto& [key, control] : m_controls) {
-        if (control && (control->description().deviceList || control->description().deviceListBy))
+        if (control && (control->description().deviceList || _listSelectorOf(key)))
             _fillDeviceListPopup(key, *control);
     }
 }
 
 // The list a pop-up shows now: the one its partner's value chooses, else its
 // own; nullopt for a partner value that chooses none (fixed choices only).
-std::optional<std::string> VornDataPaneController::_deviceListOf(const VornKRMQUI& control) const
+std::optional<std::string> VornDataPaneController::_deviceListOf(
+    const std::string& controlKey, const VornKRMQUI& control) const
 {
     const ControlDescription& description = control.description();
-    if (!description.deviceListBy)
+    const DeviceListSelector* selector = _listSelectorOf(controlKey);
+    if (!selector)
         return description.deviceList;
-    const std::string& partnerKey = description.deviceListBy->control;
     std::optional<std::string> partnerValue;
-    if (VornKRMQUI* partner = _boundControl(partnerKey))
+    if (VornKRMQUI* partner = _boundControl(selector->control))
         partnerValue = partner->getStringValue();
     else if (m_callback)
-        partnerValue = m_callback->getStringValueFromKey(partnerKey);
+        partnerValue = m_callback->getStringValueFromKey(selector->control);
     if (partnerValue) {
-        if (std::optional<std::string> list = description.deviceListBy->listFor(*partnerValue))
+        if (std::optional<std::string> list = selector->listFor(*partnerValue))
             return list;
     }
     return description.deviceList;
+}
+
+const DeviceListSelector* VornDataPaneController::_listSelectorOf(const std::string& controlKey) const
+{
+    const auto found = m_listSelectors.find(controlKey);
+    return found == m_listSelectors.end() ? nullptr : &found->second;
+}
+
+// The "deviceListBy" key of each bound control, read once; one of the wrong
+// shape is logged and the pop-up keeps its own list.
+void VornDataPaneController::_readListSelectors()
+{
+    m_listSelectors.clear();
+    for (const auto& [key, control] : m_controls) {
+        const PlistValue* value = control ? control->description().dictionary.find("deviceListBy") : nullptr;
+        if (!value)
+            continue;
+        DeviceListSelectorRead read = readDeviceListSelector(*value);
+        for (const std::string& problem : read.problems)
+            Log::writef("###Error:%s: %s: %s", _paneName().c_str(), key.c_str(), problem.c_str());
+        if (read.selector)
+            m_listSelectors.emplace(key, std::move(*read.selector));
+    }
 }
 
 // Pop-ups whose list another control chooses follow that control's changes,
@@ -243,9 +267,10 @@ void VornDataPaneController::_observeListPartners()
     center.removeObserver(this);
     std::vector<std::string> observed;
     for (const auto& [key, control] : m_controls) {
-        if (!control || !control->description().deviceListBy)
+        const DeviceListSelector* selector = control ? _listSelectorOf(key) : nullptr;
+        if (!selector)
             continue;
-        const std::string& partnerKey = control->description().deviceListBy->control;
+        const std::string& partnerKey = selector->control;
         const VornKRMQUI* partner = _boundControl(partnerKey);
         const std::string keyword = partner ? partner->mainKeyword() : partnerKey;
         if (keyword.empty() || std::find(observed.begin(), observed.end(), keyword) != observed.end())
@@ -258,10 +283,10 @@ void VornDataPaneController::_observeListPartners()
 void VornDataPaneController::_refillChangedLists()
 {
     for (const auto& [key, control] : m_controls) {
-        if (!control || !control->description().deviceListBy)
+        if (!control || !_listSelectorOf(key))
             continue;
         const auto shown = m_shownLists.find(key);
-        if (shown == m_shownLists.end() || shown->second != _deviceListOf(*control))
+        if (shown == m_shownLists.end() || shown->second != _deviceListOf(key, *control))
             _fillDeviceListPopup(key, *control);
     }
 }
@@ -271,7 +296,7 @@ void VornDataPaneController::_refillChangedLists()
 // longer lists it.
 void VornDataPaneController::_fillDeviceListPopup(const std::string& controlKey, VornKRMQUI& control)
 {
-    const std::optional<std::string> listName = _deviceListOf(control);
+    const std::optional<std::string> listName = _deviceListOf(controlKey, control);
     if (control.controlType() != ControlType::PopupButton) {
         Log::writef("###Error:%s: %s is no pop-up; the list %s is not shown", _paneName().c_str(),
             controlKey.c_str(), listName.value_or("of its partner").c_str());
@@ -331,6 +356,7 @@ bool VornDataPaneController::_loadPanelView()
     _localizeTexts(view);
     m_view = view;
     _bindControls(view);
+    _readListSelectors();
     _fillDeviceListPopups();
     _observeListPartners();
     m_callback->buildPaneUi(this, m_bundle);
