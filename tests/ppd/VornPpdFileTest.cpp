@@ -184,7 +184,12 @@ TEST(VornPpdFile, ChoiceNamedCustomKeepsItsName)
                    "*Source sRGB/sRGB: \"\"\n*Source Custom/Own Profile: \"\"\n*CloseUI: *Source\n"));
     auto ppd = VornPpdFile::initWithContentsOfFile(dir / "custom.ppd");
     ASSERT_TRUE(ppd);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
     const ppd_option_t* raw = ppdFindOption(ppd->ppdFile(), "SizeType");
+    const auto rawMarked
+        = [&ppd] { return std::string(ppdFindMarkedChoice(ppd->ppdFile(), "SizeType")->choice); };
+#pragma GCC diagnostic pop
     ASSERT_TRUE(raw);
     ASSERT_STREQ(raw->choices[1].choice, "_Custom") << "the name libcups gives the choice";
 
@@ -197,7 +202,7 @@ TEST(VornPpdFile, ChoiceNamedCustomKeepsItsName)
     EXPECT_EQ(ppd->findMarkedChoice("Source"), PlistValue("Custom"));
     EXPECT_TRUE(ppd->markOption("SizeType", "Custom"));
     EXPECT_EQ(ppd->findMarkedChoice("SizeType"), PlistValue("Custom"));
-    EXPECT_STREQ(ppdFindMarkedChoice(ppd->ppdFile(), "SizeType")->choice, "_Custom");
+    EXPECT_EQ(rawMarked(), "_Custom");
     EXPECT_TRUE(ppd->markOption("SizeType", "NoChange"));
     EXPECT_EQ(ppd->findMarkedChoice("SizeType"), PlistValue("NoChange"));
 }
