@@ -111,8 +111,16 @@ TEST(PaneKeywords, EveryCheckedOrConvertedKeywordIsEditableAndReachesTheFilter)
             placed.insert(std::string(*keyword->asString()));
     }
     const std::set<std::string> printed = printedKeywords();
+    // A PPD keyword the controls edit as part of a joined keyword counts.
+    const auto among = [](const std::set<std::string>& set, const std::string& keyword) {
+        for (const std::string& each : set) {
+            if (each == keyword || ("_" + each + "_").find("_" + keyword + "_") != std::string::npos)
+                return true;
+        }
+        return false;
+    };
     for (const std::string& keyword : keywords) {
-        EXPECT_TRUE(placed.contains(keyword)) << keyword << " has no control in any shipped interface file";
-        EXPECT_TRUE(printed.contains(keyword)) << keyword << " is given by no job of the job files";
+        EXPECT_TRUE(among(placed, keyword)) << keyword << " has no control in any shipped interface file";
+        EXPECT_TRUE(among(printed, keyword)) << keyword << " is given by no job of the job files";
     }
 }
