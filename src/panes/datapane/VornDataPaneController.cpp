@@ -1,5 +1,6 @@
 #include "datapane/VornDataPaneController.h"
 
+#include "controls/VornKRMQMgr.h"
 #include "controls/VornKRMQUI.h"
 #include "controls/VornUiLoader.h"
 #include "controls/core/DeviceListChoices.h"
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 namespace vorn {
 
@@ -187,6 +189,44 @@ void VornDataPaneController::updateDeviceLists()
 {
     _fillDeviceListPopups();
     _limitToDevice();
+}
+
+// Conditions of controls registered before this pane (another pane's, the
+// main panel's) that name this pane's controls were applied before these
+// existed; announced again, they reach them.
+void VornDataPaneController::_announceConditionsOnThisPane()
+{
+    VornKRMQMgr* engine = m_callback ? m_callback->krmqMgr() : nullptr;
+    if (!engine)
+        return;
+    std::set<std::string> mine;
+    for (const auto& [key, control] : m_controls) {
+        if (control)
+            mine.insert(control->mainKeyword());
+    }
+    const auto namesMine = [&mine](const PlistDict& condition) {
+        for (const auto& [value, targets] : condition) {
+            const PlistDict* keywords = targets.asDictionary();
+            for (const auto& [keyword, enabled] : keywords ? *keywords : PlistDict()) {
+                if (mine.contains(std::string(keyword.view())))
+                    return true;
+            }
+        }
+        return false;
+    };
+    std::vector<std::string> announced;
+    for (const auto& [keyword, controls] : engine->getControlsDictionary()) {
+        if (mine.contains(keyword))
+            continue;
+        for (const auto& control : controls) {
+            if (control && control->description().condition && namesMine(*control->description().condition)) {
+                announced.push_back(keyword);
+                break;
+            }
+        }
+    }
+    for (const std::string& keyword : announced)
+        NotificationCenter::defaultCenter().post(keyword);
 }
 
 // Finishing and output tray controls that share their keywords with the main
@@ -360,6 +400,7 @@ bool VornDataPaneController::_loadPanelView()
     _fillDeviceListPopups();
     _observeListPartners();
     m_callback->buildPaneUi(this, m_bundle);
+    _announceConditionsOnThisPane();
     _limitToDevice();
     // Controls registered before this pane's (the main panel's, the tray
     // dialogs') hold the current values of the keywords the pane shares.

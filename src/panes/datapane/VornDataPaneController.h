@@ -65,6 +65,7 @@ private:
     void _observeListPartners();
     void _refillChangedLists();
     void _limitToDevice();
+    void _announceConditionsOnThisPane();
     void _showCurrentValues(const std::vector<std::string>& mainKeywords);
     std::vector<std::string> _automaticTraySelectionKeywords() const;
     std::string _paneName() const;

@@ -216,6 +216,26 @@ TEST_F(CoverStampSecurityPanesTest, SwitchesEnableTheirFieldsAndTheCheckNamesAnE
     }
 }
 
+// The imposition on the Layout pane enables the first imposed sheet's tray
+// and the stamps of imposed sheets on their panes, which may be built after
+// it: they start disabled there too, and follow the imposition both ways.
+TEST_F(CoverStampSecurityPanesTest, ImposedSheetSettingsFollowTheImpositionBuiltBeforeThem)
+{
+    ASSERT_TRUE(pane("Layout"));
+    const char* const imposed[] = { "Imposition1stTray", "ImpositionWaterMark", "ImpositionPaginationMode",
+        "ImpositionVariablePrintMode" };
+    for (const char* keyword : imposed)
+        EXPECT_FALSE(control(keyword)->isControlEnabled()) << keyword;
+    choose(control("ImpositionMode_ImpositionCustomMode"), "Nup");
+    for (const char* keyword : imposed)
+        EXPECT_TRUE(control(keyword)->isControlEnabled()) << keyword;
+    choose(control("ImpositionWaterMark"), "True");
+    choose(control("ImpositionMode_ImpositionCustomMode"), "Off");
+    for (const char* keyword : imposed)
+        EXPECT_FALSE(control(keyword)->isControlEnabled()) << keyword;
+    EXPECT_EQ(m_manager->getStringValueFromKey("ImpositionWaterMark"), "False");
+}
+
 // A pane whose interface file names a control the descriptions lack: a log
 // line names it, the other controls bind and the pane still shows.
 TEST_F(CoverStampSecurityPanesTest, AnUnknownControlKeyIsLoggedAndThePaneStillShows)
