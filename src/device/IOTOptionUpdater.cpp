@@ -65,4 +65,40 @@ void IOTOptionUpdater::updateInputSlotKRMQUI(
     restoreValue(control, value);
 }
 
+bool IOTOptionUpdater::limitToDevice(VornKRMQUI* control, const PlistValue* deviceList,
+    const PlistValue* stackerList, const VornKRMQMgr* krmqMgr)
+{
+    if (!control)
+        return false;
+    const std::string keyword = control->mainKeyword();
+    if (keyword == "OutputTray") {
+        if (!stackerList || !stackerList->asArray() || stackerList->asArray()->empty())
+            return false;
+        Rows rows;
+        getOutputTrayArray(rows, stackerList);
+        updateInputSlotKRMQUI(control, rows, krmqMgr);
+        return true;
+    }
+    Groups keyDevices;
+    Groups keyOptions;
+    if (keyword == "StapleMode")
+        getStapleOptions(keyDevices, keyOptions);
+    else if (keyword == "Punch_PunchHoles")
+        getPunchOptions(keyDevices, keyOptions);
+    else if (keyword == "Fold")
+        getFoldOptions(keyDevices, keyOptions);
+    else if (keyword != "OffsetMode")
+        return false;
+    const std::optional<DeviceDict> deviceDict = convertArrayToDict(deviceList);
+    if (!deviceDict)
+        return false;
+    if (keyword == "OffsetMode") {
+        if (!isEnableWithDict(deviceDict, { "offset" }))
+            control->setControlHidden(true);
+        return true;
+    }
+    updatePopupButtonComponent(control, deviceDict, keyDevices, keyOptions);
+    return true;
+}
+
 } // namespace vorn

@@ -28,6 +28,13 @@ public:
     // rule engine's pending print option gives it one.
     static void updateInputSlotKRMQUI(
         VornKRMQUI* control, const Rows& rows, const VornKRMQMgr* krmqMgr = nullptr);
+
+    // A control of a keyword the press limits (staple, punch, fold, offset,
+    // output tray) placed outside the main panel: limited as the main panel
+    // limits its own, so both offer the same. Answers false, untouched, for
+    // any other keyword and for a press that gave no list to limit by.
+    static bool limitToDevice(VornKRMQUI* control, const PlistValue* deviceList,
+        const PlistValue* stackerList, const VornKRMQMgr* krmqMgr = nullptr);
 };
 
 } // namespace vorn

@@ -7,12 +7,15 @@
 #include "ppd/VornPpdFile.h"
 #include "ppd/conversion/VornPrintOptionConverter.h"
 
+#include <cups/ppd.h>
+
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QWidget>
 
 #include <array>
+#include <cmath>
 #include <exception>
 #include <functional>
 #include <string_view>
@@ -110,6 +113,88 @@ void readSettingsOfDefaults(PlistDict& printOption, const VornPpdFile* ppd, Vorn
             + "; their defaults are kept");
 }
 
+constexpr const char* kPrintPaperSizeType = "ChgPrintPaperSizeType";
+constexpr const char* kPrintPaperLength = "ChgPrintPaperSizeLength";
+constexpr const char* kPrintPaperWidth = "ChgPrintPaperSizeWidth";
+
+// The print paper's lengths describe the sheet only while its size is
+// changed; otherwise the job is printed on its own paper.
+bool changesPrintPaperSize(const PlistDict& printOption)
+{
+    const PlistValue* type = printOption.find(kPrintPaperSizeType);
+    const std::optional<std::string> text = type ? ticketText(*type) : std::nullopt;
+    return text && !text->empty() && *text != "NoChange";
+}
+
+std::optional<PlistValue> copyOf(const PlistDict& printOption, const char* mainKeyword)
+{
+    const PlistValue* value = printOption.find(mainKeyword);
+    return value ? std::optional<PlistValue>(*value) : std::nullopt;
+}
+
+void setOrRemove(PlistDict& printOption, const char* mainKeyword, const std::optional<PlistValue>& value)
+{
+    if (value)
+        printOption.set(mainKeyword, *value);
+    else
+        printOption.remove(mainKeyword);
+}
+
+struct PrintPaperLengths {
+    std::optional<PlistValue> length, width;
+};
+
+PrintPaperLengths printPaperLengthsOf(const PlistDict& printOption)
+{
+    return { copyOf(printOption, kPrintPaperLength), copyOf(printOption, kPrintPaperWidth) };
+}
+
+void putPrintPaperLengths(PlistDict& printOption, const PrintPaperLengths& lengths)
+{
+    setOrRemove(printOption, kPrintPaperLength, lengths.length);
+    setOrRemove(printOption, kPrintPaperWidth, lengths.width);
+}
+
+// The crease positions are mirrored against the print paper's length: with
+// its size unchanged that is the length of the job's paper (nullopt when the
+// printer's PPD marks no size it describes: the creases are not mirrored).
+void mirrorCreasesOnJobPaper(PlistDict& printOption, const std::optional<std::string>& length)
+{
+    setOrRemove(printOption, kPrintPaperLength,
+        length ? std::optional<PlistValue>(PlistValue(*length)) : std::nullopt);
+}
+
+// Length (feed direction) of a page size of the PPD in points, of the one
+// marked now for an empty name; nullopt for a size the PPD does not describe.
+std::optional<double> paperLengthOf(ppd_file_t* ppd, const std::string& pageSize)
+{
+    if (!ppd)
+        return std::nullopt;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    const ppd_size_t* size = ppdPageSize(ppd, pageSize.empty() ? nullptr : pageSize.c_str());
+#pragma GCC diagnostic pop
+    if (!size || !(size->length > 0))
+        return std::nullopt;
+    return double(size->length);
+}
+
+// The length of the job's paper (the print option's page size, else the one
+// the printer's PPD marks), in millimetres as the print option holds
+// lengths; points are 200 CEP units.
+std::optional<std::string> jobPaperLength(const VornPpdFile* ppd, const PlistDict& printOption)
+{
+    ppd_file_t* record = ppd ? ppd->ppdFile() : nullptr;
+    const PlistValue* pageSize = printOption.find("PageSize");
+    const std::optional<std::string> name = pageSize ? ticketText(*pageSize) : std::nullopt;
+    std::optional<double> points = name ? paperLengthOf(record, *name) : std::nullopt;
+    if (!points)
+        points = paperLengthOf(record, std::string());
+    if (!points)
+        return std::nullopt;
+    return VornPrintOptionConverter::convertCepToMm(std::to_string(std::llround(*points * 200.0)));
+}
+
 const char* reasonOf(const std::exception_ptr& failure)
 {
     try {
@@ -199,7 +284,22 @@ bool VornDtpuPDEByCocoa::saveValues(std::string* error)
                 m_detailedSettingsWinController->reformatPrintOption(printOption);
             _gatherValuesFromPane(printOption);
             internal = printOption;
+            // The print paper's lengths reach the filter only while its size
+            // is changed.
+            const bool onJobPaper = !changesPrintPaperSize(printOption);
+            const PrintPaperLengths internalLengths = printPaperLengthsOf(printOption);
+            if (onJobPaper) {
+                mirrorCreasesOnJobPaper(printOption, jobPaperLength(_PPD(), printOption));
+                printOption.remove(kPrintPaperWidth);
+            }
             unencoded = VornPrintOptionConverter::convertToCanonicalPpdKeyword(printOption, true);
+            std::optional<PlistValue> canonicalLength;
+            if (onJobPaper) {
+                canonicalLength = copyOf(printOption, kPrintPaperLength);
+                printOption.remove(kPrintPaperLength);
+                _customTicketSetString(kPrintPaperLength, std::nullopt);
+                _customTicketSetString(kPrintPaperWidth, std::nullopt);
+            }
             for (const auto& [mainKeyword, value] : printOption) {
                 const std::optional<std::string> text = ticketText(value);
                 if (!text) {
@@ -208,7 +308,10 @@ bool VornDtpuPDEByCocoa::saveValues(std::string* error)
                 }
                 _storePrintOptionEntry(mainKeyword, *text);
             }
+            setOrRemove(printOption, kPrintPaperLength, canonicalLength);
             VornPrintOptionConverter::convertToInternalPpdKeyword(printOption);
+            if (onJobPaper)
+                putPrintPaperLengths(printOption, internalLengths);
             internal.reset();
         }
     } catch (...) {
@@ -248,6 +351,8 @@ bool VornDtpuPDEByCocoa::restoreValues(std::string* error)
             PlistDict& printOption = *m_printOption;
             bool canonical = false;
             try {
+                if (!changesPrintPaperSize(printOption))
+                    mirrorCreasesOnJobPaper(printOption, jobPaperLength(_PPD(), printOption));
                 VornPrintOptionConverter::convertToCanonicalPpdKeyword(printOption, true);
                 canonical = true;
                 readSettingsOfDefaults(
@@ -256,7 +361,23 @@ bool VornDtpuPDEByCocoa::restoreValues(std::string* error)
                         return _customTicketGetString(key, value) == kStatusNoErr;
                     },
                     valuesRead);
+                // Saved on the job's own paper: the creases were mirrored
+                // against its length, and the print paper's lengths are the
+                // defaults again.
+                const bool onJobPaper = !changesPrintPaperSize(printOption);
+                if (onJobPaper) {
+                    const std::optional<std::string> jobLength = jobPaperLength(_PPD(), printOption);
+                    mirrorCreasesOnJobPaper(printOption,
+                        jobLength
+                            ? std::optional<std::string>(VornPrintOptionConverter::convertMmToCep(*jobLength))
+                            : std::nullopt);
+                }
                 VornPrintOptionConverter::convertToInternalPpdKeyword(printOption);
+                if (onJobPaper) {
+                    putPrintPaperLengths(printOption,
+                        m_defaultPrintOption ? printPaperLengthsOf(*m_defaultPrintOption)
+                                             : PrintPaperLengths());
+                }
                 canonical = false;
             } catch (...) {
                 reasons.emplace_back(

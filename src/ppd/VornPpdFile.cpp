@@ -22,6 +22,31 @@ std::optional<std::string> asciiKeyword(std::string_view keyword)
     return std::string(keyword);
 }
 
+// libcups keeps the name "Custom" for its own custom-value choice and loads a
+// PPD choice of that name as "_Custom". The system knows the choice by the
+// name the PPD gives it.
+constexpr const char* kCustomChoice = "Custom";
+constexpr const char* kCupsCustomChoice = "_Custom";
+
+const ppd_choice_t* findChoice(const ppd_option_t* option, std::string_view keyword)
+{
+    const ppd_choice_t* renamed = nullptr;
+    for (int i = 0; i < option->num_choices; ++i) {
+        const char* name = option->choices[i].choice;
+        if (keyword == name)
+            return &option->choices[i];
+        if (keyword == kCustomChoice && std::strcmp(name, kCupsCustomChoice) == 0)
+            renamed = &option->choices[i];
+    }
+    return renamed;
+}
+
+std::string_view choiceKeyword(const char* name)
+{
+    return std::strcmp(name, kCupsCustomChoice) == 0 ? std::string_view(kCustomChoice)
+                                                     : std::string_view(name);
+}
+
 // libcups 2.4 converts the texts of most encodings to UTF-8 while it loads a
 // PPD and then reports "UTF-8" as the language encoding. It leaves the texts
 // of "None" and unknown encodings in their raw bytes; for those the PPD's own
@@ -143,12 +168,7 @@ bool VornPpdFile::isExists(std::string_view mainKeyword, std::string_view option
 {
     const ppd_option_t* option = findOption(mainKeyword);
     const auto choice = asciiKeyword(optionKeyword);
-    if (!option || !choice)
-        return false;
-    for (int i = 0; i < option->num_choices; ++i)
-        if (*choice == option->choices[i].choice)
-            return true;
-    return false;
+    return option && choice && findChoice(option, *choice);
 }
 
 std::optional<std::vector<std::string>> VornPpdFile::optionKeywords(std::string_view mainKeyword) const
@@ -159,7 +179,7 @@ std::optional<std::vector<std::string>> VornPpdFile::optionKeywords(std::string_
     std::vector<std::string> keywords;
     keywords.reserve(option->num_choices);
     for (int i = 0; i < option->num_choices; ++i)
-        keywords.push_back(decode(option->choices[i].choice).value_or("xxx"));
+        keywords.push_back(decode(choiceKeyword(option->choices[i].choice)).value_or("xxx"));
     return keywords;
 }
 
@@ -174,7 +194,7 @@ std::optional<std::vector<std::string>> VornPpdFile::optionAliases(std::string_v
         const ppd_choice_t& choice = option->choices[i];
         // A text that does not decode shows its keyword, as optionKeywords does.
         auto text = decodeText(choice.text);
-        aliases.push_back(text ? std::move(*text) : decode(choice.choice).value_or("xxx"));
+        aliases.push_back(text ? std::move(*text) : decode(choiceKeyword(choice.choice)).value_or("xxx"));
     }
     return aliases;
 }
@@ -186,10 +206,8 @@ std::optional<std::string> VornPpdFile::optionAlias(
     const auto keyword = asciiKeyword(optionKeyword);
     if (!option || !keyword)
         return std::nullopt;
-    for (int i = 0; i < option->num_choices; ++i)
-        if (*keyword == option->choices[i].choice)
-            return decodeText(option->choices[i].text);
-    return std::nullopt;
+    const ppd_choice_t* choice = findChoice(option, *keyword);
+    return choice ? decodeText(choice->text) : std::nullopt;
 }
 
 std::optional<std::string> VornPpdFile::mainAlias(std::string_view mainKeyword) const
@@ -216,7 +234,7 @@ PlistValue VornPpdFile::findMarkedChoice(std::string_view mainKeyword) const
         return {};
     if (option->ui == PPD_UI_BOOLEAN)
         return PlistValue(std::strcmp(marked->choice, "True") == 0);
-    auto keyword = decode(marked->choice);
+    auto keyword = decode(choiceKeyword(marked->choice));
     return keyword ? PlistValue(std::move(*keyword)) : PlistValue();
 }
 
@@ -244,7 +262,7 @@ std::optional<std::string> VornPpdFile::defaultChoice(std::string_view mainKeywo
     const ppd_option_t* option = findOption(mainKeyword);
     if (!option || !option->defchoice[0])
         return std::nullopt;
-    return decode(option->defchoice);
+    return decode(choiceKeyword(option->defchoice));
 }
 
 void VornPpdFile::markDefaults()
@@ -258,8 +276,7 @@ bool VornPpdFile::markOption(std::string_view mainKeyword, std::string_view opti
     if (!isExists(mainKeyword, optionKeyword))
         return false;
     const ppd_option_t* option = findOption(mainKeyword);
-    const std::string choice(optionKeyword);
-    ppdMarkOption(m_ppdFile, option->keyword, choice.c_str());
+    ppdMarkOption(m_ppdFile, option->keyword, findChoice(option, optionKeyword)->choice);
     return true;
 }
 

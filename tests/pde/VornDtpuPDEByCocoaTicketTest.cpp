@@ -168,6 +168,11 @@ TEST(VornDtpuPDEByCocoaTicket, SavingWritesThePanelsEntriesAndEveryOption)
     // Every entry went one way or the other, in canonical form.
     vorn::PlistDict canonical = *before;
     vorn::VornPrintOptionConverter::convertToCanonicalPpdKeyword(canonical, true);
+    // (The print paper's lengths go only with a changed print paper size.)
+    ASSERT_EQ(text(before, "ChgPrintPaperSizeType"), "NoChange");
+    canonical.remove("ChgPrintPaperSizeLength");
+    canonical.remove("ChgPrintPaperSizeWidth");
+    EXPECT_FALSE(host.settings.value(kPrefix + "ChgPrintPaperSizeLength"));
     for (const std::string& key : canonical.keys())
         EXPECT_TRUE(host.settings.value(kPrefix + key)
             || std::any_of(
@@ -224,6 +229,76 @@ TEST(VornDtpuPDEByCocoaTicket, RestoringReadsCustomEntriesThenMarkedChoicesOfThe
     host.settings.setValue(kPrefix + "FavoriteName", "/favourites/Mine.pfj");
     ASSERT_TRUE(panel.restoreValues(nullptr));
     EXPECT_EQ(favorites->currentIndex(), 1);
+}
+
+// Creases are counted from the far edge of the sheet: their positions are
+// mirrored against the print paper's length while its size is changed, else
+// against the job's own paper (A4 of the sample PPD is 842 pt, 297.04 mm).
+// The print paper's lengths are saved only in the first case; read back, the
+// creases are where the user put them.
+TEST(VornDtpuPDEByCocoaTicket, CreasesAreMirroredAgainstThePaperOfTheJob)
+{
+    struct Case {
+        const char* name;
+        const char* pageSize;
+        const char* printPaperSize;
+        std::optional<std::string> savedLength; // CEP
+        std::string first, second; // CEP as the filter gets them
+    };
+    const Case cases[] = {
+        { "A4 unchanged", "A4", "NoChange", std::nullopt, "55015", "111708" },
+        { "A3 unchanged", "A3", "NoChange", std::nullopt, "124815", "181508" },
+        { "A4 printed on A3", "A4", "A3", "238110", "124724", "181417" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto ppd = samplePressPpd();
+        FakePrintHost host;
+        host.ppd = ppd->ppdFile();
+        VornDtpuPDEByCocoa panel(&host, pdeBundle());
+        ASSERT_TRUE(panel.printOption() && panel.printOption()->contains("CreasePosition1"));
+        ASSERT_TRUE(ppd->markOption("PageSize", c.pageSize));
+        ASSERT_TRUE(ppd->markOption("ChgPrintPaperSizeType", c.printPaperSize));
+        ASSERT_TRUE(ppd->markOption("CreaseNum", "2"));
+        host.settings.setValue(kPrefix + "CreasePosition1", c.first);
+        host.settings.setValue(kPrefix + "CreasePosition2", c.second);
+        // A length left from an earlier job counts only with a changed size.
+        host.settings.setValue(kPrefix + "ChgPrintPaperSizeLength", c.savedLength.value_or("168378"));
+
+        std::string error;
+        ASSERT_TRUE(panel.restoreValues(&error)) << error;
+        EXPECT_EQ(text(panel.printOption(), "CreasePosition1"), "100.00");
+        EXPECT_EQ(text(panel.printOption(), "CreasePosition2"), "200.00");
+
+        ASSERT_TRUE(panel.saveValues(&error)) << error;
+        EXPECT_EQ(host.settings.value(kPrefix + "CreasePosition1"), c.first);
+        EXPECT_EQ(host.settings.value(kPrefix + "CreasePosition2"), c.second);
+        EXPECT_EQ(host.settings.value(kPrefix + "ChgPrintPaperSizeLength"), c.savedLength);
+        EXPECT_EQ(
+            host.settings.value(kPrefix + "ChgPrintPaperSizeWidth").has_value(), c.savedLength.has_value());
+        EXPECT_EQ(text(panel.printOption(), "CreasePosition1"), "100.00") << "the panel keeps its own form";
+    }
+}
+
+// libcups loads a PPD choice named "Custom" under another name; the choice
+// is still marked, never written as a custom entry.
+TEST(VornDtpuPDEByCocoaTicket, AChoiceNamedCustomIsMarkedAndReadBack)
+{
+    auto ppd = samplePressPpd();
+    FakePrintHost host;
+    host.ppd = ppd->ppdFile();
+    VornDtpuPDEByCocoa panel(&host, pdeBundle());
+    for (const char* keyword : { "ChgPrintPaperSizeType", "RgbImageCcMode" }) {
+        SCOPED_TRACE(keyword);
+        host.marks.clear();
+        panel._storePrintOptionEntry(keyword, "Custom");
+        EXPECT_EQ(host.marks, (std::vector<std::pair<std::string, std::string>> { { keyword, "Custom" } }));
+        EXPECT_FALSE(host.settings.value(kPrefix + keyword));
+        EXPECT_EQ(ppd->findMarkedChoice(keyword), PlistValue("Custom"));
+    }
+    ASSERT_TRUE(panel.restoreValues(nullptr));
+    EXPECT_EQ(text(panel.printOption(), "ChgPrintPaperSizeType"), "Custom");
+    EXPECT_EQ(text(panel.printOption(), "RgbImageCcMode"), "Custom");
 }
 
 TEST(VornDtpuPDEByCocoaTicket, BadSettingsAreReportedAndTheRestIsRestored)

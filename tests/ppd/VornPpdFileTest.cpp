@@ -171,6 +171,42 @@ TEST(VornPpdFile, MarkedChoicesOfBooleanAndOtherOptions)
     EXPECT_EQ(ppd->defaultChoice("ColorMode"), "Color");
 }
 
+// libcups loads a choice named "Custom" as "_Custom" (the plain name is its
+// custom-value marker); the system still knows it as "Custom".
+TEST(VornPpdFile, ChoiceNamedCustomKeepsItsName)
+{
+    TemporaryFolder dir;
+    writeBytes(dir / "custom.ppd",
+        minimalPpd("*OpenUI *SizeType/Size: PickOne\n*DefaultSizeType: NoChange\n"
+                   "*SizeType NoChange/Unchanged: \"\"\n*SizeType Custom/Custom Size: \"\"\n"
+                   "*CloseUI: *SizeType\n"
+                   "*OpenUI *Source/Source: PickOne\n*DefaultSource: Custom\n"
+                   "*Source sRGB/sRGB: \"\"\n*Source Custom/Own Profile: \"\"\n*CloseUI: *Source\n"));
+    auto ppd = VornPpdFile::initWithContentsOfFile(dir / "custom.ppd");
+    ASSERT_TRUE(ppd);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    const ppd_option_t* raw = ppdFindOption(ppd->ppdFile(), "SizeType");
+    const auto rawMarked
+        = [&ppd] { return std::string(ppdFindMarkedChoice(ppd->ppdFile(), "SizeType")->choice); };
+#pragma GCC diagnostic pop
+    ASSERT_TRUE(raw);
+    ASSERT_STREQ(raw->choices[1].choice, "_Custom") << "the name libcups gives the choice";
+
+    EXPECT_TRUE(ppd->isExists("SizeType", "Custom"));
+    EXPECT_EQ(ppd->optionKeywords("SizeType"), (Strings { "NoChange", "Custom" }));
+    EXPECT_EQ(ppd->optionAlias("SizeType", "Custom"), "Custom Size");
+    EXPECT_EQ(ppd->defaultChoice("Source"), "Custom");
+
+    ppd->markDefaults();
+    EXPECT_EQ(ppd->findMarkedChoice("Source"), PlistValue("Custom"));
+    EXPECT_TRUE(ppd->markOption("SizeType", "Custom"));
+    EXPECT_EQ(ppd->findMarkedChoice("SizeType"), PlistValue("Custom"));
+    EXPECT_EQ(rawMarked(), "_Custom");
+    EXPECT_TRUE(ppd->markOption("SizeType", "NoChange"));
+    EXPECT_EQ(ppd->findMarkedChoice("SizeType"), PlistValue("NoChange"));
+}
+
 TEST(VornPpdFile, UndecodableTextsFallBack)
 {
     auto ppd = open("utf8.ppd");

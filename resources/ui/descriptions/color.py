@@ -76,8 +76,8 @@ LISTS = {
     "CmykDeviceLinkProfile": "DeviceLinkFile",
     "CmykImageProfileName": "CMYKInputProfileFile-ICC",
     "RgbImageCcModeCustomName": "RGBInputProfileFile",
-    "SpotColorCorrectionProfileName": "OutputProfileFile-ICC",
-    "RenderingProfileName": "OutputProfileFile-ICC",
+    "SpotColorCorrectionProfileName": "OutputProfileFile-*",
+    "RenderingProfileName": "OutputProfileFile-*",
     "ImageUserAdjustName": "DensityAdjustProfile",
     "ImageTonerCurveName": "UserTrcProfile",
     "TextUserAdjustName": "DensityAdjustProfile",
@@ -133,7 +133,22 @@ NOT_IN_BLACK_AND_WHITE = ["RgbColorCorrection", "SpotColorCorrection"]
 BLACK_AND_WHITE = "Grayscale"
 
 
+# Name pop-ups whose list the profile kind beside them chooses: the press
+# keeps ICC profiles and measurement data in separate lists.
+KIND_LISTS = {
+    "SpotColorCorrectionProfileName": ("SpotColorCorrectionProfileType",
+                                       {"ICC": "OutputProfileFile-ICC",
+                                        "Measurement": "OutputProfileFile-MEASUREMENT"}),
+    "RenderingProfileName": ("RenderingProfileType",
+                             {"ICC": "OutputProfileFile-ICC", "Measurement": "OutputProfileFile-MEASUREMENT"}),
+}
+
+
 def name_popup(g, keyword):
+    if keyword in KIND_LISTS:
+        kind, lists = KIND_LISTS[keyword]
+        return g.popup(keyword, NAME_TITLES[keyword], [("", "Not Selected")], "",
+                       deviceListBy={"control": kind, "lists": dict(lists)}, isParagraph=True)
     return g.popup(keyword, NAME_TITLES[keyword], [("", "Not Selected")], "", deviceList=LISTS[keyword],
                    isParagraph=True)
 

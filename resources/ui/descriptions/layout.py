@@ -9,6 +9,9 @@ IMPOSITIONS = [
     ("Booklet", "Booklet"),
 ]
 IMPOSED = ["Template", "Nup", "Booklet"]
+# Settings of imposed sheets on other panes, with the value that turns each off.
+IMPOSED_SHEET_SETTINGS = {"Imposition1stTray": "Off", "ImpositionWaterMark": "False",
+                          "ImpositionPaginationMode": "Off", "ImpositionVariablePrintMode": "Off"}
 NUP_PAGES = [("2up", "2-Up"), ("4up", "4-Up"), ("8up", "8-Up"), ("16up", "16-Up"), ("32up", "32-Up")]
 PAGE_RANGE_MODES = [("All", "All Pages"), ("Appoint", "Specified Pages")]
 ORIENTATIONS = [("Portrait", "Portrait"), ("Landscape", "Landscape")]
@@ -161,8 +164,13 @@ def imposition_rules(g):
         # sheets (fascicles) are made of booklets only.
         c["RotationAngle"] = mode not in ("Nup", "Booklet")
         c["FascicleMode"] = mode == "Booklet"
+        # The first imposed sheet's tray and the stamps of imposed sheets
+        # (Covers and Inserts, Stamps and Memos) exist only with imposition.
+        c.update({k: mode != "Off" for k in IMPOSED_SHEET_SETTINGS})
         condition[mode] = c
         co = {}
+        if mode == "Off":
+            co.update(IMPOSED_SHEET_SETTINGS)
         if mode != "Nup":
             co["ImpositionNup_Fitting"] = "False"
         if mode != "Booklet":

@@ -20,6 +20,7 @@ TEXTS = {
     "Print All Sets": "すべての部数を印刷",
     "One Sample Set, Then the Rest": "1部印刷後、残りを印刷",
     "One Sample Set, Then Hold the Rest": "1部印刷後、残りを保留",
+    "Resource Password": "リソースのパスワード",
 }
 
 # A sample set is printed at once: a held secure job prints nothing before its
@@ -68,6 +69,9 @@ def describe(ui, g):
         "ID", condition={"ID": {"AuthJobUserId": True}, "Login": {"AuthJobUserId": False}})
     ui["AuthJobUserId"] = text_field("AuthJobUserId", "User ID", 32, text_type="ASCII")
     ui["AuthJobPassword"] = password("AuthJobPassword", "Authentication Password", 32)
+    # Opens the job resources (forms, watermarks, templates) locked on the
+    # print server that the job uses; empty for unlocked ones.
+    ui["RscPassword"] = password("RscPassword", "Resource Password", 32)
 
     ui["MailNotifyJobEnd"] = g.checkbox(
         "MailNotifyJobEnd", "E-mail When the Job Ends",

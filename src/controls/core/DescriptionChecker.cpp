@@ -294,7 +294,7 @@ std::vector<DescriptionFinding> DescriptionChecker::check()
         const bool choiceControl = isChoiceControl(controlType);
         // A pop-up filled from a device list offers whatever the press has.
         if (!choiceControl || !choices || !choices->asArray() || choices->asArray()->empty()
-            || description->contains("deviceList")) {
+            || description->contains("deviceList") || description->contains("deviceListBy")) {
             freeValues.insert(*mainKeyword);
             continue;
         }
@@ -351,6 +351,7 @@ void DescriptionChecker::checkControl(const std::string& key, const PlistValue& 
         report("\"control_type\" " + inQuotes(*type->asString()) + " is not a control type");
     checkChoicesAndRange(*description);
     checkDeviceList(*description);
+    checkDeviceListSelector(*description);
 
     const bool ruled = description->contains("conflict") || description->contains("unrestorable_conflict")
         || description->contains("condition") || description->contains("logical_sum_condition")
@@ -419,6 +420,40 @@ void DescriptionChecker::checkDeviceList(const PlistDict& description)
         report("\"deviceList\" " + inQuotes(name) + " is not a list the press reports");
     else if (!isDeviceChoiceList(name))
         report("\"deviceList\" " + inQuotes(name) + " holds value-key pairs, not choices");
+}
+
+void DescriptionChecker::checkDeviceListSelector(const PlistDict& description)
+{
+    const PlistValue* value = description.find("deviceListBy");
+    if (!value)
+        return;
+    const PlistValue* type = description.find("control_type");
+    if (!type || !type->asString() || parseControlType(*type->asString()) != ControlType::PopupButton)
+        report("\"deviceListBy\" fills only a PopupButton; this control never shows the lists");
+    const DeviceListSelectorRead read = readDeviceListSelector(*value);
+    for (const std::string& problem : read.problems)
+        report(problem);
+    if (!read.selector)
+        return;
+    const PlistValue* partner = m_ui.find(read.selector->control);
+    const PlistDict* partnerDescription = partner ? partner->asDictionary() : nullptr;
+    if (!partnerDescription) {
+        report("\"deviceListBy\" names the control " + inQuotes(read.selector->control)
+            + ", which the description file lacks");
+        return;
+    }
+    if (read.selector->lists.empty())
+        report("\"deviceListBy\" chooses no list for any value of " + inQuotes(read.selector->control));
+    const PlistValue* keyword = partnerDescription->find("mainKeyword");
+    const auto offered
+        = keyword && keyword->asString() ? m_choices.find(*keyword->asString()) : m_choices.end();
+    if (offered == m_choices.end())
+        return;
+    for (const auto& [partnerValue, list] : read.selector->lists) {
+        if (!offered->second.contains(partnerValue))
+            report("\"deviceListBy\" value " + inQuotes(partnerValue) + " is not a choice of "
+                + inQuotes(read.selector->control));
+    }
 }
 
 bool DescriptionChecker::asDictionary(const PlistValue& value, const Path& path, const PlistDict*& out)

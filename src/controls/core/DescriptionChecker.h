@@ -41,6 +41,7 @@ private:
     void checkKeyTypes(const PlistDict& description);
     void checkChoicesAndRange(const PlistDict& description);
     void checkDeviceList(const PlistDict& description);
+    void checkDeviceListSelector(const PlistDict& description);
     void checkConflict(const PlistValue& value);
     void checkConflictRuleSet(const PlistDict& ruleSet, Path& path, bool deadReported, int depth);
     void checkConflictNode(

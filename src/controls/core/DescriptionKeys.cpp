@@ -45,6 +45,7 @@ constexpr DescriptionKey kKeys[] = {
     { "max_icon_text", KeyKind::String },
     { "disableForPDE", KeyKind::Strings },
     { "deviceList", KeyKind::String },
+    { "deviceListBy", KeyKind::Dictionary },
     { "conflict", KeyKind::Dictionary },
     { "unrestorable_conflict", KeyKind::Dictionary },
     { "condition", KeyKind::Dictionary },

@@ -150,4 +150,57 @@ DeviceListChoices deviceListChoices(
     return result;
 }
 
+std::optional<std::string> DeviceListSelector::listFor(std::string_view partnerValue) const
+{
+    for (const auto& [value, list] : lists) {
+        if (value == partnerValue)
+            return list;
+    }
+    return std::nullopt;
+}
+
+DeviceListSelectorRead readDeviceListSelector(const PlistValue& value)
+{
+    DeviceListSelectorRead read;
+    const PlistDict* fields = value.asDictionary();
+    if (!fields) {
+        read.problems.push_back("\"deviceListBy\" is " + valueTypeName(value) + ", not a dictionary");
+        return read;
+    }
+    const PlistValue* control = fields->find("control");
+    if (!control || !control->asString() || control->asString()->empty()) {
+        read.problems.push_back("\"deviceListBy\" names no \"control\" whose value chooses the list");
+        return read;
+    }
+    const PlistValue* lists = fields->find("lists");
+    if (!lists || !lists->asDictionary()) {
+        read.problems.push_back("\"deviceListBy\" has no dictionary \"lists\" of values and list names");
+        return read;
+    }
+    DeviceListSelector selector;
+    selector.control = std::string(control->asString()->view());
+    for (const auto& [partnerValue, list] : *lists->asDictionary()) {
+        const std::string where = "\"deviceListBy\" value " + inQuotes(partnerValue.view());
+        if (!list.asString()) {
+            read.problems.push_back(where + " names " + valueTypeName(list) + ", not a list; left out");
+            continue;
+        }
+        const std::string name(list.asString()->view());
+        if (!isDeviceChoiceList(name)) {
+            read.problems.push_back(where + ": " + inQuotes(name)
+                + (deviceListRowForm(name) ? " holds value-key pairs, not choices"
+                                           : " is not a list the press reports")
+                + "; left out");
+            continue;
+        }
+        selector.lists.emplace_back(std::string(partnerValue.view()), name);
+    }
+    for (const auto& [key, other] : *fields) {
+        if (key.view() != "control" && key.view() != "lists")
+            read.problems.push_back("\"deviceListBy\" has an unknown key " + inQuotes(key.view()));
+    }
+    read.selector = std::move(selector);
+    return read;
+}
+
 } // namespace vorn

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vorn {
@@ -48,5 +49,26 @@ struct VORN_CONTROLS_CORE_EXPORT DeviceListChoices {
 // is left out, so every item of the pop-up stays selectable by its value.
 VORN_CONTROLS_CORE_EXPORT DeviceListChoices deviceListChoices(
     std::string_view listName, const PlistValue* list, const std::vector<std::string>& fixedChoices);
+
+// A pop-up whose device list depends on another control's value (a profile
+// kind choosing between the ICC and the measurement lists): the description
+// key "deviceListBy", {"control": <control key>, "lists": {<value>: <list>}}.
+struct VORN_CONTROLS_CORE_EXPORT DeviceListSelector {
+    std::string control;
+    std::vector<std::pair<std::string, std::string>> lists; // partner value -> list name, in file order
+
+    // The list for the partner's value; nullopt for a value without one.
+    std::optional<std::string> listFor(std::string_view partnerValue) const;
+};
+
+struct VORN_CONTROLS_CORE_EXPORT DeviceListSelectorRead {
+    std::optional<DeviceListSelector> selector;
+    // Why the value was refused, or why one of its entries was left out.
+    std::vector<std::string> problems;
+};
+
+// Reads the value of "deviceListBy". A value of the wrong shape gives no
+// selector; an entry naming no list of choices is left out with a problem.
+VORN_CONTROLS_CORE_EXPORT DeviceListSelectorRead readDeviceListSelector(const PlistValue& value);
 
 } // namespace vorn

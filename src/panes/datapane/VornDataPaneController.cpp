@@ -1,12 +1,15 @@
 #include "datapane/VornDataPaneController.h"
 
+#include "controls/VornKRMQMgr.h"
 #include "controls/VornKRMQUI.h"
 #include "controls/VornUiLoader.h"
 #include "controls/core/DeviceListChoices.h"
 #include "controls/core/UIDescriptionFile.h"
+#include "device/IOTOptionUpdater.h"
 #include "panes/VornPanePlugInMgr.h"
 #include "platform/FileIO.h"
 #include "platform/Log.h"
+#include "platform/NotificationCenter.h"
 #include "platform/NumberText.h"
 
 #include <QAbstractButton>
@@ -20,6 +23,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 namespace vorn {
 
@@ -69,6 +73,7 @@ bool insideOptionControl(const QWidget* widget, const QWidget* root)
 
 VornDataPaneController::~VornDataPaneController()
 {
+    NotificationCenter::defaultCenter().removeObserver(this);
     // A view the host never took goes with the pane; one in a host's window
     // goes with that window.
     if (m_view && !m_view->parentWidget())
@@ -113,6 +118,7 @@ void VornDataPaneController::willShow()
             keywords.push_back(control->mainKeyword());
     }
     _showCurrentValues(keywords);
+    _refillChangedLists();
 }
 
 std::vector<VornKRMQUI*> VornDataPaneController::getListKRMQUI()
@@ -182,6 +188,61 @@ void VornDataPaneController::writeAutomaticPapaerTraySelection()
 void VornDataPaneController::updateDeviceLists()
 {
     _fillDeviceListPopups();
+    _limitToDevice();
+}
+
+// Conditions of controls registered before this pane (another pane's, the
+// main panel's) that name this pane's controls were applied before these
+// existed; announced again, they reach them.
+void VornDataPaneController::_announceConditionsOnThisPane()
+{
+    VornKRMQMgr* engine = m_callback ? m_callback->krmqMgr() : nullptr;
+    if (!engine)
+        return;
+    std::set<std::string> mine;
+    for (const auto& [key, control] : m_controls) {
+        if (control)
+            mine.insert(control->mainKeyword());
+    }
+    const auto namesMine = [&mine](const PlistDict& condition) {
+        for (const auto& [value, targets] : condition) {
+            const PlistDict* keywords = targets.asDictionary();
+            for (const auto& [keyword, enabled] : keywords ? *keywords : PlistDict()) {
+                if (mine.contains(std::string(keyword.view())))
+                    return true;
+            }
+        }
+        return false;
+    };
+    std::vector<std::string> announced;
+    for (const auto& [keyword, controls] : engine->getControlsDictionary()) {
+        if (mine.contains(keyword))
+            continue;
+        for (const auto& control : controls) {
+            if (control && control->description().condition && namesMine(*control->description().condition)) {
+                announced.push_back(keyword);
+                break;
+            }
+        }
+    }
+    for (const std::string& keyword : announced)
+        NotificationCenter::defaultCenter().post(keyword);
+}
+
+// Finishing and output tray controls that share their keywords with the main
+// panel offer only what the press has, as the main panel's do.
+void VornDataPaneController::_limitToDevice()
+{
+    if (!m_callback)
+        return;
+    const std::optional<PlistValue> deviceList = m_callback->getDeviceList();
+    const std::optional<PlistValue> stackerList = m_callback->getStackerInfoList();
+    for (const auto& [key, control] : m_controls) {
+        if (control) {
+            IOTOptionUpdater::limitToDevice(control, deviceList ? &*deviceList : nullptr,
+                stackerList ? &*stackerList : nullptr, m_callback->krmqMgr());
+        }
+    }
 }
 
 void VornDataPaneController::_fillDeviceListPopups()
@@ -189,7 +250,83 @@ void VornDataPaneController::_fillDeviceListPopups()
     if (!m_callback)
         return;
     for (const auto& [key, control] : m_controls) {
-        if (control && control->description().deviceList)
+        if (control && (control->description().deviceList || _listSelectorOf(key)))
+            _fillDeviceListPopup(key, *control);
+    }
+}
+
+// The list a pop-up shows now: the one its partner's value chooses, else its
+// own; nullopt for a partner value that chooses none (fixed choices only).
+std::optional<std::string> VornDataPaneController::_deviceListOf(
+    const std::string& controlKey, const VornKRMQUI& control) const
+{
+    const ControlDescription& description = control.description();
+    const DeviceListSelector* selector = _listSelectorOf(controlKey);
+    if (!selector)
+        return description.deviceList;
+    std::optional<std::string> partnerValue;
+    if (VornKRMQUI* partner = _boundControl(selector->control))
+        partnerValue = partner->getStringValue();
+    else if (m_callback)
+        partnerValue = m_callback->getStringValueFromKey(selector->control);
+    if (partnerValue) {
+        if (std::optional<std::string> list = selector->listFor(*partnerValue))
+            return list;
+    }
+    return description.deviceList;
+}
+
+const DeviceListSelector* VornDataPaneController::_listSelectorOf(const std::string& controlKey) const
+{
+    const auto found = m_listSelectors.find(controlKey);
+    return found == m_listSelectors.end() ? nullptr : &found->second;
+}
+
+// The "deviceListBy" key of each bound control, read once; one of the wrong
+// shape is logged and the pop-up keeps its own list.
+void VornDataPaneController::_readListSelectors()
+{
+    m_listSelectors.clear();
+    for (const auto& [key, control] : m_controls) {
+        const PlistValue* value = control ? control->description().dictionary.find("deviceListBy") : nullptr;
+        if (!value)
+            continue;
+        DeviceListSelectorRead read = readDeviceListSelector(*value);
+        for (const std::string& problem : read.problems)
+            Log::writef("###Error:%s: %s: %s", _paneName().c_str(), key.c_str(), problem.c_str());
+        if (read.selector)
+            m_listSelectors.emplace(key, std::move(*read.selector));
+    }
+}
+
+// Pop-ups whose list another control chooses follow that control's changes,
+// made by the user, by a rule or by a restored setting.
+void VornDataPaneController::_observeListPartners()
+{
+    NotificationCenter& center = NotificationCenter::defaultCenter();
+    center.removeObserver(this);
+    std::vector<std::string> observed;
+    for (const auto& [key, control] : m_controls) {
+        const DeviceListSelector* selector = control ? _listSelectorOf(key) : nullptr;
+        if (!selector)
+            continue;
+        const std::string& partnerKey = selector->control;
+        const VornKRMQUI* partner = _boundControl(partnerKey);
+        const std::string keyword = partner ? partner->mainKeyword() : partnerKey;
+        if (keyword.empty() || std::find(observed.begin(), observed.end(), keyword) != observed.end())
+            continue;
+        observed.push_back(keyword);
+        center.addObserver(this, keyword, nullptr, [this](const Notification&) { _refillChangedLists(); });
+    }
+}
+
+void VornDataPaneController::_refillChangedLists()
+{
+    for (const auto& [key, control] : m_controls) {
+        if (!control || !_listSelectorOf(key))
+            continue;
+        const auto shown = m_shownLists.find(key);
+        if (shown == m_shownLists.end() || shown->second != _deviceListOf(key, *control))
             _fillDeviceListPopup(key, *control);
     }
 }
@@ -199,12 +336,13 @@ void VornDataPaneController::_fillDeviceListPopups()
 // longer lists it.
 void VornDataPaneController::_fillDeviceListPopup(const std::string& controlKey, VornKRMQUI& control)
 {
-    const std::string& listName = *control.description().deviceList;
+    const std::optional<std::string> listName = _deviceListOf(controlKey, control);
     if (control.controlType() != ControlType::PopupButton) {
         Log::writef("###Error:%s: %s is no pop-up; the list %s is not shown", _paneName().c_str(),
-            controlKey.c_str(), listName.c_str());
+            controlKey.c_str(), listName.value_or("of its partner").c_str());
         return;
     }
+    m_shownLists[controlKey] = listName;
     control.setUnlistedValueFormat(ControlDescription::localized(m_bundle.get(), kNotOnThePressKey));
 
     VornKRMQUI::PopupList items;
@@ -217,15 +355,18 @@ void VornDataPaneController::_fillDeviceListPopup(const std::string& controlKey,
             items.push_back({ std::string(), std::string() });
         }
     }
-    const std::optional<PlistValue> list = m_callback->listForCommand(listName);
-    const DeviceListChoices rows = deviceListChoices(listName, list ? &*list : nullptr, fixedChoices);
-    for (const std::string& reason : rows.skipped)
-        Log::writef("###Error:%s: %s: %s; left out", _paneName().c_str(), controlKey.c_str(), reason.c_str());
-    if (rows.error)
-        Log::writef("###Error:%s: %s keeps its fixed choices: %s", _paneName().c_str(), controlKey.c_str(),
-            rows.error->c_str());
-    for (const DeviceListChoice& row : rows.choices)
-        items.push_back({ row.text, row.choice });
+    if (listName) {
+        const std::optional<PlistValue> list = m_callback->listForCommand(*listName);
+        const DeviceListChoices rows = deviceListChoices(*listName, list ? &*list : nullptr, fixedChoices);
+        for (const std::string& reason : rows.skipped)
+            Log::writef(
+                "###Error:%s: %s: %s; left out", _paneName().c_str(), controlKey.c_str(), reason.c_str());
+        if (rows.error)
+            Log::writef("###Error:%s: %s keeps its fixed choices: %s", _paneName().c_str(),
+                controlKey.c_str(), rows.error->c_str());
+        for (const DeviceListChoice& row : rows.choices)
+            items.push_back({ row.text, row.choice });
+    }
     if (items.empty())
         return;
 
@@ -255,8 +396,12 @@ bool VornDataPaneController::_loadPanelView()
     _localizeTexts(view);
     m_view = view;
     _bindControls(view);
+    _readListSelectors();
     _fillDeviceListPopups();
+    _observeListPartners();
     m_callback->buildPaneUi(this, m_bundle);
+    _announceConditionsOnThisPane();
+    _limitToDevice();
     // Controls registered before this pane's (the main panel's, the tray
     // dialogs') hold the current values of the keywords the pane shares.
     willShow();

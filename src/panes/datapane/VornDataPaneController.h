@@ -5,12 +5,14 @@
 // such pane; each bundle links its own copy.
 #pragma once
 
+#include "controls/core/DeviceListChoices.h"
 #include "panes/PanePlugInInterface.h"
 #include "platform/Bundle.h"
 #include "platform/PlistValue.h"
 
 #include <QPointer>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -57,6 +59,13 @@ private:
     VornKRMQUI* _boundControl(const std::string& controlKey) const;
     void _fillDeviceListPopups();
     void _fillDeviceListPopup(const std::string& controlKey, VornKRMQUI& control);
+    std::optional<std::string> _deviceListOf(const std::string& controlKey, const VornKRMQUI& control) const;
+    const DeviceListSelector* _listSelectorOf(const std::string& controlKey) const;
+    void _readListSelectors();
+    void _observeListPartners();
+    void _refillChangedLists();
+    void _limitToDevice();
+    void _announceConditionsOnThisPane();
     void _showCurrentValues(const std::vector<std::string>& mainKeywords);
     std::vector<std::string> _automaticTraySelectionKeywords() const;
     std::string _paneName() const;
@@ -67,6 +76,10 @@ private:
     bool m_viewFailed = false;
     // Bound option controls with their control keys, in the interface file's order.
     std::vector<std::pair<std::string, QPointer<VornKRMQUI>>> m_controls;
+    // The device list each list pop-up shows now (nullopt: its fixed choices only).
+    std::map<std::string, std::optional<std::string>> m_shownLists;
+    // Pop-ups whose device list another control's value chooses, by control key.
+    std::map<std::string, DeviceListSelector> m_listSelectors;
 };
 
 } // namespace vorn

@@ -2,6 +2,7 @@
 // control of its interface file bound to a description, its settings checked
 // before they are accepted, every tab page drawn in both languages, and a copy
 // with an interface file that names a control the description lacks.
+#include "ShippedPanes.h"
 #include "controls/VornKRMQUI.h"
 #include "panes/PanePlugInInterface.h"
 #include "panes/VornPanePlugInMgr.h"
@@ -33,33 +34,23 @@ namespace fs = std::filesystem;
 using vorn::Bundle;
 using vorn::PanePlugInInterface;
 using vorn::PlistDict;
+using vorn::PlistValue;
 using vorn::VornKRMQUI;
 using vorn::VornPanePlugInMgr;
+using vorn::test::choose;
+using vorn::test::controlOf;
+using vorn::test::Items;
+using vorn::test::itemsOf;
+using vorn::test::ListSource;
 using vorn::test::LogCatcher;
 using vorn::test::ScopedLanguage;
+using vorn::test::ShippedPanesTest;
+using vorn::test::shownText;
 using vorn::test::TemporaryFolder;
 
 namespace {
 
-const fs::path kColorBundle = fs::path(VORN_PDE_BUNDLE) / "Contents/PlugIns/Color.bundle";
-
-void choose(VornKRMQUI* control, const std::string& value)
-{
-    ASSERT_TRUE(control);
-    control->setStringValue(value);
-    PlistDict info;
-    info.set("Paramater", value);
-    vorn::NotificationCenter::defaultCenter().post(control->mainKeyword(), control, info);
-}
-
-VornKRMQUI* controlOf(PanePlugInInterface* pane, const std::string& mainKeyword)
-{
-    for (VornKRMQUI* control : pane->getListKRMQUI()) {
-        if (control->mainKeyword() == mainKeyword)
-            return control;
-    }
-    return nullptr;
-}
+const fs::path kColorBundle = vorn::test::kShippedPlugIns / "Color.bundle";
 
 // The control keys (tool tips) the interface file places, in file order.
 std::vector<std::string> controlKeysOf(const fs::path& uiFile)
@@ -76,35 +67,9 @@ std::vector<std::string> controlKeysOf(const fs::path& uiFile)
     return keys;
 }
 
-class ColorPaneTest : public ::testing::Test {
+class ColorPaneTest : public ShippedPanesTest {
 protected:
-    void SetUp() override
-    {
-        m_extension = Bundle::open(VORN_PDE_BUNDLE);
-        ASSERT_TRUE(m_extension);
-        vorn::setPrincipalBundle(m_extension);
-        vorn::setLocalizationBundle(m_extension);
-        m_previousSeam = vorn::AlertSeam::install(m_seam);
-        m_manager = VornPanePlugInMgr::sharedInstance();
-    }
-
-    void TearDown() override
-    {
-        m_manager.reset();
-        vorn::AlertSeam::install(m_previousSeam);
-    }
-
-    PanePlugInInterface* colour()
-    {
-        if (!m_manager->loadPlugIns() || !m_manager->panelViewOfBundleName("Color"))
-            return nullptr;
-        return m_manager->paneControllerOfBundleName("Color");
-    }
-
-    std::shared_ptr<Bundle> m_extension;
-    std::shared_ptr<vorn::ScriptedAlertSeam> m_seam = std::make_shared<vorn::ScriptedAlertSeam>(0);
-    std::shared_ptr<vorn::AlertSeam> m_previousSeam;
-    std::shared_ptr<VornPanePlugInMgr> m_manager;
+    PanePlugInInterface* colour() { return pane("Color"); }
 };
 
 } // namespace
@@ -201,6 +166,86 @@ TEST_F(ColorPaneTest, SwitchesWithoutTheirNamesAreRefusedByTheCheck)
         for (const std::string& key : c.messages)
             expected += vorn::BSLocalizedString(key) + "\r";
         EXPECT_EQ(m_seam->requests().front().message, expected);
+    }
+}
+
+// The profile kind beside a name chooses the press's list the name offers:
+// ICC profiles or measurement data. A name the new list lacks stays, marked,
+// and a restored setting brings its kind's list along.
+TEST_F(ColorPaneTest, TheProfileKindChoosesTheListOfTheNameBesideIt)
+{
+    struct Case {
+        std::vector<std::pair<std::string, std::string>> named; // asks for a named profile
+        std::string kind;
+        std::string name;
+    };
+    const Case cases[] = {
+        { { { "RenderingProfile", "False" } }, "RenderingProfileType", "RenderingProfileName" },
+        { { { "SpotColorCorrection", "True" }, { "SpotColorCorrectionProfile", "Profile" } },
+            "SpotColorCorrectionProfileType", "SpotColorCorrectionProfileName" },
+    };
+    const ScopedLanguage english("en");
+    ListSource lists(VORN_SAMPLE_PPD);
+    ASSERT_TRUE(lists.isOpen());
+    const auto rowsOf = [&lists](const std::string& listName) {
+        Items items { { "Not Selected", "" } };
+        const std::optional<PlistValue> list = lists.sendCommand(listName);
+        EXPECT_TRUE(list && list->asArray()) << listName;
+        for (const PlistValue& row : list && list->asArray() ? *list->asArray() : vorn::PlistArray())
+            items.emplace_back(row.asArray()->at(0).stringOr(), row.asArray()->at(0).stringOr());
+        return items;
+    };
+    const Items icc = rowsOf("OutputProfileFile-ICC");
+    const Items measured = rowsOf("OutputProfileFile-MEASUREMENT");
+    ASSERT_GT(icc.size(), 1u);
+    ASSERT_GT(measured.size(), 1u);
+    ASSERT_NE(icc, measured);
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        m_manager.reset();
+        m_manager = VornPanePlugInMgr::sharedInstance();
+        ASSERT_TRUE(m_manager->loadPlugIns());
+        m_manager->setPDEObject(&lists);
+        m_manager->getAllList();
+        PanePlugInInterface* pane = colour();
+        ASSERT_TRUE(pane);
+        VornKRMQUI* kind = controlOf(pane, c.kind);
+        VornKRMQUI* name = controlOf(pane, c.name);
+        ASSERT_TRUE(kind && name);
+        EXPECT_EQ(itemsOf(name), (Items { { "Not Selected", "" } })) << "the press standard needs no list";
+
+        m_seam->clear();
+        m_seam->enqueue(0); // yes to a proposed kind
+        for (const auto& [keyword, value] : c.named)
+            choose(controlOf(pane, keyword), value);
+        choose(kind, "ICC");
+        EXPECT_EQ(itemsOf(name), icc);
+        choose(name, icc[1].second);
+
+        choose(kind, "Measurement");
+        Items shown = measured;
+        shown.emplace_back(icc[1].first + " (not on the press)", icc[1].second);
+        EXPECT_EQ(itemsOf(name), shown);
+        EXPECT_EQ(shownText(name), icc[1].first + " (not on the press)");
+        EXPECT_EQ(m_manager->getStringValueFromKey(c.name), icc[1].second) << "the stored name stays";
+        choose(name, measured[1].second);
+        EXPECT_EQ(shownText(name), measured[1].first);
+
+        choose(kind, "ICC");
+        EXPECT_EQ(itemsOf(name).front(), icc.front());
+        EXPECT_EQ(itemsOf(name)[1], icc[1]);
+
+        // A favourite or the last job: kind and name restored together.
+        PlistDict stored;
+        for (const auto& [keyword, value] : c.named)
+            stored.set(keyword, value);
+        stored.set(c.kind, "Measurement");
+        stored.set(c.name, measured[1].second);
+        ASSERT_TRUE(m_manager->restorePrintOptionValues(stored));
+        pane->willShow();
+        EXPECT_EQ(itemsOf(name), measured);
+        EXPECT_EQ(shownText(name), measured[1].first);
     }
 }
 

@@ -3,6 +3,7 @@
 // interface files binds, defaults agree with the sample PPD, each switch
 // enables its dependent field, the check before printing reports a switch
 // left without its value, and both languages are drawn for a person to see.
+#include "ShippedPanes.h"
 #include "controls/VornKRMQUI.h"
 #include "panes/PanePlugInInterface.h"
 #include "panes/VornPanePlugInMgr.h"
@@ -38,23 +39,17 @@ using vorn::PanePlugInInterface;
 using vorn::PlistDict;
 using vorn::VornKRMQUI;
 using vorn::VornPanePlugInMgr;
+using vorn::test::choose;
+using vorn::test::controlOf;
 using vorn::test::LogCatcher;
 using vorn::test::ScopedLanguage;
+using vorn::test::ShippedPanesTest;
 using vorn::test::TemporaryFolder;
 
 namespace {
 
-const fs::path kPlugIns = fs::path(VORN_PDE_BUNDLE) / "Contents/PlugIns";
+const fs::path kPlugIns = vorn::test::kShippedPlugIns;
 const char* const kPanes[] = { "Security", "CoverInsert", "Stamp" };
-
-void choose(VornKRMQUI* control, const std::string& value)
-{
-    ASSERT_TRUE(control);
-    control->setStringValue(value);
-    PlistDict info;
-    info.set("Paramater", value);
-    vorn::NotificationCenter::defaultCenter().post(control->mainKeyword(), control, info);
-}
 
 // The option controls an interface file places (their tool tips are cleared
 // once bound).
@@ -68,30 +63,12 @@ std::vector<VornKRMQUI*> placedControls(QWidget* view)
     return placed;
 }
 
-class CoverStampSecurityPanesTest : public ::testing::Test {
+class CoverStampSecurityPanesTest : public ShippedPanesTest {
 protected:
     void SetUp() override
     {
-        m_extension = Bundle::open(VORN_PDE_BUNDLE);
-        ASSERT_TRUE(m_extension);
-        vorn::setPrincipalBundle(m_extension);
-        vorn::setLocalizationBundle(m_extension);
-        m_previousSeam = vorn::AlertSeam::install(m_seam);
-        m_manager = VornPanePlugInMgr::sharedInstance();
+        ShippedPanesTest::SetUp();
         ASSERT_TRUE(m_manager->loadPlugIns());
-    }
-
-    void TearDown() override
-    {
-        m_manager.reset();
-        vorn::AlertSeam::install(m_previousSeam);
-    }
-
-    PanePlugInInterface* pane(const std::string& name)
-    {
-        if (!m_manager->panelViewOfBundleName(name))
-            return nullptr;
-        return m_manager->paneControllerOfBundleName(name);
     }
 
     VornKRMQUI* control(const std::string& mainKeyword)
@@ -105,25 +82,14 @@ protected:
                     return c;
             }
         }
-        // The main tray's stock name lives on the Paper pane.
-        if (PanePlugInInterface* page = pane("Page")) {
-            for (VornKRMQUI* c : page->getListKRMQUI()) {
-                if (c->mainKeyword() == mainKeyword)
-                    return c;
-            }
+        // The main tray's stock name lives on the Paper pane, the imposition
+        // on the Layout pane.
+        for (const char* other : { "Page", "Layout" }) {
+            if (VornKRMQUI* c = controlOf(pane(other), mainKeyword))
+                return c;
         }
         return nullptr;
     }
-
-    PlistDict printOption() const
-    {
-        return m_manager->gatherPrintOptionValues(nullptr, 0, false, false, 0).value_or(PlistDict());
-    }
-
-    std::shared_ptr<Bundle> m_extension;
-    std::shared_ptr<vorn::ScriptedAlertSeam> m_seam = std::make_shared<vorn::ScriptedAlertSeam>(0);
-    std::shared_ptr<vorn::AlertSeam> m_previousSeam;
-    std::shared_ptr<VornPanePlugInMgr> m_manager;
 };
 
 TEST_F(CoverStampSecurityPanesTest, EveryPlacedControlBindsWithItsDefaultAndThePpdAgrees)
@@ -187,19 +153,19 @@ TEST_F(CoverStampSecurityPanesTest, SwitchesEnableTheirFieldsAndTheCheckNamesAnE
             "BlankPapersBackStockName", "Colored120", "Alert_BlankPapersBackStockName" },
         { { { "Separators", "BetweenSets" }, { "SeparatorsTray", "TrayStock" } }, "Manual",
             "SeparatorsStockName", "Tab80", "Alert_SeparatorsStockName" },
-        { { { "Imposition1stTray", "TrayStock" } }, "Off", "Imposition1stStockName", "Cover300",
-            "Alert_Imposition1stStockName" },
+        { { { "ImpositionMode_ImpositionCustomMode", "Nup" }, { "Imposition1stTray", "TrayStock" } }, "Off",
+            "Imposition1stStockName", "Cover300", "Alert_Imposition1stStockName" },
         { { { "RecordDiv", "Offset" }, { "RecordSpec", "True" } }, "False", "RecordSpecNumber", "4",
             "Alert_RecordSpecNumber" },
         { { { "WaterMark", "True" } }, "False", "WaterMarkName", "", "Alert_WaterMarkName" },
         { { { "PaginationMode", "Template" } }, "Off", "PaginationTemplate", "", "Alert_PaginationTemplate" },
         { { { "VariablePrintMode", "UseForm" } }, "Off", "FormName", "", "Alert_FormName" },
-        { { { "ImpositionWaterMark", "True" } }, "False", "ImpositionWaterMarkName", "",
-            "Alert_ImpositionWaterMarkName" },
-        { { { "ImpositionPaginationMode", "Template" } }, "Off", "ImpositionPaginationTemplate", "",
-            "Alert_ImpositionPaginationTemplate" },
-        { { { "ImpositionVariablePrintMode", "UseForm" } }, "Off", "ImpositionFormName", "",
-            "Alert_ImpositionFormName" },
+        { { { "ImpositionMode_ImpositionCustomMode", "Nup" }, { "ImpositionWaterMark", "True" } }, "False",
+            "ImpositionWaterMarkName", "", "Alert_ImpositionWaterMarkName" },
+        { { { "ImpositionMode_ImpositionCustomMode", "Nup" }, { "ImpositionPaginationMode", "Template" } },
+            "Off", "ImpositionPaginationTemplate", "", "Alert_ImpositionPaginationTemplate" },
+        { { { "ImpositionMode_ImpositionCustomMode", "Nup" }, { "ImpositionVariablePrintMode", "UseForm" } },
+            "Off", "ImpositionFormName", "", "Alert_ImpositionFormName" },
         { { { "OptionMemo", "True" } }, "False", "OptionMemoFile", "", "Alert_OptionMemoFile" },
         { { { "UserDefineMemo", "True" } }, "False", "UserDefineMemoFile", "", "Alert_UserDefineMemoFile" },
         { { { "MemoComment", "True" } }, "False", "MemoCommentContent", "Deliver to room 4",
@@ -248,6 +214,26 @@ TEST_F(CoverStampSecurityPanesTest, SwitchesEnableTheirFieldsAndTheCheckNamesAnE
         choose(control(last), c.off);
         EXPECT_FALSE(dependent->isControlEnabled()) << "disabled again with " << last << " " << c.off;
     }
+}
+
+// The imposition on the Layout pane enables the first imposed sheet's tray
+// and the stamps of imposed sheets on their panes, which may be built after
+// it: they start disabled there too, and follow the imposition both ways.
+TEST_F(CoverStampSecurityPanesTest, ImposedSheetSettingsFollowTheImpositionBuiltBeforeThem)
+{
+    ASSERT_TRUE(pane("Layout"));
+    const char* const imposed[] = { "Imposition1stTray", "ImpositionWaterMark", "ImpositionPaginationMode",
+        "ImpositionVariablePrintMode" };
+    for (const char* keyword : imposed)
+        EXPECT_FALSE(control(keyword)->isControlEnabled()) << keyword;
+    choose(control("ImpositionMode_ImpositionCustomMode"), "Nup");
+    for (const char* keyword : imposed)
+        EXPECT_TRUE(control(keyword)->isControlEnabled()) << keyword;
+    choose(control("ImpositionWaterMark"), "True");
+    choose(control("ImpositionMode_ImpositionCustomMode"), "Off");
+    for (const char* keyword : imposed)
+        EXPECT_FALSE(control(keyword)->isControlEnabled()) << keyword;
+    EXPECT_EQ(m_manager->getStringValueFromKey("ImpositionWaterMark"), "False");
 }
 
 // A pane whose interface file names a control the descriptions lack: a log

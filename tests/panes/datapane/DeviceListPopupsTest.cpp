@@ -2,6 +2,7 @@
 // that the real manager loads from an extension's plug-ins folder: the
 // sample press's lists after the fixed choices, a stored value the press no
 // longer has, another printer's lists, and lists of the wrong shape.
+#include "ShippedPanes.h"
 #include "controls/VornKRMQUI.h"
 #include "panes/PanePlugInInterface.h"
 #include "panes/VornPanePlugInMgr.h"
@@ -36,56 +37,18 @@ using vorn::PlistDict;
 using vorn::PlistValue;
 using vorn::VornKRMQUI;
 using vorn::VornPanePlugInMgr;
+using vorn::test::Items;
+using vorn::test::itemsOf;
+using vorn::test::ListSource;
 using vorn::test::LogCatcher;
 using vorn::test::ScopedLanguage;
+using vorn::test::shownText;
 using vorn::test::TemporaryFolder;
 
 namespace {
 
-const fs::path kPageBundle = fs::path(VORN_PDE_BUNDLE) / "Contents/PlugIns/Page.bundle";
+const fs::path kPageBundle = vorn::test::kShippedPlugIns / "Page.bundle";
 const fs::path kTestPane = fs::path(VORN_TEST_DATA_DIR) / "datapane/DeviceLists";
-
-// The panel controller's part: lists read from the PPD the printer's filter
-// wrote, unless a case puts its own in their place (nullopt: none).
-class ListSource : public vorn::VornPaneCommandTarget {
-public:
-    explicit ListSource(const fs::path& ppd)
-        : m_ppd(vorn::VornPpdFile::initWithContentsOfFile(ppd))
-    {
-    }
-    ListSource(const ListSource&) = delete;
-    ListSource& operator=(const ListSource&) = delete;
-
-    bool isOpen() const { return m_ppd != nullptr; }
-    std::optional<PlistValue> sendCommand(const std::string& listName) override
-    {
-        if (auto it = replaced.find(listName); it != replaced.end())
-            return it->second;
-        return vorn::readEmbeddedPropertyList(m_ppd->ppdFile(), listName);
-    }
-
-    std::map<std::string, std::optional<PlistValue>> replaced;
-
-private:
-    std::unique_ptr<vorn::VornPpdFile> m_ppd;
-};
-
-using Items = std::vector<std::pair<std::string, std::string>>; // text, value
-
-Items itemsOf(const VornKRMQUI* control)
-{
-    Items items;
-    const QComboBox* menu = control ? control->findChild<QComboBox*>() : nullptr;
-    for (int i = 0; menu && i < menu->count(); ++i)
-        items.emplace_back(menu->itemText(i).toStdString(), menu->itemData(i).toString().toStdString());
-    return items;
-}
-
-std::string shownText(const VornKRMQUI* control)
-{
-    const QComboBox* menu = control ? control->findChild<QComboBox*>() : nullptr;
-    return menu ? menu->currentText().toStdString() : std::string();
-}
 
 PlistValue rows(std::initializer_list<PlistArray> list)
 {

@@ -2,6 +2,8 @@
 // offscreen in English and Japanese with every control inside its frame, the
 // controls they share with the main panel bound to the same keywords, and
 // copies with a broken interface file.
+#include "ShippedPanes.h"
+#include "device/core/IOTDeviceTables.h"
 #include "controls/VornKRMQUI.h"
 #include "panes/PanePlugInInterface.h"
 #include "panes/VornPanePlugInMgr.h"
@@ -27,6 +29,8 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,78 +38,24 @@ namespace fs = std::filesystem;
 using vorn::Bundle;
 using vorn::PanePlugInInterface;
 using vorn::PlistDict;
+using vorn::PlistValue;
 using vorn::VornKRMQUI;
 using vorn::VornPanePlugInMgr;
+using vorn::test::choose;
+using vorn::test::controlOf;
+using vorn::test::Items;
+using vorn::test::itemsOf;
+using vorn::test::ListSource;
 using vorn::test::LogCatcher;
 using vorn::test::ScopedLanguage;
+using vorn::test::ShippedPanesTest;
 using vorn::test::TemporaryFolder;
 
 namespace {
 
-const fs::path kPlugIns = fs::path(VORN_PDE_BUNDLE) / "Contents/PlugIns";
+const fs::path kPlugIns = vorn::test::kShippedPlugIns;
 
-VornKRMQUI* controlOf(PanePlugInInterface* pane, const std::string& mainKeyword)
-{
-    for (VornKRMQUI* control : pane->getListKRMQUI()) {
-        if (control->mainKeyword() == mainKeyword)
-            return control;
-    }
-    return nullptr;
-}
-
-void choose(VornKRMQUI* control, const std::string& value)
-{
-    ASSERT_TRUE(control);
-    control->setStringValue(value);
-    PlistDict info;
-    info.set("Paramater", value);
-    vorn::NotificationCenter::defaultCenter().post(control->mainKeyword(), control, info);
-}
-
-class LayoutFinishingPanesTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        m_extension = Bundle::open(VORN_PDE_BUNDLE);
-        ASSERT_TRUE(m_extension);
-        vorn::setPrincipalBundle(m_extension);
-        vorn::setLocalizationBundle(m_extension);
-        m_previousSeam = vorn::AlertSeam::install(m_seam);
-        m_manager = VornPanePlugInMgr::sharedInstance();
-    }
-
-    void TearDown() override
-    {
-        m_manager.reset();
-        vorn::AlertSeam::install(m_previousSeam);
-    }
-
-    PanePlugInInterface* pane(const std::string& bundleName)
-    {
-        if (!m_manager->loadPlugIns() || !m_manager->panelViewOfBundleName(bundleName))
-            return nullptr;
-        return m_manager->paneControllerOfBundleName(bundleName);
-    }
-
-    std::unique_ptr<PanePlugInInterface> paneFrom(const fs::path& folder)
-    {
-        std::string error;
-        std::shared_ptr<Bundle> bundle = Bundle::open(folder, &error);
-        EXPECT_TRUE(bundle) << error;
-        if (!bundle)
-            return nullptr;
-        auto made = bundle->createPrincipalObjectAs<PanePlugInInterface>(&error);
-        EXPECT_TRUE(made) << error;
-        if (!made || !made->initializePanel(bundle, m_manager.get()))
-            return nullptr;
-        return made;
-    }
-
-    std::shared_ptr<Bundle> m_extension;
-    std::shared_ptr<vorn::ScriptedAlertSeam> m_seam = std::make_shared<vorn::ScriptedAlertSeam>(0);
-    std::shared_ptr<vorn::AlertSeam> m_previousSeam;
-    std::shared_ptr<VornPanePlugInMgr> m_manager;
-};
+class LayoutFinishingPanesTest : public ShippedPanesTest { };
 
 // Whether the widget lies inside the page (its ancestors' offsets added up).
 bool insidePage(const QWidget* widget, const QWidget* page)
@@ -273,5 +223,83 @@ TEST_F(LayoutFinishingPanesTest, BrokenInterfaceFilesOfACopy)
             EXPECT_FALSE(controlOf(broken.get(), "CreaseNum"));
         }
         fs::remove_all(copy);
+    }
+}
+
+// Staple, punch, fold, offset and output tray share their keywords with the
+// main panel; on the Finishing pane too they offer only what the press
+// reports, and a family the press lacks entirely is not shown.
+TEST_F(LayoutFinishingPanesTest, FinishingOffersOnlyWhatThePressHas)
+{
+    using Strings = std::vector<std::string>;
+    struct Case {
+        const char* name;
+        std::optional<PlistValue> devices; // nullopt: the sample press's list
+        std::optional<PlistValue> stackers;
+        std::map<std::string, std::pair<Strings, Strings>> popups; // keyword -> offered, absent
+        Strings hidden;
+    };
+    const auto pairs = [](std::initializer_list<std::pair<const char*, const char*>> rows) {
+        vorn::PlistArray list;
+        for (const auto& [value, key] : rows)
+            list.push_back(PlistValue(vorn::PlistArray { value, key }));
+        return PlistValue(list);
+    };
+    const Case cases[] = {
+        { "the sample press", std::nullopt, std::nullopt,
+            { { "StapleMode", { { "TopLeftCorner", "LeftEdge", "Saddle" }, { "TopCenter", "TopEdge4" } } },
+                { "Punch_PunchHoles",
+                    { { "LeftHoles2", "LeftHoles4" }, { "LeftHoles3", "LeftHolesMulti" } } },
+                { "Fold", { { "Bifold", "ZfoldRightBind" }, {} } } },
+            {} },
+        { "a saddle stitcher without offset or folder",
+            pairs({ { "true", "saddleFoldStaple" }, { "false", "singleTop" }, { "true", "doublePunch" },
+                { "false", "offset" } }),
+            pairs({ { "9", "Type" } }),
+            { { "StapleMode", { { "Saddle" }, { "TopLeftCorner", "LeftEdge", "TopCenter" } } },
+                { "Punch_PunchHoles", { { "LeftHoles2" }, { "LeftHoles3", "LeftHoles4" } } } },
+            { "Fold", "OffsetMode" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ListSource lists(VORN_SAMPLE_PPD);
+        if (c.devices)
+            lists.replaced["DeviceList"] = c.devices;
+        if (c.stackers)
+            lists.replaced["StackerInfoList"] = c.stackers;
+        m_manager.reset();
+        m_manager = VornPanePlugInMgr::sharedInstance();
+        ASSERT_TRUE(m_manager->loadPlugIns());
+        m_manager->setPDEObject(&lists);
+        m_manager->getAllList();
+        PanePlugInInterface* finishing = pane("Finishing");
+        ASSERT_TRUE(finishing);
+        for (const auto& [keyword, expected] : c.popups) {
+            SCOPED_TRACE(keyword);
+            Strings values;
+            for (const auto& item : itemsOf(controlOf(finishing, keyword)))
+                values.push_back(item.second);
+            for (const std::string& offered : expected.first)
+                EXPECT_NE(std::find(values.begin(), values.end(), offered), values.end()) << offered;
+            for (const std::string& absent : expected.second)
+                EXPECT_EQ(std::find(values.begin(), values.end(), absent), values.end()) << absent;
+            EXPECT_FALSE(controlOf(finishing, keyword)->isControlHidden());
+        }
+        for (const std::string& keyword : c.hidden)
+            EXPECT_TRUE(controlOf(finishing, keyword)->isControlHidden()) << keyword;
+
+        // The output trays are the press's stackers, as on the main panel.
+        vorn::IOTDeviceTables::Rows rows;
+        const std::optional<PlistValue> stackers = lists.sendCommand("StackerInfoList");
+        vorn::IOTDeviceTables::getOutputTrayArray(rows, stackers ? &*stackers : nullptr);
+        Items trays;
+        for (const auto& row : rows)
+            trays.emplace_back(row.at(0), row.at(1));
+        Strings shown, wanted;
+        for (const auto& item : itemsOf(controlOf(finishing, "OutputTray")))
+            shown.push_back(item.second);
+        for (const auto& item : trays)
+            wanted.push_back(item.second);
+        EXPECT_EQ(shown, wanted);
     }
 }

@@ -2,6 +2,7 @@
 // real manager loads it from VornPDE.plugin, its controls bind and register,
 // values and rules go through the manager; copies of its bundle with broken
 // or extra data show what a data pane does with them.
+#include "ShippedPanes.h"
 #include "controls/VornKRMQUI.h"
 #include "controls/core/UIDescriptionFile.h"
 #include "panes/PanePlugInInterface.h"
@@ -38,8 +39,11 @@ using vorn::PlistDict;
 using vorn::PlistValue;
 using vorn::VornKRMQUI;
 using vorn::VornPanePlugInMgr;
+using vorn::test::choose;
+using vorn::test::controlOf;
 using vorn::test::LogCatcher;
 using vorn::test::ScopedLanguage;
+using vorn::test::ShippedPanesTest;
 using vorn::test::TemporaryFolder;
 
 namespace {
@@ -52,76 +56,12 @@ const std::string kBypassPaperType
 const std::string kAnyPaper = "Unspecified_False_None_False_False_0";
 const std::string kTransparency = "Transparency_False_None_False_False_0";
 
-const fs::path kPageBundle = fs::path(VORN_PDE_BUNDLE) / "Contents/PlugIns/Page.bundle";
+const fs::path kPageBundle = vorn::test::kShippedPlugIns / "Page.bundle";
 
-// The user's change, as a control announces it.
-void choose(VornKRMQUI* control, const std::string& value)
-{
-    ASSERT_TRUE(control);
-    control->setStringValue(value);
-    PlistDict info;
-    info.set("Paramater", value);
-    vorn::NotificationCenter::defaultCenter().post(control->mainKeyword(), control, info);
-}
-
-VornKRMQUI* controlOf(PanePlugInInterface* pane, const std::string& mainKeyword)
-{
-    for (VornKRMQUI* control : pane->getListKRMQUI()) {
-        if (control->mainKeyword() == mainKeyword)
-            return control;
-    }
-    return nullptr;
-}
-
-// The extension as its panel controller sets it up, with alerts answered
-// from a script and a fresh manager for each test.
-class DataPaneTest : public ::testing::Test {
+class DataPaneTest : public ShippedPanesTest {
 protected:
-    void SetUp() override
-    {
-        m_extension = Bundle::open(VORN_PDE_BUNDLE);
-        ASSERT_TRUE(m_extension);
-        vorn::setPrincipalBundle(m_extension);
-        vorn::setLocalizationBundle(m_extension);
-        m_previousSeam = vorn::AlertSeam::install(m_seam);
-        m_manager = VornPanePlugInMgr::sharedInstance();
-    }
-
-    void TearDown() override
-    {
-        m_manager.reset();
-        vorn::AlertSeam::install(m_previousSeam);
-    }
-
     // The Page pane of the extension with its view loaded.
-    PanePlugInInterface* page()
-    {
-        if (!m_manager->loadPlugIns())
-            return nullptr;
-        if (!m_manager->panelViewOfBundleName("Page"))
-            return nullptr;
-        return m_manager->paneControllerOfBundleName("Page");
-    }
-
-    // A pane made directly from a bundle folder, as the manager makes one.
-    std::unique_ptr<PanePlugInInterface> paneFrom(const fs::path& folder)
-    {
-        std::string error;
-        std::shared_ptr<Bundle> bundle = Bundle::open(folder, &error);
-        EXPECT_TRUE(bundle) << error;
-        if (!bundle)
-            return nullptr;
-        auto pane = bundle->createPrincipalObjectAs<PanePlugInInterface>(&error);
-        EXPECT_TRUE(pane) << error;
-        if (!pane || !pane->initializePanel(bundle, m_manager.get()))
-            return nullptr;
-        return pane;
-    }
-
-    std::shared_ptr<Bundle> m_extension;
-    std::shared_ptr<vorn::ScriptedAlertSeam> m_seam = std::make_shared<vorn::ScriptedAlertSeam>(0);
-    std::shared_ptr<vorn::AlertSeam> m_previousSeam;
-    std::shared_ptr<VornPanePlugInMgr> m_manager;
+    PanePlugInInterface* page() { return pane("Page"); }
 };
 
 // A copy of the built Page bundle whose data a case may change.
