@@ -3,6 +3,9 @@
 #include "specialtoner/ColorReplaceSetting.h"
 #include "specialtoner/NotifyUnit.h"
 
+#include "panes/specialtoner/dialogs/VornEditSpotColorPlateWindowController.h"
+#include "panes/specialtoner/dialogs/VornSelectWindowController.h"
+
 #include "controls/VornKRMQUI.h"
 #include "controls/VornUiLoader.h"
 #include "controls/core/UIDescriptionFile.h"
@@ -428,6 +431,43 @@ void VornSpecialTonerPaneController::_fillColorBox(QFrame* box, const std::optio
     palette.setColor(QPalette::Window, color ? color->toRgb() : QColor(Qt::transparent));
     box->setPalette(palette);
     box->update();
+}
+
+// The pattern dialogs start empty: the press's list is read when the user
+// asks for it with the update button.
+void VornSpecialTonerPaneController::_runPatternDialog(Side side, bool second)
+{
+    if (!m_callback || !m_bundle)
+        return;
+    SideViews& views = _views(side);
+    std::unique_ptr<VornSelectWindowController>& dialog
+        = second ? views.secondPatternDialog : views.patternDialog;
+    if (!dialog) {
+        dialog = std::make_unique<VornSelectWindowController>();
+        VornPanePlugInMgr* callback = m_callback;
+        dialog->initializeWindow(
+            PlistValue(PlistArray()), m_bundle, [callback] { return callback->getSpecialTonerFileList(); });
+    }
+    if (dialog->runModal() != VornSelectWindowController::kOKTag)
+        return;
+    if (const std::optional<std::string> name = dialog->selectedFile())
+        _storeChosenValue(keyword(second ? "ImpSpTonerPatternName" : "SpTonerPatternName", side), *name);
+}
+
+void VornSpecialTonerPaneController::_runPlateEditor(Side side)
+{
+    if (!m_callback || !m_bundle)
+        return;
+    std::unique_ptr<VornEditSpotColorPlateWindowController>& editor = _views(side).plateEditor;
+    if (!editor) {
+        editor = std::make_unique<VornEditSpotColorPlateWindowController>();
+        VornPanePlugInMgr* callback = m_callback;
+        editor->initWithBundle(m_bundle, [callback] { return callback->getCmsSpotGetAllListData(); });
+    }
+    const std::string key = keyword("SpTonerPlateReplaceSpotName", side);
+    if (editor->runModalWithSpotNames(_value(key).value_or(std::string()))
+        == VornEditSpotColorPlateWindowController::kOKTag)
+        _storeChosenValue(key, editor->spotNames());
 }
 
 void VornSpecialTonerPaneController::_storeChosenValue(
