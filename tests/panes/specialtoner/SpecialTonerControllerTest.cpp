@@ -89,8 +89,7 @@ TEST(ColorReplaceSetting, FillAndPageOfASide)
     const Case cases[] = {
         { "orange", { "Rgb", "255", "128", "0", {}, {}, {}, {} }, QColor(255, 128, 0), 0 },
         { "black", { "Cmyk", {}, {}, {}, "0", "0", "0", "100" }, QColor(0, 0, 0), 1 },
-        { "fractions of a percent", { "Cmyk", {}, {}, {}, "0", "0", "0", "50.00" }, QColor(128, 128, 128),
-            1 },
+        { "two inks", { "Cmyk", {}, {}, {}, "0.00", "100.00", "100.00", "0.00" }, QColor(255, 0, 0), 1 },
         { "missing and non-numeric read as 0", { "Rgb", std::nullopt, "green", "", {}, {}, {}, {} },
             QColor(0, 0, 0), 0 },
         { "beyond the range held at its end", { "Rgb", "300", "-5", "255", {}, {}, {}, {} },
