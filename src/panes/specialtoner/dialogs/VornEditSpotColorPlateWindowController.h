@@ -17,12 +17,12 @@
 #include <string>
 #include <vector>
 
-class QDialog;
-class QFrame;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTableWidget;
+#include <QDialog>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
 
 namespace vorn {
 
@@ -89,7 +89,6 @@ private:
     int selectedRow() const;
     bool listChanged() const;
     std::string spotLabel() const;
-    std::string localized(const char* key) const;
 
     std::shared_ptr<Bundle> m_plugInBundle;
     SpotListSource m_listSource;

@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-class QComboBox;
-class QDialog;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTableWidget;
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QDialog>
 
 namespace vorn {
 
@@ -76,7 +76,6 @@ private:
     void setTexts();
     void setCategoryItems(const std::vector<std::string>& keys);
     void reloadData();
-    std::string localized(const std::string& key) const;
 
     std::shared_ptr<Bundle> m_plugInBundle;
     SpotListSource m_listSource;

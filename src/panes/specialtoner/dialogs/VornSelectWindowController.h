@@ -14,9 +14,12 @@
 #include <string>
 #include <vector>
 
-class QDialog;
-class QPushButton;
-class QTableWidget;
+#include <QDialog>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
 
 namespace vorn {
 
@@ -60,7 +63,6 @@ private:
     void loadWindow();
     void setTexts();
     void reloadData();
-    std::string localized(const char* key) const;
 
     std::shared_ptr<Bundle> m_plugInBundle;
     SpotListSource m_listSource;

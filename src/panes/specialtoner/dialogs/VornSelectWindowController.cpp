@@ -1,0 +1,145 @@
+#include "panes/specialtoner/dialogs/VornSelectWindowController.h"
+
+#include "panes/specialtoner/dialogs/DialogSupport_p.h"
+
+#include <QDialog>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace vorn {
+
+namespace {
+
+constexpr const char* kNibName = "SelectWindow";
+
+} // namespace
+
+using SpecialTonerLists::field;
+
+VornSelectWindowController::VornSelectWindowController() = default;
+
+VornSelectWindowController::~VornSelectWindowController()
+{
+    delete m_window.data();
+}
+
+bool VornSelectWindowController::initializeWindow(const std::optional<PlistValue>& initialList,
+    std::shared_ptr<Bundle> plugInBundle, SpotListSource listSource)
+{
+    m_plugInBundle = std::move(plugInBundle);
+    m_listSource = std::move(listSource);
+    m_defaultList = SpecialTonerLists::patternRows(initialList);
+    m_currentList = m_defaultList;
+    loadWindow();
+    reloadData();
+    return m_window;
+}
+
+void VornSelectWindowController::loadWindow()
+{
+    delete m_window.data();
+    m_window = specialtoner::loadDialog(m_plugInBundle, kNibName, [this] { stopModal(kCancelTag); });
+    if (!m_window)
+        return;
+    m_table = m_window->findChild<QTableWidget*>("fileTable");
+    m_okButton = m_window->findChild<QPushButton*>("okButton");
+    m_cancelButton = m_window->findChild<QPushButton*>("cancelButton");
+    m_updateButton = m_window->findChild<QPushButton*>("updateButton");
+    m_columnIdentifiers = specialtoner::columnIdentifiers(m_table);
+    if (m_okButton) {
+        m_okButton->setDefault(true);
+        QObject::connect(m_okButton, &QPushButton::clicked, m_window, [this] { stopModal(kOKTag); });
+    }
+    if (m_cancelButton)
+        QObject::connect(m_cancelButton, &QPushButton::clicked, m_window, [this] { stopModal(kCancelTag); });
+    if (m_updateButton)
+        QObject::connect(m_updateButton, &QPushButton::clicked, m_window, [this] { updateFileList(); });
+    if (m_table)
+        QObject::connect(m_table, &QTableWidget::cellDoubleClicked, m_window, [this] { stopModal(kOKTag); });
+    m_window->setWindowTitle(specialtoner::localizedQ(m_plugInBundle, "LABEL_PATTERN_WINDOW"));
+    setTexts();
+}
+
+void VornSelectWindowController::setTexts()
+{
+    if (!m_window)
+        return;
+    if (m_okButton)
+        m_okButton->setText(specialtoner::localizedQ(m_plugInBundle, "LABEL_OK"));
+    if (m_cancelButton)
+        m_cancelButton->setText(specialtoner::localizedQ(m_plugInBundle, "LABEL_CANCEL"));
+    if (m_updateButton)
+        m_updateButton->setText(specialtoner::localizedQ(m_plugInBundle, "LABEL_UPDATING_LIST"));
+    specialtoner::setColumnTitle(
+        m_table, m_columnIdentifiers, "name", specialtoner::localizedQ(m_plugInBundle, "LABEL_NAME"));
+    specialtoner::setColumnTitle(
+        m_table, m_columnIdentifiers, "comment", specialtoner::localizedQ(m_plugInBundle, "LABEL_COMMENT"));
+    specialtoner::setColumnTitle(
+        m_table, m_columnIdentifiers, "time", specialtoner::localizedQ(m_plugInBundle, "LABEL_DATE"));
+}
+
+int VornSelectWindowController::runModal()
+{
+    if (!m_window)
+        return kCancelTag;
+    setTexts();
+    return m_window->exec();
+}
+
+std::optional<std::string> VornSelectWindowController::selectedFile() const
+{
+    const int row = m_table ? m_table->currentRow() : -1;
+    if (row < 0 || row >= int(m_currentList.size()) || !m_table->selectionModel()->isRowSelected(row))
+        return std::nullopt;
+    return field(m_currentList[std::size_t(row)], SpecialTonerLists::PatternName);
+}
+
+void VornSelectWindowController::updateFileList()
+{
+    if (!m_listSource)
+        return;
+    std::optional<PlistValue> list = m_listSource();
+    if (!list)
+        return;
+    m_currentList = SpecialTonerLists::patternRows(list);
+    reloadData();
+}
+
+void VornSelectWindowController::reloadData()
+{
+    if (!m_table)
+        return;
+    m_table->clearContents();
+    m_table->setRowCount(int(m_currentList.size()));
+    for (int row = 0; row < int(m_currentList.size()); ++row) {
+        const ListRow& values = m_currentList[std::size_t(row)];
+        for (int column = 0; column < int(m_columnIdentifiers.size()); ++column) {
+            const std::string& identifier = m_columnIdentifiers[std::size_t(column)];
+            QString text = QStringLiteral("T.B.D");
+            if (identifier == "name")
+                text = QString::fromStdString(field(values, SpecialTonerLists::PatternName));
+            else if (identifier == "comment")
+                text = QString::fromStdString(field(values, SpecialTonerLists::PatternComment));
+            else if (identifier == "time")
+                text = QString::fromStdString(field(values, SpecialTonerLists::PatternTime));
+            m_table->setItem(row, column, new QTableWidgetItem(text));
+        }
+    }
+    m_table->clearSelection();
+    m_table->setCurrentCell(-1, -1);
+    m_table->resizeColumnsToContents();
+}
+
+void VornSelectWindowController::stopModal(int tag)
+{
+    if (!m_window)
+        return;
+    if (tag == kOKTag && !selectedFile()) {
+        specialtoner::askAlert(m_plugInBundle, "FILE_NON_SELECT_MSG", "FILE_SELECT_MSG", { "LABEL_OK" });
+        return;
+    }
+    specialtoner::endModal(m_window, tag);
+}
+
+} // namespace vorn
