@@ -19,7 +19,13 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
 #include <QColor>
+#include <QDialog>
 #include <QFile>
 #include <QFrame>
 #include <QTabWidget>
@@ -27,6 +33,7 @@
 #include <QWidget>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -77,6 +84,34 @@ std::vector<std::string> controlKeysOf(const fs::path& uiFile)
         keys.push_back(text.mid(start, text.indexOf('<', start) - start).toStdString());
     }
     return keys;
+}
+
+// Plays the user in the next modal dialog: steps run once it is open; a
+// dialog still open a few seconds later is rejected, so a failing step
+// cannot hang the test.
+void inNextModalDialog(std::function<void(QWidget*)> steps)
+{
+    QTimer::singleShot(0, [steps = std::move(steps)] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog) {
+            ADD_FAILURE() << "no modal dialog opened";
+            return;
+        }
+        QTimer::singleShot(5000, dialog, [dialog] {
+            if (auto* window = qobject_cast<QDialog*>(dialog); window && window->isVisible()) {
+                ADD_FAILURE() << "the dialog stayed open";
+                window->reject();
+            }
+        });
+        steps(dialog);
+    });
+}
+
+template <class T> T* part(QWidget* dialog, const char* name)
+{
+    T* found = dialog ? dialog->findChild<T*>(name) : nullptr;
+    EXPECT_TRUE(found) << name;
+    return found;
 }
 
 class SpecialTonerPaneTest : public ::testing::Test {
@@ -306,6 +341,72 @@ TEST_F(SpecialTonerPaneTest, ColourBoxesFollowTheAcceptedValues)
             EXPECT_EQ(spaces->currentIndex(), c.page);
         }
     }
+}
+
+// The buttons of the option controls post "<keyword>_Button" through the
+// extension's hub; the pane opens its dialogs (made once, kept) and stores
+// what the user chose as a change of the control.
+TEST_F(SpecialTonerPaneTest, ButtonsOpenTheDialogsAndStoreWhatTheUserChose)
+{
+    ASSERT_TRUE(pane());
+    choose("UseSpToner", "True");
+    const auto press = [this](const char* keyword) {
+        VornKRMQUI* control = controlOf(keyword);
+        ASSERT_TRUE(control);
+        auto* button = control->findChild<QPushButton*>();
+        ASSERT_TRUE(button && button->isEnabled()) << keyword;
+        button->click();
+    };
+    const char* pattern = "SpTonerPatternNameFront";
+    m_manager->setStringValue("Wave Gloss", pattern);
+
+    // Cancel changes nothing.
+    inNextModalDialog([](QWidget* dialog) {
+        EXPECT_EQ(part<QTableWidget>(dialog, "fileTable")->rowCount(), 0) << "the list is read on request";
+        part<QPushButton>(dialog, "cancelButton")->click();
+    });
+    press(pattern);
+    EXPECT_EQ(m_manager->getStringValueFromKey(pattern), "Wave Gloss");
+
+    // OK without a row is refused with an alert; with one it stores the name.
+    m_seam->clear();
+    inNextModalDialog([](QWidget* dialog) {
+        part<QPushButton>(dialog, "updateButton")->click();
+        auto* table = part<QTableWidget>(dialog, "fileTable");
+        EXPECT_EQ(table->rowCount(), 6) << "the sample press's patterns";
+        part<QPushButton>(dialog, "okButton")->click();
+        EXPECT_TRUE(dialog->isVisible()) << "OK without a selection keeps the dialog open";
+        table->selectRow(1);
+        part<QPushButton>(dialog, "okButton")->click();
+    });
+    press(pattern);
+    EXPECT_EQ(m_seam->requests().size(), 1u);
+    EXPECT_EQ(m_manager->getStringValueFromKey(pattern), "Linen Texture");
+    EXPECT_EQ(m_manager->getStringValueFromKey("ImpSpTonerPatternNameFront"), "") << "the other name stays";
+
+    // The dialog is kept with its list.
+    inNextModalDialog([](QWidget* dialog) {
+        EXPECT_EQ(part<QTableWidget>(dialog, "fileTable")->rowCount(), 6);
+        part<QPushButton>(dialog, "cancelButton")->click();
+    });
+    press(pattern);
+
+    // The plate editor opens on the joined names; OK only once they differ.
+    const char* plates = "SpTonerPlateReplaceSpotNameBack";
+    choose("SpTonerPlateReplaceSpotBack", "Specified");
+    m_manager->setStringValue("Harbour Blue,Kiln Orange", plates);
+    inNextModalDialog([](QWidget* dialog) {
+        EXPECT_EQ(part<QTableWidget>(dialog, "spotTable")->rowCount(), 2);
+        auto* ok = part<QPushButton>(dialog, "okButton");
+        EXPECT_FALSE(ok->isEnabled()) << "nothing changed yet";
+        part<QLineEdit>(dialog, "spotNameField")->setText("Meadow Green");
+        part<QPushButton>(dialog, "addButton")->click();
+        EXPECT_TRUE(ok->isEnabled());
+        ok->click();
+    });
+    press(plates);
+    EXPECT_EQ(m_manager->getStringValueFromKey(plates), "Harbour Blue,Kiln Orange,Meadow Green");
+    EXPECT_EQ(m_manager->getStringValueFromKey("SpTonerPlateReplaceSpotNameFront"), "");
 }
 
 // A pattern restored from an older job that the press no longer lists is
