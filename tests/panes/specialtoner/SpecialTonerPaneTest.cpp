@@ -382,7 +382,8 @@ TEST_F(SpecialTonerPaneTest, ButtonsOpenTheDialogsAndStoreWhatTheUserChose)
     press(pattern);
     EXPECT_EQ(m_seam->requests().size(), 1u);
     EXPECT_EQ(m_manager->getStringValueFromKey(pattern), "Linen Texture");
-    EXPECT_EQ(m_manager->getStringValueFromKey("ImpSpTonerPatternNameFront"), "") << "the other name stays";
+    EXPECT_EQ(m_manager->getStringValueFromKey("ImpSpTonerPatternNameFront").value_or(""), "")
+        << "the other name stays";
 
     // The dialog is kept with its list.
     inNextModalDialog([](QWidget* dialog) {
@@ -406,7 +407,7 @@ TEST_F(SpecialTonerPaneTest, ButtonsOpenTheDialogsAndStoreWhatTheUserChose)
     });
     press(plates);
     EXPECT_EQ(m_manager->getStringValueFromKey(plates), "Harbour Blue,Kiln Orange,Meadow Green");
-    EXPECT_EQ(m_manager->getStringValueFromKey("SpTonerPlateReplaceSpotNameFront"), "");
+    EXPECT_EQ(m_manager->getStringValueFromKey("SpTonerPlateReplaceSpotNameFront").value_or(""), "");
 }
 
 // A pattern restored from an older job that the press no longer lists is
