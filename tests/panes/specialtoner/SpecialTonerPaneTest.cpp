@@ -313,7 +313,7 @@ TEST_F(SpecialTonerPaneTest, ColourBoxesFollowTheAcceptedValues)
             { { "Cyan", "0.00" }, { "Magenta", "0.00" }, { "Yellow", "0.00" }, { "Black", "100.00" } },
             QColor(0, 0, 0), 1 },
         { "cyan in CMYK", "Cmyk", { { "Cyan", "100.00" }, { "Black", "0.00" } }, QColor(0, 255, 255), 1 },
-        { "no space: no fill, the page stays", "", {}, std::nullopt, 1 },
+        { "a space the pane does not know: no fill, the page stays", "Lab", {}, std::nullopt, 1 },
         { "back to RGB: the values kept from before", "Rgb", {}, QColor(255, 128, 0), 0 },
     };
     for (const char* side : { "Front", "Back" }) {
@@ -324,10 +324,11 @@ TEST_F(SpecialTonerPaneTest, ColourBoxesFollowTheAcceptedValues)
             SCOPED_TRACE(std::string(side) + ": " + c.name);
             for (const auto& [channel, value] : c.channels)
                 choose(std::string("SpTonerColorReplace") + channel + side, value);
-            // The space is set by program and announced as the engine would:
-            // an empty value is no choice of its pop-up.
+            // The space is set by program (as a restored job sets it) and
+            // announced as the engine would.
             const std::string space = std::string("SpTonerColorReplaceSpace") + side;
             m_manager->setStringValue(std::string(c.space), space);
+            ASSERT_EQ(m_manager->getStringValueFromKey(space), c.space);
             vorn::NotificationCenter::defaultCenter().post("ValueChangFinished_" + space);
             const QColor shown = box->property("fillColor").value<QColor>();
             if (c.fill) {
