@@ -294,7 +294,9 @@ TEST_F(SpecialTonerPaneTest, TabButtonsActAsOneRadioGroup)
 }
 
 // The boxes follow the values the rule engine accepted: the engine's
-// "ValueChangFinished_" notifications reach the pane's handlers.
+// "ValueChangFinished_" notifications reach the pane's handlers. (The space's
+// pop-up holds only RGB or CMYK; a box without a space is the colour
+// table's case.)
 TEST_F(SpecialTonerPaneTest, ColourBoxesFollowTheAcceptedValues)
 {
     ASSERT_TRUE(pane());
@@ -303,7 +305,7 @@ TEST_F(SpecialTonerPaneTest, ColourBoxesFollowTheAcceptedValues)
         const char* name;
         const char* space;
         std::vector<std::pair<const char*, const char*>> channels;
-        std::optional<QColor> fill; // nullopt: no fill
+        QColor fill;
         int page; // of the colour-space tab view
     };
     const Case cases[] = {
@@ -313,7 +315,6 @@ TEST_F(SpecialTonerPaneTest, ColourBoxesFollowTheAcceptedValues)
             { { "Cyan", "0.00" }, { "Magenta", "0.00" }, { "Yellow", "0.00" }, { "Black", "100.00" } },
             QColor(0, 0, 0), 1 },
         { "cyan in CMYK", "Cmyk", { { "Cyan", "100.00" }, { "Black", "0.00" } }, QColor(0, 255, 255), 1 },
-        { "a space the pane does not know: no fill, the page stays", "Lab", {}, std::nullopt, 1 },
         { "back to RGB: the values kept from before", "Rgb", {}, QColor(255, 128, 0), 0 },
     };
     for (const char* side : { "Front", "Back" }) {
@@ -324,21 +325,11 @@ TEST_F(SpecialTonerPaneTest, ColourBoxesFollowTheAcceptedValues)
             SCOPED_TRACE(std::string(side) + ": " + c.name);
             for (const auto& [channel, value] : c.channels)
                 choose(std::string("SpTonerColorReplace") + channel + side, value);
-            // The space is set by program (as a restored job sets it) and
-            // announced as the engine would.
-            const std::string space = std::string("SpTonerColorReplaceSpace") + side;
-            m_manager->setStringValue(std::string(c.space), space);
-            ASSERT_EQ(m_manager->getStringValueFromKey(space), c.space);
-            vorn::NotificationCenter::defaultCenter().post("ValueChangFinished_" + space);
+            choose(std::string("SpTonerColorReplaceSpace") + side, c.space);
             const QColor shown = box->property("fillColor").value<QColor>();
-            if (c.fill) {
-                ASSERT_TRUE(shown.isValid());
-                EXPECT_EQ(shown.toRgb(), *c.fill) << shown.name().toStdString();
-                EXPECT_TRUE(box->autoFillBackground());
-            } else {
-                EXPECT_FALSE(shown.isValid());
-                EXPECT_FALSE(box->autoFillBackground());
-            }
+            ASSERT_TRUE(shown.isValid());
+            EXPECT_EQ(shown.toRgb(), c.fill) << shown.name().toStdString();
+            EXPECT_TRUE(box->autoFillBackground());
             EXPECT_EQ(spaces->currentIndex(), c.page);
         }
     }
