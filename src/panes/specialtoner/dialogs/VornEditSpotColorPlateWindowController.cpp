@@ -90,8 +90,6 @@ void VornEditSpotColorPlateWindowController::setTexts()
         m_titleLabel->setText(specialtoner::localizedQ(m_plugInBundle, "LABEL_SPOTCOLOR_TITLE"));
     if (auto* nameLabel = m_window->findChild<QLabel*>("spotNameLabel"))
         nameLabel->setText(specialtoner::localizedQ(m_plugInBundle, "LABEL_SPOTCOLOR"));
-    if (auto* listLabel = m_window->findChild<QLabel*>("listLabel"))
-        listLabel->setText(specialtoner::localizedQ(m_plugInBundle, "LABEL_SPECIFIED_SPOT_COLOR"));
     const std::pair<QPushButton*, const char*> buttons[] = { { m_okButton, "LABEL_OK" },
         { m_cancelButton, "LABEL_CANCEL" }, { m_selectButton, "LABEL_SELECT" }, { m_addButton, "LABEL_ADD" },
         { m_deleteButton, "LABEL_DELETE" } };

@@ -208,6 +208,8 @@ void VornSelectSpotColorWindowController::reloadData()
                     specialtoner::localizedQ(m_plugInBundle, field(values, SpecialTonerLists::Category)));
             } else if (identifier == "color") {
                 item->setText(QString());
+                // Not selectable, so a selected row still shows its colour.
+                item->setFlags(Qt::ItemIsEnabled);
                 if (const std::optional<CmykColor> cmyk = SpecialTonerLists::colorOfSpotRow(values))
                     item->setBackground(QColor::fromCmykF(
                         float((*cmyk)[0]), float((*cmyk)[1]), float((*cmyk)[2]), float((*cmyk)[3]), 1.0f));
