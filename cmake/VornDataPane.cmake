@@ -52,12 +52,23 @@ function(vorn_add_data_pane name)
     LIBS vorn_datapane_objects
     INFO_PLIST ${info})
 
-  file(GLOB resources LIST_DIRECTORIES false CONFIGURE_DEPENDS ${ARG_FOLDER}/*)
-  list(REMOVE_ITEM resources ${info})
+  vorn_pane_resources(${name} ${ARG_FOLDER})
+  if(NOT ARG_PARENT)
+    # Building the extension builds its panes.
+    add_dependencies(VornPDE ${name})
+  endif()
+endfunction()
+
+# vorn_pane_resources(NAME FOLDER)
+# Every file of a pane's resource folder but its Info.plist goes to the
+# bundle's Contents/Resources, each <lang>.lproj folder with its tables.
+function(vorn_pane_resources name folder)
+  file(GLOB resources LIST_DIRECTORIES false CONFIGURE_DEPENDS ${folder}/*)
+  list(REMOVE_ITEM resources ${folder}/Info.plist)
   if(resources)
     vorn_bundle_resources(BUNDLE ${name} FILES ${resources})
   endif()
-  file(GLOB lprojs LIST_DIRECTORIES true CONFIGURE_DEPENDS ${ARG_FOLDER}/*.lproj)
+  file(GLOB lprojs LIST_DIRECTORIES true CONFIGURE_DEPENDS ${folder}/*.lproj)
   foreach(lproj ${lprojs})
     get_filename_component(lproj_name ${lproj} NAME)
     file(GLOB tables LIST_DIRECTORIES false CONFIGURE_DEPENDS ${lproj}/*)
@@ -65,8 +76,4 @@ function(vorn_add_data_pane name)
       vorn_bundle_resources(BUNDLE ${name} SUBDIR ${lproj_name} FILES ${tables})
     endif()
   endforeach()
-  if(NOT ARG_PARENT)
-    # Building the extension builds its panes.
-    add_dependencies(VornPDE ${name})
-  endif()
 endfunction()

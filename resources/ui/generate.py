@@ -936,7 +936,7 @@ def rule_texts(rules):
 def control_texts(d):
     """The texts a control shows, from the "UI" table of its bundle."""
     texts = set()
-    for key in ("text", "groupTitle"):
+    for key in ("text", "groupTitle", "button_text"):
         if d.get(key):
             texts.add(d[key])
     for c in d.get("choices", []):
