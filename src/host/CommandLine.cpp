@@ -250,7 +250,8 @@ std::string CommandLine::usage()
            "  -h, --help            show this help\n"
            "\n"
            "Exit status: 0 done, 1 usage error, 2 printer, PPD, output folder, list, --settings\n"
-           "file or favourite cannot be used, 3 the settings were refused (by a panel, or conflicting under the\n"
+           "file or favourite cannot be used, 3 the settings were refused (by a panel, or conflicting under "
+           "the\n"
            "PPD's UIConstraints), 4 the job could not be submitted, 5 cancelled\n"
            "(Cancel in the dialog, or in --batch an alert answered no that stopped a panel).\n";
 }

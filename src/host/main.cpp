@@ -297,7 +297,8 @@ int applyFavorite(PrinterSession& session, const CommandLine& line)
         return kDone;
     PDEPanelFavorites* panel = FavoritePresets::favoritesPanel(session.panelPointers());
     if (!panel)
-        return fail(kNoPrinter, "favourite \"" + *line.favorite + "\": no panel of this printer keeps favourites");
+        return fail(
+            kNoPrinter, "favourite \"" + *line.favorite + "\": no panel of this printer keeps favourites");
     std::string error;
     std::vector<std::string> ignored;
     if (!FavoritePresets::apply(*panel, *line.favorite, &error, &ignored))
