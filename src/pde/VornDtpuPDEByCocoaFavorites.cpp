@@ -3,6 +3,9 @@
 // that save, delete and manage favourites and set the job name.
 #include "pde/VornDtpuPDEByCocoa.h"
 
+// Before the favourites window, whose inline accessor needs the whole class.
+#include "dialogs/VornPrintOptionTreeDataSource.h"
+
 #include "controls/core/MessageText.h"
 #include "dialogs/VornDetailedSettingsWinController.h"
 #include "dialogs/VornFavoriteChanges.h"
