@@ -14,6 +14,8 @@
 
 #include <plist/plist.h>
 
+#define VORN_DIALOG_API __attribute__((visibility("default")))
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -21,15 +23,15 @@ extern "C" {
 // Mode ("Auto" or "Input"), the job name escaped for the print settings
 // (may be NULL when the caller does not want it) and the name as typed.
 // Answers 1 for OK, 0 for Cancel or a NULL mode/name reference.
-int ShowJobNameModalDialog(char** specificJobName, char** escapedJobName, char** jobName);
+VORN_DIALOG_API int ShowJobNameModalDialog(char** specificJobName, char** escapedJobName, char** jobName);
 
 // Proposed name and comment in, the entered ones out. 1 for OK, 0 otherwise.
-int ShowSaveFavoriteModalDialog(char** name, char** comment);
+VORN_DIALOG_API int ShowSaveFavoriteModalDialog(char** name, char** comment);
 
 // The favourites window: profilePath (or NULL) is the print server profile the
 // settings tree uses, printOption (or NULL: the panes' current values) the
 // settings shown as the current setting. 1 for OK, 0 for Cancel.
-int ShowFavoriteModalDialog(const char* profilePath, plist_t printOption);
+VORN_DIALOG_API int ShowFavoriteModalDialog(const char* profilePath, plist_t printOption);
 
 typedef int (*ShowJobNameModalDialogFunc)(char**, char**, char**);
 typedef int (*ShowSaveFavoriteModalDialogFunc)(char**, char**);

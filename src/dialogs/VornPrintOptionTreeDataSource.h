@@ -51,8 +51,9 @@ private:
     struct Node;
     void finishUpdate();
     void rebuild();
-    void expandDiffering(const QModelIndex& parent);
+    bool expandDiffering(const QModelIndex& parent);
     Node* nodeOf(const QModelIndex& index) const;
+    void buildChildren(Node& node, const PlistDict& item, const PlistDict& defaults, int depth);
 
     QPointer<QTreeView> m_outlineView;
     std::optional<PlistDict> m_treeDictionary;
@@ -63,6 +64,7 @@ private:
     QIcon m_normalItemIcon;
     QIcon m_differWithDefaultIcon;
     std::unique_ptr<Node> m_root;
+    std::shared_ptr<VornPanePlugInMgr> m_panePlugInMgr;
 };
 
 } // namespace vorn

@@ -85,6 +85,11 @@ public:
     bool rebuildPanes(const std::string& ppdResourceName, const std::string& panesTreeName);
     PlistDict resolveItem(const PlistDict& item) const { return item; }
     PlistDict resolveItem(const PlistDict& item, bool /*expandDependency*/) const { return item; }
+    // A panes-tree node against a print option: a node that names a loaded
+    // pane and has no items gets one item per setting of the pane's controls
+    // ("itemName" the keyword, "mainAlias" the setting's and value's names,
+    // "differedWithDefault" when the value is not the default's).
+    PlistDict resolveItem(const PlistDict& item, const PlistDict& printOption, const PlistDict& defaults);
     void buildPaneUi(PanePlugInInterface* controller, std::shared_ptr<Bundle> bundle);
     void setKrmqUiToKrmqMgr(VornKRMQUI* control);
 

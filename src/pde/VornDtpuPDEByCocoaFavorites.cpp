@@ -6,7 +6,6 @@
 // Before the favourites window, whose inline accessor needs the whole class.
 #include "dialogs/VornPrintOptionTreeDataSource.h"
 
-#include "controls/core/MessageText.h"
 #include "dialogs/VornDetailedSettingsWinController.h"
 #include "dialogs/VornFavoriteChanges.h"
 #include "dialogs/VornFavoriteWindowController.h"
@@ -79,21 +78,6 @@ bool isPasswordKeyword(std::string_view keyword)
         if (keyword == password)
             return true;
     return false;
-}
-
-// Asks before a favourite of the same name is replaced.
-bool mayReplaceFavorite(const std::string& name)
-{
-    const auto folders = VornAppPreference::sharedInstance().favoriteFolderPathArray(false);
-    const std::optional<std::string> path
-        = folders.empty() ? std::nullopt : VornFavoriteFile::pathWithName(name, folders.front());
-    std::error_code ec;
-    if (!path || !std::filesystem::exists(*path, ec))
-        return true;
-    const std::string question = formatObjects(BSLocalizedString("fmtReplaceFavorite"), { name });
-    const AlertRequest request { question, "", { BSLocalizedString("Replace"), BSLocalizedString("Cancel") },
-        AlertStyle::Warning };
-    return AlertSeam::current().runModal(request) == kAlertFirstButtonReturn;
 }
 
 } // namespace
@@ -325,8 +309,6 @@ std::optional<std::string> VornDtpuPDEByCocoa::saveFavorite(
         return failed(*refusal);
     if (const std::optional<std::string> refusal = VornFavoriteItem::checkComment(comment))
         return failed(*refusal);
-    if (!mayReplaceFavorite(name))
-        return failed("the favourite \"" + name + "\" was kept");
     if (!m_printOption)
         m_printOption = PlistDict();
     _gatherValuesFromPane(*m_printOption);

@@ -125,8 +125,9 @@ public:
         = 0;
     // Name and comment of the chosen favourite, as a save dialog proposes them.
     virtual std::pair<std::string, std::string> favoriteProposal() = 0;
-    // Saves the current settings as a favourite and chooses it; its path, or
-    // nullopt with a reason.
+    // Saves the current settings as a favourite and chooses it, replacing one
+    // of the same name (the save dialog has asked); its path, or nullopt
+    // with a reason.
     virtual std::optional<std::string> saveFavorite(
         const std::string& name, const std::string& comment, std::string* error)
         = 0;
