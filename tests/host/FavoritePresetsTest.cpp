@@ -162,7 +162,7 @@ TEST_F(FavoritePresetsTest, SavedFavoriteGivesTheJobItsSettingsThroughCupsd)
     if (const auto missing = TestCupsd::missingProgram())
         GTEST_SKIP() << *missing;
     const std::vector<std::string> settings
-        = { "-o", "StapleMode=TopLeftCorner", "-o", "ColorMode=Grayscale", "-o", "OffsetMode=On" };
+        = { "-o", "StapleMode=TopLeftCorner", "-o", "ColorMode=Grayscale", "-o", "OffsetMode=Set" };
     {
         auto session = pressSession();
         for (std::size_t i = 1; i < settings.size(); i += 2) {
