@@ -305,7 +305,7 @@ int applyFavorite(PrinterSession& session, const CommandLine& line)
         return fail(kNoPrinter, error + ", nothing printed");
     for (const std::string& setting : ignored)
         std::cerr << "vorn-print: favourite \"" << *line.favorite << "\": " << setting
-                  << " is not offered by this printer, left out\n";
+                  << " has no effect with this printer's settings, left out\n";
     return kDone;
 }
 

@@ -80,6 +80,25 @@ bool isPasswordKeyword(std::string_view keyword)
     return false;
 }
 
+// The favourite's settings that give nothing in PPD keyword form: leaving
+// one out changes nothing (some settings only count together with others,
+// so each is weighed within the whole).
+std::vector<std::string> settingsNotTaken(const PlistDict& settings)
+{
+    const std::optional<PlistDict> table = VornPrintOptionConverter::sharedInstance().convertTable();
+    if (!table)
+        return {};
+    const PlistDict whole = VornPrintOptionConverter::toPpdKeywordFormat(settings, *table);
+    std::vector<std::string> notTaken;
+    for (const auto& [tag, value] : settings) {
+        PlistDict without = settings;
+        without.remove(tag);
+        if (VornPrintOptionConverter::toPpdKeywordFormat(without, *table) == whole)
+            notTaken.push_back(std::string(tag) + "=" + comparedText(value).value_or("?"));
+    }
+    return notTaken;
+}
+
 } // namespace
 
 bool printOptionDiffersFromFavorite(
@@ -516,17 +535,8 @@ bool VornDtpuPDEByCocoa::chooseFavorite(
                 *error = "favourite \"" + path + "\" cannot be used: " + reason;
             return false;
         }
-        if (ignored) {
-            ignored->clear();
-            if (const std::optional<PlistDict> table
-                = VornPrintOptionConverter::sharedInstance().convertTable())
-                for (const auto& [tag, value] : *file.options()) {
-                    PlistDict single;
-                    single.set(tag, value);
-                    if (VornPrintOptionConverter::toPpdKeywordFormat(single, *table).empty())
-                        ignored->push_back(tag + "=" + comparedText(value).value_or("?"));
-                }
-        }
+        if (ignored)
+            *ignored = settingsNotTaken(*file.options());
         // A favourite from elsewhere joins the list, as an imported one would.
         const QSignalBlocker quiet(m_favorite);
         _removeChangedPresetTitleFromFavoritePopup();
