@@ -194,6 +194,11 @@ bool VornDtpuPDEByCocoa::_isDifferFromCurrentFavorite(const std::optional<PlistD
 {
     if (!printOption)
         return false;
+    // The default favourite's settings are the print option itself: nothing
+    // to compare, and a change of the panel need not convert it twice.
+    const std::optional<std::string> path = _currentFavoritePath();
+    if (!path || path->empty())
+        return false;
     std::optional<PlistDict> favorite = _currentFavoriteDictionary(*printOption);
     if (!favorite)
         return false;
