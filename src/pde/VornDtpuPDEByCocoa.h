@@ -105,8 +105,8 @@ public:
     void clickedDeleteFavoriteButton();
     void clickedBrowseFavoriteButton();
     void clickedJobNameButton();
-    QComboBox* favoritePopup() const { return m_favorite; }
-    QPushButton* deleteFavoriteButton() const { return m_deleteFavoriteButton; }
+    QComboBox* favoritePopup() const;
+    QPushButton* deleteFavoriteButton() const;
     const std::string& selectedFavorite() const { return m_selectedFavorite; }
     const std::string& backupFavoriteName() const { return m_backupFavoriteName; }
 

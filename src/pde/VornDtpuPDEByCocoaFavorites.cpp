@@ -131,6 +131,16 @@ bool printOptionDiffersFromFavorite(
 
 // ---- The pop-up's bookkeeping -----------------------------------------------
 
+QComboBox* VornDtpuPDEByCocoa::favoritePopup() const
+{
+    return m_favorite;
+}
+
+QPushButton* VornDtpuPDEByCocoa::deleteFavoriteButton() const
+{
+    return m_deleteFavoriteButton;
+}
+
 int VornDtpuPDEByCocoa::_currentFavoriteIndex() const
 {
     return VornFavoritePopup::currentFavoriteIndex(m_favorite);
