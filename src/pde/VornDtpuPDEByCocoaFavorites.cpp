@@ -91,6 +91,9 @@ std::vector<std::string> settingsNotTaken(const PlistDict& settings)
     const PlistDict whole = VornPrintOptionConverter::toPpdKeywordFormat(settings, *table);
     std::vector<std::string> notTaken;
     for (const auto& [tag, value] : settings) {
+        // An empty setting carries nothing to leave out.
+        if (comparedText(value).value_or("x").empty())
+            continue;
         PlistDict without = settings;
         without.remove(tag);
         if (VornPrintOptionConverter::toPpdKeywordFormat(without, *table) == whole)

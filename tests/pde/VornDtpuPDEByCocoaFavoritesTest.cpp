@@ -58,6 +58,7 @@ public:
         m_ppd = vorn::VornPpdFile::initWithContentsOfFile(
             VORN_PDE_BUNDLE "/Contents/Resources/TavricPress.ppd");
         host.ppd = m_ppd ? m_ppd->ppdFile() : nullptr;
+        fs::create_directories(m_home / "data");
         makePanel();
     }
     ~FavoritesFixture()
