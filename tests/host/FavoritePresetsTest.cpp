@@ -189,6 +189,7 @@ TEST_F(FavoritePresetsTest, SavedFavoriteGivesTheJobItsSettingsThroughCupsd)
     EXPECT_NE(shown.out.find("saved by the test"), std::string::npos) << shown.out;
 
     std::string error;
+    fs::create_directories(m_dir / "cups");
     TestCupsd cupsd(m_dir / "cups");
     ASSERT_TRUE(cupsd.start(&error)) << error;
     ASSERT_TRUE(cupsd.addQueue(
