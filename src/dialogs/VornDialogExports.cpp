@@ -2,6 +2,7 @@
 #include "dialogs/VornDialogExports.h"
 
 #include "dialogs/VornFavoriteWindowController.h"
+#include "dialogs/VornPrintOptionTreeDataSource.h"
 #include "dialogs/VornJobNameWinController.h"
 #include "dialogs/VornSaveFavoriteWindowController.h"
 #include "platform/AlertSeam.h"

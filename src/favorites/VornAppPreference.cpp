@@ -26,6 +26,9 @@ std::vector<std::string> VornAppPreference::favoriteFilesInFolder(const std::fil
     std::vector<std::string> paths;
     std::error_code ec;
     std::filesystem::directory_iterator it(folder, ec);
+    // No folder yet is the normal state before the first favourite is saved.
+    if (ec == std::errc::no_such_file_or_directory)
+        return {};
     if (ec) {
         Log::writef("##### Fail to list \"%s\" (%s)", folder.c_str(), ec.message().c_str());
         return {};

@@ -136,6 +136,14 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
                 return std::nullopt;
             }
             line.settings = value;
+        } else if (is("--favorite")) {
+            if (!takeValue("--favorite", &value))
+                return std::nullopt;
+            if (value.empty()) {
+                *error = "the favourite's name is empty";
+                return std::nullopt;
+            }
+            line.favorite = value;
         } else if (arg == "--collate") {
             line.collate = true;
         } else if (arg == "--no-collate") {
@@ -225,6 +233,8 @@ std::string CommandLine::usage()
            "$XDG_CONFIG_HOME/vorn-print/, ~/.config when unset):\n"
            "  --defaults            start from the PPD's and the panels' defaults instead\n"
            "  --settings FILE       start from an earlier job's options (its job.options file)\n"
+           "  --favorite NAME|PATH  apply a favourite before the -o options (which win over it): a\n"
+           "                        name from the favourites folder, or a .pfj file\n"
            "Extensions:\n"
            "  --plugins DIR         also look for print dialog extensions in DIR\n"
            "Running:\n"
@@ -239,8 +249,9 @@ std::string CommandLine::usage()
            "                        one row per line, its strings joined by a tab\n"
            "  -h, --help            show this help\n"
            "\n"
-           "Exit status: 0 done, 1 usage error, 2 printer, PPD, output folder, list or --settings\n"
-           "file cannot be used, 3 the settings were refused (by a panel, or conflicting under the\n"
+           "Exit status: 0 done, 1 usage error, 2 printer, PPD, output folder, list, --settings\n"
+           "file or favourite cannot be used, 3 the settings were refused (by a panel, or conflicting under "
+           "the\n"
            "PPD's UIConstraints), 4 the job could not be submitted, 5 cancelled\n"
            "(Cancel in the dialog, or in --batch an alert answered no that stopped a panel).\n";
 }

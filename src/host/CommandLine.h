@@ -29,6 +29,7 @@ struct VORN_HOST_EXPORT CommandLine {
     bool answerYes = true; // --answer
     bool defaults = false; // --defaults: not the printer's last settings
     std::optional<std::filesystem::path> settings; // --settings: an earlier job's job.options
+    std::optional<std::string> favorite; // --favorite: a favourite's name or file
     std::optional<std::filesystem::path> file;
 
     static constexpr int kMaxCopies = 9999;

@@ -13,6 +13,7 @@
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
@@ -100,6 +101,7 @@ PrintDialog::PrintDialog(std::unique_ptr<PrinterSession> session, const QString&
     form->addRow(text("Orientation:"), m_orientation);
     layout->addLayout(form);
     layout->addWidget(makeCopiesAndPages());
+    layout->addWidget(makePresets());
 
     m_panelPopUp = new QComboBox(m_contentView);
     m_panelPopUp->setObjectName(QStringLiteral("panelPopUp"));
@@ -127,6 +129,8 @@ PrintDialog::PrintDialog(std::unique_ptr<PrinterSession> session, const QString&
 
 PrintDialog::~PrintDialog()
 {
+    if (m_favoritesPanel)
+        m_favoritesPanel->setFavoritesObserver({});
     releasePanelViews();
     m_session->host().setMarkListener({});
 }
@@ -177,6 +181,98 @@ QWidget* PrintDialog::makeCopiesAndPages()
     m_twoSided->setGeometry(310, flippedTop(h, 4, 22), 140, 22);
     connect(m_twoSided, &QCheckBox::toggled, this, &PrintDialog::twoSidedSelected);
     return container;
+}
+
+QWidget* PrintDialog::makePresets()
+{
+    auto* row = new QWidget(m_contentView);
+    row->setObjectName(QStringLiteral("presets"));
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new QLabel(text("Presets:"), row));
+    m_presetsPopUp = new QComboBox(row);
+    m_presetsPopUp->setObjectName(QStringLiteral("presetsPopUp"));
+    m_presetsPopUp->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    m_presetsPopUp->setMinimumContentsLength(18);
+    layout->addWidget(m_presetsPopUp, 1);
+    m_saveFavoriteButton = new QPushButton(text("Save as Favourite…"), row);
+    m_saveFavoriteButton->setObjectName(QStringLiteral("saveFavoriteButton"));
+    layout->addWidget(m_saveFavoriteButton);
+    m_manageFavoritesButton = new QPushButton(text("Manage Favourites…"), row);
+    m_manageFavoritesButton->setObjectName(QStringLiteral("manageFavoritesButton"));
+    layout->addWidget(m_manageFavoritesButton);
+    connect(m_presetsPopUp, &QComboBox::activated, this, &PrintDialog::choosePreset);
+    connect(m_saveFavoriteButton, &QPushButton::clicked, this, &PrintDialog::saveAsFavorite);
+    connect(m_manageFavoritesButton, &QPushButton::clicked, this, &PrintDialog::manageFavorites);
+    return row;
+}
+
+void PrintDialog::setFavoriteDialogs(FavoritePresets::DialogFunctions dialogs)
+{
+    m_favoriteDialogs = dialogs;
+    showPresets();
+}
+
+// The pop-up follows the panel's favourites, including the changed state.
+void PrintDialog::showPresets()
+{
+    const QSignalBlocker blocker(m_presetsPopUp);
+    m_presetsPopUp->clear();
+    int selected = -1;
+    const std::vector<PDEPanelFavorites::Item> items = m_favoritesPanel
+        ? m_favoritesPanel->favoriteItems(&selected)
+        : std::vector<PDEPanelFavorites::Item>();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        // The default favourite first, then the files.
+        if (i == 1)
+            m_presetsPopUp->insertSeparator(m_presetsPopUp->count());
+        m_presetsPopUp->addItem(
+            QString::fromStdString(items[i].title), QString::fromStdString(items[i].path));
+        if (static_cast<int>(i) == selected)
+            m_presetsPopUp->setCurrentIndex(m_presetsPopUp->count() - 1);
+    }
+    m_presetsPopUp->setEnabled(!items.empty());
+    m_saveFavoriteButton->setEnabled(m_favoritesPanel && m_favoriteDialogs.saveFavorite);
+    m_manageFavoritesButton->setEnabled(m_favoritesPanel && m_favoriteDialogs.favorites);
+}
+
+void PrintDialog::choosePreset(int index)
+{
+    if (!m_favoritesPanel || index < 0)
+        return;
+    const std::string path = m_presetsPopUp->itemData(index).toString().toStdString();
+    // The changed item stands for the settings as they are.
+    int selected = -1;
+    const std::vector<PDEPanelFavorites::Item> items = m_favoritesPanel->favoriteItems(&selected);
+    if (selected >= 0 && items[static_cast<std::size_t>(selected)].changed
+        && m_presetsPopUp->itemText(index)
+            == QString::fromStdString(items[static_cast<std::size_t>(selected)].title)) {
+        return;
+    }
+    std::string error;
+    if (!m_favoritesPanel->chooseFavorite(path, &error))
+        AlertSeam::current().runModal(
+            { hostText("The favourite cannot be used."), error, {}, AlertStyle::Warning });
+    showPresets();
+}
+
+void PrintDialog::saveAsFavorite()
+{
+    if (!m_favoritesPanel)
+        return;
+    std::string error;
+    if (!FavoritePresets::saveAsFavorite(*m_favoritesPanel, m_favoriteDialogs.saveFavorite, &error)
+        && !error.empty())
+        AlertSeam::current().runModal(
+            { hostText("The favourite was not saved."), error, {}, AlertStyle::Warning });
+    showPresets();
+}
+
+void PrintDialog::manageFavorites()
+{
+    if (m_favoritesPanel)
+        FavoritePresets::manageFavorites(*m_favoritesPanel, m_favoriteDialogs.favorites);
+    showPresets();
 }
 
 // The dialog's own controls from the current printer's host.
@@ -239,12 +335,19 @@ void PrintDialog::showPanels()
     m_panelPopUp->setEnabled(!m_panels.empty());
     if (!m_panels.empty())
         selectPanel(0);
+    m_favoritesPanel = FavoritePresets::favoritesPanel(m_panels);
+    if (m_favoritesPanel)
+        m_favoritesPanel->setFavoritesObserver([this] { showPresets(); });
+    showPresets();
 }
 
 // The panels are about to go: the shown one hides, and each panel gets the
 // view it owns back instead of losing it with the window.
 void PrintDialog::releasePanelViews()
 {
+    if (m_favoritesPanel)
+        m_favoritesPanel->setFavoritesObserver({});
+    m_favoritesPanel = nullptr;
     if (m_current >= 0)
         m_panels[m_current]->shouldHide();
     m_current = -1;

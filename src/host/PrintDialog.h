@@ -3,6 +3,7 @@
 // panels with the selected panel's view, Cancel and Print.
 #pragma once
 
+#include "host/FavoritePresets.h"
 #include "host/PrinterList.h"
 
 #include <QDialog>
@@ -17,6 +18,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QRadioButton;
 class QStackedWidget;
 
@@ -66,6 +68,16 @@ public:
     QLineEdit* pageRangeField() const { return m_pageRange; }
     QComboBox* panelPopUp() const { return m_panelPopUp; }
     int currentPanel() const { return m_current; }
+    // The presets row: the panels' favourites and the extension's dialogs.
+    QComboBox* presetsPopUp() const { return m_presetsPopUp; }
+    QPushButton* saveFavoriteButton() const { return m_saveFavoriteButton; }
+    QPushButton* manageFavoritesButton() const { return m_manageFavoritesButton; }
+    void setFavoriteDialogs(FavoritePresets::DialogFunctions dialogs);
+    // Chooses the preset at index of the pop-up; a favourite that cannot be
+    // read is an alert, and the pop-up shows the panel's choice again.
+    void choosePreset(int index);
+    void saveAsFavorite();
+    void manageFavorites();
 
     void selectPanel(int index);
     // Switches to printer index of the pop-up; on failure an alert says why
@@ -81,6 +93,8 @@ private:
     void showPanels();
     void releasePanelViews();
     void showMark(const std::string& keyword, const std::string& choice);
+    QWidget* makePresets();
+    void showPresets();
     void paperSizeSelected(int index);
     void orientationSelected(int index);
     void collatedSelected(bool checked);
@@ -103,6 +117,11 @@ private:
     QRadioButton* m_pageRangeButton = nullptr;
     QLineEdit* m_pageRange = nullptr;
     QComboBox* m_panelPopUp = nullptr;
+    QComboBox* m_presetsPopUp = nullptr;
+    QPushButton* m_saveFavoriteButton = nullptr;
+    QPushButton* m_manageFavoritesButton = nullptr;
+    PDEPanelFavorites* m_favoritesPanel = nullptr;
+    FavoritePresets::DialogFunctions m_favoriteDialogs;
     QStackedWidget* m_panelStack = nullptr;
     std::vector<PDEPanel*> m_panels;
     std::vector<QPointer<QWidget>> m_views;

@@ -6,6 +6,7 @@
 #include "host/CupsPrintHost.h"
 #include "host/CupsQueuePrinter.h"
 #include "host/ExtensionLoader.h"
+#include "host/FavoritePresets.h"
 #include "host/HostPpd.h"
 #include "host/HostStrings.h"
 #include "host/LastSettings.h"
@@ -282,9 +283,30 @@ int runWindow(std::unique_ptr<PrinterSession> session, const CommandLine& line, 
     };
     PrintDialog dialog(
         std::move(session), QString::fromStdString(document.string()), std::move(switching), print);
+    dialog.setFavoriteDialogs(FavoritePresets::dialogFunctions(extensions));
     if (dialog.exec() != QDialog::Accepted)
         return fail(kCancelled, "cancelled, nothing printed");
     return status == kDone ? kDone : fail(status, reason);
+}
+
+// --favorite, after the panels restored and before -o: the favourite's
+// settings are the start that -o changes.
+int applyFavorite(PrinterSession& session, const CommandLine& line)
+{
+    if (!line.favorite)
+        return kDone;
+    PDEPanelFavorites* panel = FavoritePresets::favoritesPanel(session.panelPointers());
+    if (!panel)
+        return fail(
+            kNoPrinter, "favourite \"" + *line.favorite + "\": no panel of this printer keeps favourites");
+    std::string error;
+    std::vector<std::string> ignored;
+    if (!FavoritePresets::apply(*panel, *line.favorite, &error, &ignored))
+        return fail(kNoPrinter, error + ", nothing printed");
+    for (const std::string& setting : ignored)
+        std::cerr << "vorn-print: favourite \"" << *line.favorite << "\": " << setting
+                  << " has no effect with this printer's settings, left out\n";
+    return kDone;
 }
 
 // -o options, after the panels restored, in the order given: the panels take
@@ -390,6 +412,8 @@ int main(int argc, char** argv)
     // Without a window the panel is still the one the dialog would show.
     if (line.batch && !line.inspects())
         session->showFirstPanel();
+    if (const int status = applyFavorite(*session, line); status != kDone)
+        return status;
     if (const int status = applyCommandLineOptions(*session, line); status != kDone)
         return status;
     if (line.inspects())

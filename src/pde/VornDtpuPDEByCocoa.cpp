@@ -145,6 +145,7 @@ VornDtpuPDEByCocoa::VornDtpuPDEByCocoa(
     m_jobNameValue = "";
     m_isMyPluginPDE = false;
     m_isInitializedUi = false;
+    m_favoriteDialogs = extensionFavoriteDialogs();
     m_useConstraintHandling
         = m_pdePluginCallbackObject && m_pdePluginCallbackObject->respondsToWillChangePPDOptionKeyValue();
 
@@ -322,6 +323,7 @@ bool VornDtpuPDEByCocoa::_loadPanelView()
     if (m_revertToDefaultSettingsButton)
         QObject::connect(m_revertToDefaultSettingsButton, &QPushButton::clicked, actions,
             [this] { clickedRevertToDefaultSettings(); });
+    _connectFavoriteButtons(actions);
     return true;
 }
 
@@ -412,16 +414,17 @@ void VornDtpuPDEByCocoa::keyChangeNotification(const vorn::Notification& notific
     if (!m_printOption)
         m_printOption = PlistDict();
     _gatherValuesFromPane(*m_printOption);
-    if (!m_isInitializedUi)
-        return;
-    static const std::string sampleModeKey = "SamplePrintMode";
-    if (std::optional<std::string> sampleMode = m_panePlugInMgr->getStringValueFromKey(sampleModeKey)) {
-        // Mostly unchanged: kept as it is then.
-        const PlistValue* current = m_printOption->find(sampleModeKey);
-        const PlistString* text = current ? current->asString() : nullptr;
-        if (!text || *text != *sampleMode)
-            m_printOption->set(sampleModeKey, PlistValue(std::move(*sampleMode)));
+    if (m_isInitializedUi) {
+        static const std::string sampleModeKey = "SamplePrintMode";
+        if (std::optional<std::string> sampleMode = m_panePlugInMgr->getStringValueFromKey(sampleModeKey)) {
+            // Mostly unchanged: kept as it is then.
+            const PlistValue* current = m_printOption->find(sampleModeKey);
+            const PlistString* text = current ? current->asString() : nullptr;
+            if (!text || *text != *sampleMode)
+                m_printOption->set(sampleModeKey, PlistValue(std::move(*sampleMode)));
+        }
     }
+    _checkDifferenceFromCurrentFavorite(false);
 }
 
 void VornDtpuPDEByCocoa::_updatePaneFromModel()

@@ -10,6 +10,7 @@
 #include <QPointer>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,10 +38,12 @@ class VornPpdFile;
 //   VornDtpuPDEByCocoaTicket.cpp  print settings, standard Copies & Pages controls
 //   VornDtpuPDEByCocoaOptions.cpp options the host sets from its command line,
 //                                 the check before a job goes out
+//   VornDtpuPDEByCocoaFavorites.cpp the favourites pop-up and its buttons
 class VornDtpuPDEByCocoa : public vorn::PDEPanel,
                            public vorn::PDEPanelInspection,
                            public vorn::PDEPanelOptions,
                            public vorn::PDEPanelConsistency,
+                           public vorn::PDEPanelFavorites,
                            public VornPaneCommandTarget {
 public:
     static constexpr const char* kPanelName = "Tavric Print Server";
@@ -78,6 +81,59 @@ public:
     Result finishOptions() override;
     std::vector<std::string> inconsistentSettings() override;
     bool checkConsistency() override;
+
+    // Favourites (the pop-up is kept even while its row is hidden: its
+    // selection is what the print option is compared with).
+    static constexpr int kNotFound = -1;
+    int _currentFavoriteIndex() const;
+    std::optional<std::string> _currentFavoritePath() const;
+    std::optional<std::string> _currentFavoriteName() const;
+    int _indexOfChangePreset() const;
+    int _removeChangeingPreset();
+    void _removeChangedPresetTitleFromFavoritePopup();
+    int _insertChangingPreset(std::string* title);
+    // The settings the print option is compared with: the favourite's
+    // settings in PPD keyword form, or the canonical form of printOption for
+    // the default favourite; nullopt when the file cannot be read.
+    std::optional<vorn::PlistDict> _currentFavoriteDictionary(const vorn::PlistDict& printOption);
+    bool _isDifferFromCurrentFavorite(const std::optional<vorn::PlistDict>& printOption);
+    void _checkDifferenceFromCurrentFavorite(bool complete);
+    void _reflectCurrentFavoriteToUi();
+    void selectFavorite();
+    static bool selectItem(QComboBox* popup, const std::optional<std::string>& object);
+    void clickedSaveFavoriteButton();
+    void clickedDeleteFavoriteButton();
+    void clickedBrowseFavoriteButton();
+    void clickedJobNameButton();
+    QComboBox* favoritePopup() const;
+    QPushButton* deleteFavoriteButton() const;
+    const std::string& selectedFavorite() const { return m_selectedFavorite; }
+    const std::string& backupFavoriteName() const { return m_backupFavoriteName; }
+
+    // The modal dialogs the favourite buttons open; tests and hosts without
+    // windows put their own in. Each answers 1 for OK.
+    struct FavoriteDialogs {
+        // Name and comment: proposals in, the user's answers out.
+        std::function<int(std::string& name, std::string& comment)> saveFavorite;
+        std::function<int(const std::string& profilePath, const vorn::PlistDict& printOption)> favorites;
+        // Mode, escaped job name and job name: current values in, answers out.
+        std::function<int(std::string& mode, std::string& escapedName, std::string& name)> jobName;
+    };
+    void setFavoriteDialogs(FavoriteDialogs dialogs) { m_favoriteDialogs = std::move(dialogs); }
+    static FavoriteDialogs extensionFavoriteDialogs();
+
+    std::vector<Item> favoriteItems(int* selected) override;
+    bool chooseFavorite(
+        const std::string& path, std::string* error, std::vector<std::string>* ignored = nullptr) override;
+    std::pair<std::string, std::string> favoriteProposal() override;
+    std::optional<std::string> saveFavorite(
+        const std::string& name, const std::string& comment, std::string* error) override;
+    vorn::PlistDict favoritesPrintOption(std::string* profilePath) override;
+    void favoritesFolderChanged() override;
+    void setFavoritesObserver(std::function<void()> observer) override
+    {
+        m_favoritesObserver = std::move(observer);
+    }
 
     // Change notifications of the panel's own controls.
     void keyChangeNotification(const vorn::Notification& notification);
@@ -130,6 +186,8 @@ public:
     bool usesConstraintHandling() const { return m_useConstraintHandling; }
     const std::optional<vorn::PlistDict>& printOption() const { return m_printOption; }
     const std::string& specificJobNameValue() const { return m_specificJobNameValue; }
+    const std::string& escapedJobNameValue() const { return m_escapedJobNameValue; }
+    const std::string& jobNameValue() const { return m_jobNameValue; }
 
 private:
     // Loaded plug-in keys, those of the panes tree first and in its order.
@@ -137,6 +195,13 @@ private:
     void _findHostName();
     bool _loadPanelView();
     void _cutFavoritesRow();
+    void _connectFavoriteButtons(QObject* actions);
+    void _rebuildFavoritePopup();
+    void _favoritesChanged();
+    // Selects the favourite a job's settings name, without applying it: the
+    // settings restored are the job's, and the comparison shows whether
+    // they still match it.
+    void _selectRestoredFavorite(const std::string& path);
     // Options set from the host's command line.
     Result _setUserValue(const std::string& mainKeyword, const std::string& value, const std::string& asked);
     Result _setJoinedPart(const std::string& part, const std::string& value);
@@ -199,6 +264,8 @@ private:
     bool m_isHiddenCollate = false;
     std::string m_selectedFavorite;
     std::string m_backupFavoriteName;
+    FavoriteDialogs m_favoriteDialogs;
+    std::function<void()> m_favoritesObserver;
     std::shared_ptr<VornPanePlugInMgr> m_panePlugInMgr;
     std::shared_ptr<VornDetailedSettingsWinController> m_detailedSettingsWinController;
     // Parts of joined settings asked for on the command line whose partners

@@ -436,7 +436,7 @@ void VornDtpuPDEByCocoa::_buildUi()
             VornFavoritePopup::buildFavoritePopup(m_favorite);
             // The default item stands for no favourite file: nothing to delete.
             if (m_deleteFavoriteButton)
-                m_deleteFavoriteButton->setEnabled(!m_favorite->currentData().toString().isEmpty());
+                m_deleteFavoriteButton->setEnabled(!_currentFavoritePath().value_or("").empty());
         }
 
         m_isHiddenNumCopies = m_panePlugInMgr->isHiddenNumCopies();
@@ -599,6 +599,7 @@ void VornDtpuPDEByCocoa::automaticPapaerTraySelectionDidEnd()
 {
     if (m_printOption)
         _gatherValuesFromPane(*m_printOption);
+    _checkDifferenceFromCurrentFavorite(false);
 }
 
 void VornDtpuPDEByCocoa::clickedShowDetailedSettingsButton()
@@ -620,6 +621,7 @@ void VornDtpuPDEByCocoa::clickedShowDetailedSettingsButton()
     if (m_detailedSettingsWinController->showAsModalDialog(*m_printOption) == kModalOK) {
         _restoreValuesToPane(m_printOption);
         setCollate(printOptionString(*m_printOption, "Collate") == "True");
+        _checkDifferenceFromCurrentFavorite(false);
         if (!saveValues(&error))
             Log::writef("###Error:after the detailed settings: %s", error.c_str());
     } else {
@@ -648,6 +650,7 @@ void VornDtpuPDEByCocoa::clickedRevertToDefaultSettings()
         if (std::optional<std::string> value = m_panePlugInMgr->getStringValueFromKey(keyword))
             m_printOption->set(keyword, PlistValue(*value));
     }
+    _checkDifferenceFromCurrentFavorite(true);
 }
 
 } // namespace vorn

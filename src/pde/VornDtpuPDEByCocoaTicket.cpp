@@ -401,10 +401,7 @@ bool VornDtpuPDEByCocoa::restoreValues(std::string* error)
             }
             if (_customTicketGetString("FavoriteName", &value) == kStatusNoErr) {
                 ++valuesRead;
-                const int item
-                    = m_favorite && !value.empty() ? m_favorite->findData(QString::fromStdString(value)) : -1;
-                if (item >= 0)
-                    m_favorite->setCurrentIndex(item);
+                _selectRestoredFavorite(value);
             }
             if (_customTicketGetString("ProfilePath", &value) == kStatusNoErr) {
                 m_selectedProfilePath = value;
@@ -416,6 +413,7 @@ bool VornDtpuPDEByCocoa::restoreValues(std::string* error)
         }
         _updateJobNameUI();
         _restoreValuesToPane(m_printOption);
+        _checkDifferenceFromCurrentFavorite(true);
     } catch (...) {
         reasons.emplace_back(std::string("restoring stopped: ") + reasonOf(std::current_exception()));
     }

@@ -4,6 +4,7 @@
 #include "platform/PlistValue.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vorn {
@@ -18,5 +19,13 @@ std::vector<std::string> plugInKeysOfPanesTree(const PlistDict& root);
 // the place of the first option that has it; entries the PPD does not name
 // keep their order after them. Without a PPD the summary as it is.
 PlistDict summaryInPpdOrder(const PlistDict& summary, const VornPpdFile* ppd);
+
+// Whether a print option differs from a favourite's settings, both in
+// internal form: only keywords with a value on both sides count; booleans
+// count as "True"/"False"; the two password keywords are unscrambled with
+// keyPhrase first; values that are not equal text must both be numbers of
+// equal value ("1.0" matches "1", "A4" does not match "a4").
+bool printOptionDiffersFromFavorite(
+    const PlistDict& printOption, const PlistDict& favorite, std::string_view keyPhrase);
 
 } // namespace vorn

@@ -124,9 +124,19 @@ TEST(VornAppPreference, ListsOnlyVisibleFavoriteFiles)
 TEST(VornAppPreference, UnlistableFolderLogsAndAnswersNothing)
 {
     TempDir dir;
+    favtest::writeBytes(dir / "plain", "x");
+    LogCapture log;
+    EXPECT_TRUE(VornAppPreference::favoriteFilesInFolder(dir / "plain").empty());
+    EXPECT_TRUE(log.contains("##### Fail to list \"" + (dir / "plain").string() + "\""));
+}
+
+// Before the first favourite is saved there is no folder: nothing to say.
+TEST(VornAppPreference, MissingFolderIsSilent)
+{
+    TempDir dir;
     LogCapture log;
     EXPECT_TRUE(VornAppPreference::favoriteFilesInFolder(dir / "missing").empty());
-    EXPECT_TRUE(log.contains("##### Fail to list \"" + (dir / "missing").string() + "\""));
+    EXPECT_FALSE(log.contains("Fail to list"));
 }
 
 TEST(VornAppPreference, SaveWritesIntoTheFavoritesFolder)

@@ -8,9 +8,11 @@
 #include "platform/PrintHost.h"
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QWidget;
@@ -95,6 +97,46 @@ public:
     // The same check with the panel's own alert listing the messages; false
     // when there were any.
     virtual bool checkConsistency() = 0;
+};
+
+// What a panel may also answer for the host's presets: its favourites, as
+// print dialogs offer presets beside the panels. The host finds it with
+// dynamic_cast on the panel.
+class VORN_PLATFORM_QT_EXPORT PDEPanelFavorites {
+public:
+    struct Item {
+        std::string title;
+        std::string path; // "" for the default favourite
+        bool changed = false; // the settings no longer match the favourite below it
+        bool operator==(const Item&) const = default;
+    };
+
+    virtual ~PDEPanelFavorites() = default;
+    // The favourites in the panel's order (no separators); the selected one's
+    // index in *selected (-1 for none).
+    virtual std::vector<Item> favoriteItems(int* selected) = 0;
+    // Chooses the favourite at path ("" the default one) as the user would,
+    // applying its settings; a file outside the favourites folder joins the
+    // list. False with a one-line reason when the file cannot be read; the
+    // settings are then untouched. Settings of the file the printer does not
+    // offer are named in *ignored (when given).
+    virtual bool chooseFavorite(
+        const std::string& path, std::string* error, std::vector<std::string>* ignored = nullptr)
+        = 0;
+    // Name and comment of the chosen favourite, as a save dialog proposes them.
+    virtual std::pair<std::string, std::string> favoriteProposal() = 0;
+    // Saves the current settings as a favourite and chooses it, replacing one
+    // of the same name (the save dialog has asked); its path, or nullopt
+    // with a reason.
+    virtual std::optional<std::string> saveFavorite(
+        const std::string& name, const std::string& comment, std::string* error)
+        = 0;
+    // The settings and profile path a favourites window shows as the current setting.
+    virtual PlistDict favoritesPrintOption(std::string* profilePath) = 0;
+    // After the favourites folder changed elsewhere: list it again and compare.
+    virtual void favoritesFolderChanged() = 0;
+    // Called after every change of the items or the selection.
+    virtual void setFavoritesObserver(std::function<void()> observer) = 0;
 };
 
 class VORN_PLATFORM_QT_EXPORT PDEPlugIn : public PrincipalObject {
