@@ -308,7 +308,10 @@ bool VornDtpuPDEByCocoa::saveValues(std::string* error)
                 }
                 _storePrintOptionEntry(mainKeyword, *text);
             }
-            setOrRemove(printOption, kPrintPaperLength, canonicalLength);
+            // Back to the internal form with the length the creases were
+            // mirrored against; a changed size kept its own throughout.
+            if (onJobPaper)
+                setOrRemove(printOption, kPrintPaperLength, canonicalLength);
             VornPrintOptionConverter::convertToInternalPpdKeyword(printOption);
             if (onJobPaper)
                 putPrintPaperLengths(printOption, internalLengths);

@@ -3,7 +3,6 @@
 // Copies & Pages controls.
 #include "pde/VornDtpuPDEByCocoa.h"
 
-#include "controls/VornKRMQUI.h"
 #include "pde/FakePrintHost.h"
 #include "pde/PdeBundle.h"
 #include "panes/VornPanePlugInMgr.h"
@@ -11,7 +10,7 @@
 #include "ppd/VornPpdFile.h"
 #include "ppd/conversion/VornPrintOptionConverter.h"
 #include "support/LogCatcher.h"
-#include "support/PlistDictionary.h"
+#include "util/EncryptionBridge.h"
 
 #include <gtest/gtest.h>
 
@@ -354,24 +353,19 @@ TEST(VornDtpuPDEByCocoaTicket, SavingFailsLoudlyWhenTheSettingsCannotBeWritten)
         EXPECT_TRUE(now && *now == value) << keyword;
     }
 
-    // A password that cannot be encoded would leave the job without it.
+    // A password that cannot be encoded would leave the job without it: the
+    // resource password typed, and the encryption library gone.
     failing.markingFails = false;
-    const std::string tooLong(1100, 'p');
-    auto manager = vorn::VornPanePlugInMgr::sharedInstance();
-    // The shipped password fields cut what they take to their length; a
-    // password keyword no shipped field limits shows the refusal.
-    auto* password = new vorn::VornKRMQUI(manager->panelViewOfBundleName("Page"));
-    password->setControlDictionary(vorn::test::dict({ { "mainKeyword", "RscPassword" },
-        { "control_type", "PopupButton" }, { "text", "Password" },
-        { "choices", vorn::PlistArray { vorn::test::dict({ { "choice", tooLong }, { "text", "long" } }) } },
-        { "defchoice", tooLong }, { "default", tooLong } }));
-    password->updateControl();
-    manager->setKrmqUiToKrmqMgr(password);
-    ASSERT_EQ(manager->getStringValueFromKey("RscPassword"), tooLong);
+    ASSERT_EQ(
+        panel.setOptionAsUser("RscPassword", "resource-key").outcome, vorn::PDEPanelOptions::Outcome::Taken);
+    vorn::unloadEncDec();
     error.clear();
     EXPECT_FALSE(panel.saveValues(&error));
     EXPECT_EQ(error, "the password of RscPassword could not be encoded");
-    EXPECT_FALSE(failing.settings.value(kPrefix + "RscPassword"));
+    // (The saves above wrote the field's empty value.)
+    EXPECT_EQ(failing.settings.value(kPrefix + "RscPassword").value_or(""), "");
+    ASSERT_EQ(vorn::loadEncDecOnDemand(*pdeBundle()), 0);
+    panel.setOptionAsUser("RscPassword", "");
 
     // A host without constraint handling has nothing to write: success, nothing touched.
     FakePrintHost plain(std::nullopt, false);
