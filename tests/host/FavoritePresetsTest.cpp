@@ -189,15 +189,17 @@ TEST_F(FavoritePresetsTest, SavedFavoriteGivesTheJobItsSettingsThroughCupsd)
     EXPECT_NE(shown.out.find("saved by the test"), std::string::npos) << shown.out;
 
     std::string error;
-    fs::create_directories(m_dir / "cups");
-    TestCupsd cupsd(m_dir / "cups");
+    // The backend can write only to the record folder the cupsd makes.
+    const fs::path cupsFolder = m_dir / "cups";
+    const fs::path record = cupsFolder / "out/record";
+    fs::create_directories(cupsFolder);
+    TestCupsd cupsd(cupsFolder);
     ASSERT_TRUE(cupsd.start(&error)) << error;
-    ASSERT_TRUE(cupsd.addQueue(
-        "vorntest", VORN_BINARY_DIR "/resources/ppd/TavricPress.ppd", m_dir / "out/record", &error))
+    ASSERT_TRUE(cupsd.addQueue("vorntest", VORN_BINARY_DIR "/resources/ppd/TavricPress.ppd", record, &error))
         << error;
     auto print = [&](std::vector<std::string> args, int expectedStatus = 0) {
         std::error_code ec;
-        fs::remove(m_dir / "out/record", ec);
+        fs::remove(record, ec);
         args.insert(args.begin(), { kVornPrint, "--batch", "--defaults", "-d", "vorntest" });
         args.push_back(kSample);
         const auto result = runProcess(args,
@@ -208,10 +210,14 @@ TEST_F(FavoritePresetsTest, SavedFavoriteGivesTheJobItsSettingsThroughCupsd)
         std::map<std::string, std::string> options;
         if (result.status != 0)
             return std::make_pair(options, result.err);
-        for (int i = 0; i < 300 && !fs::exists(m_dir / "out/record"); ++i)
+        for (int i = 0; i < 300 && !fs::exists(record); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        options = parseOptions(recordedOptions(vorn::test::readBytes(m_dir / "out/record")));
+        EXPECT_TRUE(fs::exists(record)) << "no job recorded in " << record;
+        options = parseOptions(recordedOptions(vorn::test::readBytes(record)));
         options.erase(kFavoriteNameEntry);
+        // What cupsd stamps on each job differs from job to job.
+        for (const char* stamp : { "job-uuid", "time-at-creation", "time-at-processing" })
+            options.erase(stamp);
         return std::make_pair(options, result.err);
     };
 

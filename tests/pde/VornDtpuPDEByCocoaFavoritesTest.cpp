@@ -246,8 +246,10 @@ TEST(VornDtpuPDEByCocoaFavorites, ChangedItemFollowsTheDifference)
     f.save("Proof");
     f.saveComment.clear();
     f.save("Proof");
-    ASSERT_EQ(f.proposals.size(), 3u);
-    EXPECT_EQ(f.proposals[2], std::make_pair(std::string("Proof"), std::string("for proofs")));
+    // The cancelled save, the first save and these two.
+    ASSERT_EQ(f.proposals.size(), 4u);
+    EXPECT_EQ(f.proposals[2], std::make_pair(std::string("Proof"), std::string()));
+    EXPECT_EQ(f.proposals[3], std::make_pair(std::string("Proof"), std::string("for proofs")));
 }
 
 TEST(VornDtpuPDEByCocoaFavorites, ChoosingAFavoriteAppliesIt)
