@@ -153,11 +153,11 @@ TEST_F(VornPrintTest, InfoNamesThePanel)
     EXPECT_EQ(info[2].rfind("ppd-keys: AutoTraySettingToBypass,DuplexMode,", 0), 0u) << info[2];
     EXPECT_EQ(info[3], "print-server: fe80::1%en0");
     // The panes of the extension in the panes tree's order, each with its
-    // plug-in key, panel name and number of option controls; the special
-    // toner's place stays empty while its bundle is not built.
+    // plug-in key, panel name and number of option controls.
     const std::vector<std::pair<std::string, std::string>> panes = { { "Page", "Paper" },
         { "Layout", "Layout" }, { "Finishing", "Finishing" }, { "CoverInsert", "Covers and Inserts" },
-        { "Color", "Colour" }, { "Stamp", "Stamps and Memos" }, { "Security", "Security and Job" } };
+        { "Color", "Colour" }, { "SpecialTonerPane", "Special Toner" }, { "Stamp", "Stamps and Memos" },
+        { "Security", "Security and Job" } };
     ASSERT_EQ(info.size(), 4 + panes.size()) << result.out;
     for (std::size_t i = 0; i < panes.size(); ++i) {
         const std::string start = "pane: " + panes[i].first + "\t" + panes[i].second + "\t";
