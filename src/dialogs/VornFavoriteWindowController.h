@@ -27,7 +27,6 @@
 
 namespace vorn {
 
-
 class VornFavoriteWindowController : public VornTDWindowController {
 public:
     static VornFavoriteWindowController& sharedInstance();
