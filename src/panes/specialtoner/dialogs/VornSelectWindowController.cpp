@@ -2,6 +2,7 @@
 
 #include "panes/specialtoner/dialogs/DialogSupport_p.h"
 
+#include <QDateTime>
 #include <QDialog>
 #include <QHeaderView>
 #include <QPushButton>
@@ -106,6 +107,22 @@ void VornSelectWindowController::updateFileList()
     reloadData();
 }
 
+namespace {
+
+// The press gives a pattern's time in seconds since 1970; shown as a local
+// date and time. Any other text is shown as it is.
+QString timeText(const std::string& value)
+{
+    const QString text = QString::fromStdString(value);
+    bool isNumber = false;
+    const qint64 seconds = text.toLongLong(&isNumber);
+    if (!isNumber || seconds < 0 || text.startsWith(QLatin1Char('+')))
+        return text;
+    return QDateTime::fromSecsSinceEpoch(seconds).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+}
+
+} // namespace
+
 void VornSelectWindowController::reloadData()
 {
     if (!m_table)
@@ -122,7 +139,7 @@ void VornSelectWindowController::reloadData()
             else if (identifier == "comment")
                 text = QString::fromStdString(field(values, SpecialTonerLists::PatternComment));
             else if (identifier == "time")
-                text = QString::fromStdString(field(values, SpecialTonerLists::PatternTime));
+                text = timeText(field(values, SpecialTonerLists::PatternTime));
             m_table->setItem(row, column, new QTableWidgetItem(text));
         }
     }

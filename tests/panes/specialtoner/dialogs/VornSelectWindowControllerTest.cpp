@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QHeaderView>
+#include <QRegularExpression>
 
 using vorn::PlistArray;
 using vorn::PlistValue;
@@ -83,7 +84,11 @@ TEST(VornSelectWindowController, UpdateAsksTheSourceAndOKAnswersTheChosenName)
     // Columns by identifier, whatever their order: name, comment, date.
     EXPECT_EQ(p.dialog.tableView()->item(2, 0)->text(), "Wave Gloss");
     EXPECT_EQ(p.dialog.tableView()->item(2, 1)->text(), "Flowing bands, 5mm");
-    EXPECT_EQ(p.dialog.tableView()->item(2, 2)->text(), "1793703600");
+    // The press's seconds since 1970 shown as a local date and time.
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^2026-11-0[2-4] \\d\\d:00$"))
+                    .match(p.dialog.tableView()->item(2, 2)->text())
+                    .hasMatch())
+        << p.dialog.tableView()->item(2, 2)->text().toStdString();
     EXPECT_EQ(p.dialog.tableView()->horizontalHeaderItem(0)->text(), "Name");
     EXPECT_EQ(p.dialog.tableView()->horizontalHeaderItem(1)->text(), "Comment");
 }
