@@ -4,6 +4,9 @@
 #include "controls/VornKRMQTextField.h"
 #include "controls/VornKRMQUI.h"
 
+#include "platform/FileIO.h"
+
+#include <QBuffer>
 #include <QCoreApplication>
 
 namespace vorn {
@@ -22,6 +25,34 @@ VornUiLoader::NoDesignerPlugIns::~NoDesignerPlugIns()
 VornUiLoader::VornUiLoader(QObject* parent)
     : VornUiLoader(parent, NoDesignerPlugIns())
 {
+}
+
+namespace {
+
+constexpr std::size_t kMaxInterfaceFileBytes = std::size_t(4) << 20;
+
+} // namespace
+
+QWidget* VornUiLoader::loadFile(const std::filesystem::path& path, std::string* error)
+{
+    const auto fail = [&](const std::string& reason) -> QWidget* {
+        if (error)
+            *error = reason;
+        return nullptr;
+    };
+    if (path.empty())
+        return fail("no interface file");
+    const FileReadResult read = readFile(path, kMaxInterfaceFileBytes);
+    if (!read.bytes)
+        return fail("cannot read " + path.string() + ": " + read.error);
+    QByteArray bytes(read.bytes->data(), qsizetype(read.bytes->size()));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    VornUiLoader loader;
+    QWidget* view = loader.load(&buffer);
+    if (!view)
+        return fail("cannot load " + path.string() + ": " + loader.errorString().toStdString());
+    return view;
 }
 
 VornUiLoader::VornUiLoader(QObject* parent, const NoDesignerPlugIns&)

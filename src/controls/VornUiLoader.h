@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QUiLoader>
 
+#include <filesystem>
+#include <string>
 #include <vector>
 
 namespace vorn {
@@ -21,6 +23,11 @@ public:
 
     QWidget* createWidget(
         const QString& className, QWidget* parent = nullptr, const QString& name = QString()) override;
+
+    // The interface file at path, read with a bound on its size; nullptr
+    // with the reason (path included) in *error when it is missing, cannot
+    // be read or does not load.
+    static QWidget* loadFile(const std::filesystem::path& path, std::string* error);
 
     // Every option control under root that carries a control key, in the
     // order of the interface file.

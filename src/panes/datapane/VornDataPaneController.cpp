@@ -7,13 +7,11 @@
 #include "controls/core/UIDescriptionFile.h"
 #include "device/IOTOptionUpdater.h"
 #include "panes/VornPanePlugInMgr.h"
-#include "platform/FileIO.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NumberText.h"
 
 #include <QAbstractButton>
-#include <QBuffer>
 #include <QByteArray>
 #include <QComboBox>
 #include <QGroupBox>
@@ -30,7 +28,6 @@ namespace vorn {
 namespace {
 
 // Interface files are a few kilobytes; anything this large is no pane's.
-constexpr std::size_t kMaxInterfaceFileBytes = std::size_t(4) << 20;
 
 // "UI" table key of the title of a value the press's list no longer has.
 constexpr const char* kNotOnThePressKey = "%@ (not on the press)";
@@ -416,20 +413,10 @@ QWidget* VornDataPaneController::_loadInterfaceFile(const std::string& name) con
             m_bundle->resourcePath().c_str());
         return nullptr;
     }
-    const FileReadResult read = readFile(path, kMaxInterfaceFileBytes);
-    if (!read.bytes) {
-        Log::writef("###Error:%s: cannot read %s: %s", _paneName().c_str(), path.c_str(), read.error.c_str());
-        return nullptr;
-    }
-    QByteArray bytes(read.bytes->data(), qsizetype(read.bytes->size()));
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    VornUiLoader loader;
-    QWidget* view = loader.load(&buffer);
-    if (!view) {
-        Log::writef("###Error:%s: cannot load %s: %s", _paneName().c_str(), path.c_str(),
-            loader.errorString().toUtf8().constData());
-    }
+    std::string error;
+    QWidget* view = VornUiLoader::loadFile(path, &error);
+    if (!view)
+        Log::writef("###Error:%s: %s", _paneName().c_str(), error.c_str());
     return view;
 }
 

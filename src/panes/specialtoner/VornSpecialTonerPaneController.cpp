@@ -10,11 +10,9 @@
 #include "controls/VornUiLoader.h"
 #include "controls/core/UIDescriptionFile.h"
 #include "panes/VornPanePlugInMgr.h"
-#include "platform/FileIO.h"
 #include "platform/Log.h"
 
 #include <QAbstractButton>
-#include <QBuffer>
 #include <QByteArray>
 #include <QFrame>
 #include <QLabel>
@@ -32,7 +30,6 @@ namespace vorn {
 namespace {
 
 // Interface files are a few kilobytes; anything this large is no pane's.
-constexpr std::size_t kMaxInterfaceFileBytes = std::size_t(4) << 20;
 constexpr const char* kInterfaceFile = "Panel";
 constexpr const char* kPatternList = "JobResource-SPECIAL_TONER";
 
@@ -220,20 +217,10 @@ QWidget* VornSpecialTonerPaneController::_loadInterfaceFile(const std::string& n
             m_bundle->resourcePath().c_str());
         return nullptr;
     }
-    const FileReadResult read = readFile(path, kMaxInterfaceFileBytes);
-    if (!read.bytes) {
-        Log::writef("###Error:%s: cannot read %s: %s", _paneName().c_str(), path.c_str(), read.error.c_str());
-        return nullptr;
-    }
-    QByteArray bytes(read.bytes->data(), qsizetype(read.bytes->size()));
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    VornUiLoader loader;
-    QWidget* view = loader.load(&buffer);
-    if (!view) {
-        Log::writef("###Error:%s: cannot load %s: %s", _paneName().c_str(), path.c_str(),
-            loader.errorString().toUtf8().constData());
-    }
+    std::string error;
+    QWidget* view = VornUiLoader::loadFile(path, &error);
+    if (!view)
+        Log::writef("###Error:%s: %s", _paneName().c_str(), error.c_str());
     return view;
 }
 

@@ -6,8 +6,8 @@
 
 #include <QDialog>
 #include <QEvent>
-#include <QFile>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QTableWidget>
 
 #include <algorithm>
@@ -52,23 +52,45 @@ QDialog* loadDialog(const std::shared_ptr<Bundle>& bundle, const char* nibName, 
         Log::writef("###Error:%s.ui not found", nibName);
         return nullptr;
     }
-    QFile file(QString::fromStdString(path.string()));
-    if (!file.open(QIODevice::ReadOnly)) {
-        Log::writef("###Error:cannot read %s", path.c_str());
-        return nullptr;
-    }
-    VornUiLoader loader;
-    QWidget* root = loader.load(&file);
+    std::string error;
+    QWidget* root = VornUiLoader::loadFile(path, &error);
     auto* window = qobject_cast<QDialog*>(root);
     if (!window) {
-        Log::writef("###Error:cannot load %s as a dialog: %s", path.c_str(),
-            loader.errorString().toUtf8().constData());
+        const std::string reason = root ? "not a dialog: " + path.string() : error;
+        Log::writef("###Error:%s", reason.c_str());
         delete root;
         return nullptr;
     }
     window->setWindowModality(Qt::ApplicationModal);
     window->installEventFilter(new CloseGuard(window, std::move(onClose)));
     return window;
+}
+
+void connectSelectionButtons(QDialog* window, QPushButton* ok, QPushButton* cancel, QPushButton* update,
+    QTableWidget* table, std::function<void(int tag)> stopModal, std::function<void()> updateList)
+{
+    // Tags as the dialogs' own: 1 for OK, 0 for Cancel.
+    if (ok) {
+        ok->setDefault(true);
+        QObject::connect(ok, &QPushButton::clicked, window, [stopModal] { stopModal(1); });
+    }
+    if (cancel)
+        QObject::connect(cancel, &QPushButton::clicked, window, [stopModal] { stopModal(0); });
+    if (update)
+        QObject::connect(update, &QPushButton::clicked, window, std::move(updateList));
+    if (table)
+        QObject::connect(table, &QTableWidget::cellDoubleClicked, window, [stopModal] { stopModal(1); });
+}
+
+void setSelectionButtonTexts(
+    const std::shared_ptr<Bundle>& bundle, QPushButton* ok, QPushButton* cancel, QPushButton* update)
+{
+    if (ok)
+        ok->setText(localizedQ(bundle, "LABEL_OK"));
+    if (cancel)
+        cancel->setText(localizedQ(bundle, "LABEL_CANCEL"));
+    if (update)
+        update->setText(localizedQ(bundle, "LABEL_UPDATING_LIST"));
 }
 
 std::string localized(const std::shared_ptr<Bundle>& bundle, const std::string& key)

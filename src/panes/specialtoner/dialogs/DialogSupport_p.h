@@ -12,6 +12,7 @@
 #include <vector>
 
 class QDialog;
+class QPushButton;
 class QTableWidget;
 
 namespace vorn::specialtoner {
@@ -37,6 +38,13 @@ void setColumnTitle(QTableWidget* table, const std::vector<std::string>& identif
 // Asks through the alert seam; answers the index of the chosen button.
 int askAlert(const std::shared_ptr<Bundle>& bundle, const char* titleKey, const char* messageKey,
     const std::vector<const char*>& buttonKeys);
+
+// The OK, Cancel and update buttons of a selection dialog, with a double
+// click in its table: OK is the default; each calls back into the dialog.
+void connectSelectionButtons(QDialog* window, QPushButton* ok, QPushButton* cancel, QPushButton* update,
+    QTableWidget* table, std::function<void(int tag)> stopModal, std::function<void()> updateList);
+void setSelectionButtonTexts(
+    const std::shared_ptr<Bundle>& bundle, QPushButton* ok, QPushButton* cancel, QPushButton* update);
 
 // Ends a modal run with the given code after the focused field gives up its edit.
 void endModal(QDialog* window, int code);

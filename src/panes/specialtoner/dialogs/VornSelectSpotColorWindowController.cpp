@@ -61,19 +61,12 @@ void VornSelectSpotColorWindowController::loadWindow()
     m_cancelButton = m_window->findChild<QPushButton*>("cancelButton");
     m_updateButton = m_window->findChild<QPushButton*>("updateButton");
     m_columnIdentifiers = specialtoner::columnIdentifiers(m_table);
-    if (m_okButton) {
-        m_okButton->setDefault(true);
-        QObject::connect(m_okButton, &QPushButton::clicked, m_window, [this] { stopModal(kOKTag); });
-    }
-    if (m_cancelButton)
-        QObject::connect(m_cancelButton, &QPushButton::clicked, m_window, [this] { stopModal(kCancelTag); });
-    if (m_updateButton)
-        QObject::connect(m_updateButton, &QPushButton::clicked, m_window, [this] { updateFileList(); });
+    specialtoner::connectSelectionButtons(
+        m_window, m_okButton, m_cancelButton, m_updateButton, m_table, [this](int tag) { stopModal(tag); },
+        [this] { updateFileList(); });
     if (m_categoryPopUp)
         QObject::connect(m_categoryPopUp, QOverload<int>::of(&QComboBox::activated), m_window,
             [this] { changeCategory(); });
-    if (m_table)
-        QObject::connect(m_table, &QTableWidget::cellDoubleClicked, m_window, [this] { stopModal(kOKTag); });
     m_window->setWindowTitle(specialtoner::localizedQ(m_plugInBundle, "LABEL_SPOTCOLOR_WINDOW"));
     setTexts();
 }
@@ -96,12 +89,7 @@ void VornSelectSpotColorWindowController::setTexts()
         m_label->setText(specialtoner::localizedQ(m_plugInBundle, "LABEL_SELECT_CATEGORY"));
     if (m_colorCountLabel)
         m_colorCountLabel->setText(specialtoner::localizedQ(m_plugInBundle, "LABEL_SPOTCOLOR_COUNT"));
-    if (m_okButton)
-        m_okButton->setText(specialtoner::localizedQ(m_plugInBundle, "LABEL_OK"));
-    if (m_cancelButton)
-        m_cancelButton->setText(specialtoner::localizedQ(m_plugInBundle, "LABEL_CANCEL"));
-    if (m_updateButton)
-        m_updateButton->setText(specialtoner::localizedQ(m_plugInBundle, "LABEL_UPDATING_LIST"));
+    specialtoner::setSelectionButtonTexts(m_plugInBundle, m_okButton, m_cancelButton, m_updateButton);
     specialtoner::setColumnTitle(
         m_table, m_columnIdentifiers, "category", specialtoner::localizedQ(m_plugInBundle, "LABEL_CATEGORY"));
     specialtoner::setColumnTitle(

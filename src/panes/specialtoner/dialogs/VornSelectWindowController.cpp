@@ -48,16 +48,9 @@ void VornSelectWindowController::loadWindow()
     m_cancelButton = m_window->findChild<QPushButton*>("cancelButton");
     m_updateButton = m_window->findChild<QPushButton*>("updateButton");
     m_columnIdentifiers = specialtoner::columnIdentifiers(m_table);
-    if (m_okButton) {
-        m_okButton->setDefault(true);
-        QObject::connect(m_okButton, &QPushButton::clicked, m_window, [this] { stopModal(kOKTag); });
-    }
-    if (m_cancelButton)
-        QObject::connect(m_cancelButton, &QPushButton::clicked, m_window, [this] { stopModal(kCancelTag); });
-    if (m_updateButton)
-        QObject::connect(m_updateButton, &QPushButton::clicked, m_window, [this] { updateFileList(); });
-    if (m_table)
-        QObject::connect(m_table, &QTableWidget::cellDoubleClicked, m_window, [this] { stopModal(kOKTag); });
+    specialtoner::connectSelectionButtons(
+        m_window, m_okButton, m_cancelButton, m_updateButton, m_table, [this](int tag) { stopModal(tag); },
+        [this] { updateFileList(); });
     m_window->setWindowTitle(specialtoner::localizedQ(m_plugInBundle, "LABEL_PATTERN_WINDOW"));
     setTexts();
 }
@@ -66,12 +59,7 @@ void VornSelectWindowController::setTexts()
 {
     if (!m_window)
         return;
-    if (m_okButton)
-        m_okButton->setText(specialtoner::localizedQ(m_plugInBundle, "LABEL_OK"));
-    if (m_cancelButton)
-        m_cancelButton->setText(specialtoner::localizedQ(m_plugInBundle, "LABEL_CANCEL"));
-    if (m_updateButton)
-        m_updateButton->setText(specialtoner::localizedQ(m_plugInBundle, "LABEL_UPDATING_LIST"));
+    specialtoner::setSelectionButtonTexts(m_plugInBundle, m_okButton, m_cancelButton, m_updateButton);
     specialtoner::setColumnTitle(
         m_table, m_columnIdentifiers, "name", specialtoner::localizedQ(m_plugInBundle, "LABEL_NAME"));
     specialtoner::setColumnTitle(
