@@ -265,6 +265,15 @@ private:
     std::string m_selectedFavorite;
     std::string m_backupFavoriteName;
     FavoriteDialogs m_favoriteDialogs;
+    // The selected favourite's settings in internal form, read again only
+    // when its file changes: every change of the panel compares with them.
+    struct FavoriteReference {
+        std::string path;
+        std::int64_t modified = 0;
+        std::uintmax_t size = 0;
+        PlistDict settings;
+    };
+    std::optional<FavoriteReference> m_favoriteReference;
     std::function<void()> m_favoritesObserver;
     std::shared_ptr<VornPanePlugInMgr> m_panePlugInMgr;
     std::shared_ptr<VornDetailedSettingsWinController> m_detailedSettingsWinController;

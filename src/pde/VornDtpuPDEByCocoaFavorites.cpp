@@ -212,11 +212,22 @@ bool VornDtpuPDEByCocoa::_isDifferFromCurrentFavorite(const std::optional<PlistD
     const std::optional<std::string> path = _currentFavoritePath();
     if (!path || path->empty())
         return false;
-    std::optional<PlistDict> favorite = _currentFavoriteDictionary(*printOption);
-    if (!favorite)
-        return false;
-    VornPrintOptionConverter::convertToInternalPpdKeyword(*favorite);
-    return printOptionDiffersFromFavorite(*printOption, *favorite, scramblerKeyPhrase());
+    std::error_code error;
+    const std::int64_t modified = std::filesystem::last_write_time(*path, error).time_since_epoch().count();
+    const std::uintmax_t size = error ? 0 : std::filesystem::file_size(*path, error);
+    const bool cached = !error && m_favoriteReference && m_favoriteReference->path == *path
+        && m_favoriteReference->modified == modified && m_favoriteReference->size == size;
+    if (!cached) {
+        m_favoriteReference.reset();
+        std::optional<PlistDict> favorite = _currentFavoriteDictionary(*printOption);
+        if (!favorite)
+            return false;
+        VornPrintOptionConverter::convertToInternalPpdKeyword(*favorite);
+        if (error)
+            return printOptionDiffersFromFavorite(*printOption, *favorite, scramblerKeyPhrase());
+        m_favoriteReference = FavoriteReference { *path, modified, size, std::move(*favorite) };
+    }
+    return printOptionDiffersFromFavorite(*printOption, m_favoriteReference->settings, scramblerKeyPhrase());
 }
 
 void VornDtpuPDEByCocoa::_checkDifferenceFromCurrentFavorite(bool complete)

@@ -252,6 +252,23 @@ TEST(VornDtpuPDEByCocoaFavorites, ChangedItemFollowsTheDifference)
     EXPECT_EQ(f.proposals[3], std::make_pair(std::string("Proof"), std::string("for proofs")));
 }
 
+TEST(VornDtpuPDEByCocoaFavorites, AFavoriteSavedAgainIsComparedWithItsNewSettings)
+{
+    FavoritesFixture f;
+    f.save("Proof");
+    f.change("StapleMode", "TopLeftCorner");
+    ASSERT_EQ(f.popup().count(), 4);
+    // Saved again with the staple: the file now holds it, and the panel
+    // compares with what the file holds now.
+    f.save("Proof");
+    EXPECT_EQ(f.popup().count(), 3);
+    f.change("ColorMode", "Grayscale");
+    EXPECT_EQ(f.popup().count(), 4);
+    f.change("ColorMode", "Auto");
+    EXPECT_EQ(f.popup().count(), 3) << "compared with the settings saved first";
+    EXPECT_EQ(f.popup().currentText(), "Proof");
+}
+
 TEST(VornDtpuPDEByCocoaFavorites, ChoosingAFavoriteAppliesIt)
 {
     FavoritesFixture f;
