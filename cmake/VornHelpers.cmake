@@ -103,6 +103,12 @@ function(vorn_add_bundle name)
   set(bundle_install_dir ${ARG_INSTALL_PARENT}/${name}.${ARG_EXTENSION})
   add_library(${name} MODULE ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  # Bundles are opened with lazy binding: every symbol they call must come
+  # from the libraries they link, which the link checks (the sanitizer and
+  # fuzzer runtimes come from the program).
+  if(NOT VORN_SANITIZE AND NOT VORN_FUZZ)
+    target_link_options(${name} PRIVATE -Wl,--no-undefined)
+  endif()
   if(ARG_QT)
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
   endif()
