@@ -72,6 +72,9 @@ function(vorn_add_library name)
   if(ARG_QT)
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
   endif()
+  # A library's calls to its own exported functions bind inside it, so the
+  # loader does not look each one up through every library of the process.
+  target_link_options(${name} PRIVATE -Wl,-Bsymbolic-functions)
   set_target_properties(${name} PROPERTIES
     BUILD_WITH_INSTALL_RPATH ON
     INSTALL_RPATH "$ORIGIN")
@@ -103,6 +106,12 @@ function(vorn_add_bundle name)
   set(bundle_install_dir ${ARG_INSTALL_PARENT}/${name}.${ARG_EXTENSION})
   add_library(${name} MODULE ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  # Bundles are opened with lazy binding: every symbol they call must come
+  # from the libraries they link, which the link checks (the sanitizer and
+  # fuzzer runtimes come from the program).
+  if(NOT VORN_SANITIZE AND NOT VORN_FUZZ)
+    target_link_options(${name} PRIVATE -Wl,--no-undefined)
+  endif()
   if(ARG_QT)
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
   endif()

@@ -21,6 +21,18 @@
 #include "platform/qt/ApplicationActivationRelay.h"
 #include "platform/qt/QtAlertSeam.h"
 
+// The sanitizer build checks for leaks; GCC and clang say so differently.
+#if defined(__SANITIZE_ADDRESS__)
+#define VORN_LEAK_CHECK
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VORN_LEAK_CHECK
+#endif
+#endif
+#ifdef VORN_LEAK_CHECK
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <QApplication>
 
 #include <cstdio>
@@ -332,6 +344,24 @@ int inspectPanels(const CommandLine& line, const std::vector<std::unique_ptr<PDE
     return kDone;
 }
 
+// A run without a window is over once its outputs are out: the job is with
+// CUPS or its options are on standard output, and every file it wrote is
+// closed. Taking the panels, their controls and the application down piece by
+// piece would change nothing outside, so the process ends here. Nothing this
+// program keeps is saved from a destructor.
+[[noreturn]] void endWindowlessRun(int status)
+{
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+#ifdef VORN_LEAK_CHECK
+    // What the run lost on the way is still reported, as at a normal exit;
+    // what it built is still held and is no leak.
+    __lsan_do_leak_check();
+#endif
+    std::_Exit(status);
+}
+
 bool readableDocument(const fs::path& document, std::string* error)
 {
     std::error_code ec;
@@ -398,11 +428,17 @@ int main(int argc, char** argv)
     // Open printer, its settings, panels made and restored, -o, then the
     // window or the batch run: save, constraints, submit, keep.
     const std::optional<PrinterChoice> printer = firstPrinter(line, extensions, &error);
+    // From here a run without a window ends without its teardown.
+    const auto finish = [windowless](int status) {
+        if (windowless)
+            endWindowlessRun(status);
+        return status;
+    };
     if (!printer)
-        return fail(kNoPrinter, error);
+        return finish(fail(kNoPrinter, error));
     std::unique_ptr<CupsPrintHost> host = openPrinter(*printer, line, &error);
     if (!host)
-        return fail(kNoPrinter, error);
+        return finish(fail(kNoPrinter, error));
     startSettings(*host, *printer, line, fromFile);
     auto session = std::make_unique<PrinterSession>(*printer, std::move(host));
     session->setPanels(makePanels(extensions, session->host()));
@@ -413,18 +449,12 @@ int main(int argc, char** argv)
     if (line.batch && !line.inspects())
         session->showFirstPanel();
     if (const int status = applyFavorite(*session, line); status != kDone)
-        return status;
+        return finish(status);
     if (const int status = applyCommandLineOptions(*session, line); status != kDone)
-        return status;
+        return finish(status);
     if (line.inspects())
-        return inspectPanels(line, session->panels());
-    if (windowless) {
-        const int status = runBatch(*session, line, document, declined);
-        // No event loop ran, so every widget still has its polish request
-        // queued, and each widget going would search the whole queue for its
-        // own: drop them in one pass, as nothing will be shown.
-        QCoreApplication::removePostedEvents(nullptr, QEvent::PolishRequest);
-        return status;
-    }
+        return finish(inspectPanels(line, session->panels()));
+    if (windowless)
+        return finish(runBatch(*session, line, document, declined));
     return runWindow(std::move(session), line, document, extensions);
 }

@@ -343,7 +343,10 @@ bool Bundle::load(std::string* error)
         return false;
     }
     dlerror();
-    void* handle = dlopen(executable.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // Functions bind on first call, as Qt's plug-ins do: a bundle calls few of
+    // the many it links, and its data and classes still bind here. The build
+    // links every bundle without undefined symbols.
+    void* handle = dlopen(executable.c_str(), RTLD_LAZY | RTLD_LOCAL);
     if (!handle) {
         const char* reason = dlerror();
         setError(error, "cannot load " + executable.string() + ": " + (reason ? reason : "unknown error"));
