@@ -1,5 +1,7 @@
 #include "ppd/VornPpdFile.h"
 
+#include "ppd/EmbeddedData_p.h"
+
 #include <cups/ppd.h>
 
 #include <cstring>
@@ -82,8 +84,10 @@ VornPpdFile::VornPpdFile()
 
 VornPpdFile::~VornPpdFile()
 {
-    if (m_ppdFile && m_isOpendBySelf)
+    if (m_ppdFile && m_isOpendBySelf) {
+        forgetEmbeddedListsOf(m_ppdFile);
         ppdClose(m_ppdFile);
+    }
 }
 
 std::unique_ptr<VornPpdFile> VornPpdFile::initWithContentsOfFile(const std::filesystem::path& path)
@@ -120,6 +124,8 @@ bool VornPpdFile::openFile(const std::filesystem::path& path)
     if (!ppd)
         return false;
     attach(ppd, true);
+    // The record stays as it was read for as long as this wrapper holds it.
+    keepEmbeddedListsOf(ppd);
     return true;
 }
 
