@@ -73,13 +73,19 @@ VornKRMQUI::~VornKRMQUI()
 void VornKRMQUI::setControlDictionary(
     const vorn::PlistDict& description, std::shared_ptr<vorn::Bundle> pluginBundle)
 {
-    m_dictionary = description;
+    setControlDictionary(std::make_shared<const vorn::PlistDict>(description), std::move(pluginBundle));
+}
+
+void VornKRMQUI::setControlDictionary(
+    std::shared_ptr<const vorn::PlistDict> description, std::shared_ptr<vorn::Bundle> pluginBundle)
+{
+    m_dictionary = description ? std::move(description) : vorn::ControlDescription::emptyDictionary();
     m_bundle = std::move(pluginBundle);
 }
 
 void VornKRMQUI::setControlDictionary(const vorn::PlistDict& description)
 {
-    m_dictionary = description;
+    m_dictionary = std::make_shared<const vorn::PlistDict>(description);
 }
 
 void VornKRMQUI::controlRemoveAll()
@@ -114,12 +120,12 @@ void VornKRMQUI::controlRemoveAll()
     m_oldValue.reset();
     m_disabledBy.clear();
     m_enabledBy.clear();
-    m_desc.conflict.reset();
-    m_desc.unrestorableConflict.reset();
-    m_desc.condition.reset();
-    m_desc.logicalSumCondition.reset();
-    m_desc.cooperation.reset();
-    m_desc.hide.reset();
+    m_desc.conflict = nullptr;
+    m_desc.unrestorableConflict = nullptr;
+    m_desc.condition = nullptr;
+    m_desc.logicalSumCondition = nullptr;
+    m_desc.cooperation = nullptr;
+    m_desc.hide = nullptr;
     m_built = false;
 }
 
@@ -156,32 +162,32 @@ VornKRMQUI* VornKRMQUI::getChildKRMQUI(const std::string& keyword) const
 
 const vorn::PlistDict* VornKRMQUI::getConflictDictionary() const
 {
-    return m_desc.conflict ? &*m_desc.conflict : nullptr;
+    return m_desc.conflict;
 }
 
 const vorn::PlistDict* VornKRMQUI::getUnrestorableConflictDictionary() const
 {
-    return m_desc.unrestorableConflict ? &*m_desc.unrestorableConflict : nullptr;
+    return m_desc.unrestorableConflict;
 }
 
 const vorn::PlistDict* VornKRMQUI::getConditionDictionary() const
 {
-    return m_desc.condition ? &*m_desc.condition : nullptr;
+    return m_desc.condition;
 }
 
 const vorn::PlistDict* VornKRMQUI::getLogicalSumConditionDictionary() const
 {
-    return m_desc.logicalSumCondition ? &*m_desc.logicalSumCondition : nullptr;
+    return m_desc.logicalSumCondition;
 }
 
 const vorn::PlistDict* VornKRMQUI::getCooperationDictionary() const
 {
-    return m_desc.cooperation ? &*m_desc.cooperation : nullptr;
+    return m_desc.cooperation;
 }
 
 const vorn::PlistDict* VornKRMQUI::getHideDictionary() const
 {
-    return m_desc.hide ? &*m_desc.hide : nullptr;
+    return m_desc.hide;
 }
 
 std::vector<QWidget*> VornKRMQUI::getDatePickers() const
@@ -483,7 +489,7 @@ void VornKRMQUI::updateMin(double min, double max)
 
 int VornKRMQUI::checkBoxState() const
 {
-    if (m_dictionary.empty() || !m_checkbox) {
+    if (m_dictionary->empty() || !m_checkbox) {
         vorn::Log::write("###checkbox object is invalid");
         return 1;
     }
@@ -493,7 +499,7 @@ int VornKRMQUI::checkBoxState() const
 
 void VornKRMQUI::setCheckBoxState(int state)
 {
-    if (m_dictionary.empty() || !m_checkbox) {
+    if (m_dictionary->empty() || !m_checkbox) {
         vorn::Log::write("###checkbox object is invalid");
         return;
     }

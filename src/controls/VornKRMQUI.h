@@ -47,10 +47,14 @@ public:
 
     // Building and structure.
     void setControlDictionary(const vorn::PlistDict& description, std::shared_ptr<vorn::Bundle> pluginBundle);
+    // Keeps the shared description itself (null: none), for callers holding
+    // the description file's dictionary: no copy is made.
+    void setControlDictionary(
+        std::shared_ptr<const vorn::PlistDict> description, std::shared_ptr<vorn::Bundle> pluginBundle);
     void setControlDictionary(const vorn::PlistDict& description);
     void setBundle(std::shared_ptr<vorn::Bundle> bundle) { m_bundle = std::move(bundle); }
     const std::shared_ptr<vorn::Bundle>& bundle() const { return m_bundle; }
-    const vorn::PlistDict& controlDictionary() const { return m_dictionary; }
+    const vorn::PlistDict& controlDictionary() const { return *m_dictionary; }
     void updateControl();
     void updateControl(const std::string& paneName);
     void createControls(const vorn::PlistDict& description);
@@ -230,7 +234,7 @@ private:
     void styleLabels();
 
     // Description and rules.
-    vorn::PlistDict m_dictionary;
+    std::shared_ptr<const vorn::PlistDict> m_dictionary = vorn::ControlDescription::emptyDictionary();
     vorn::ControlDescription m_desc;
     std::shared_ptr<vorn::Bundle> m_bundle;
     std::vector<std::string> m_problems;

@@ -85,12 +85,12 @@ QLabel* VornKRMQUI::makeLabel(const std::string& text)
 
 void VornKRMQUI::updateControl()
 {
-    createControls(m_dictionary);
+    createControls(*m_dictionary);
 }
 
 void VornKRMQUI::updateControl(const std::string& paneName)
 {
-    createControls(m_dictionary, paneName);
+    createControls(*m_dictionary, paneName);
 }
 
 void VornKRMQUI::createControls(const vorn::PlistDict& description)
@@ -103,7 +103,10 @@ void VornKRMQUI::createControls(const vorn::PlistDict& description, const std::s
     if (m_built)
         return;
     m_built = true;
-    m_desc = vorn::ControlDescription::read(description, paneName, m_bundle.get());
+    // The control's own description is shared, not copied.
+    m_desc = &description == m_dictionary.get()
+        ? vorn::ControlDescription::read(m_dictionary, paneName, m_bundle.get())
+        : vorn::ControlDescription::read(description, paneName, m_bundle.get());
     m_problems = m_desc.problems;
     if (m_desc.controlType == ControlType::Other)
         m_problems.push_back(
@@ -452,7 +455,7 @@ void VornKRMQUI::buildChildren(double top, const std::string& paneName)
 
     struct Pending {
         std::string key;
-        vorn::PlistDict description;
+        std::shared_ptr<const vorn::PlistDict> description; // inside the file's dictionary
         vorn::ControlDescription read;
     };
     std::vector<Pending> pending;
@@ -461,12 +464,12 @@ void VornKRMQUI::buildChildren(double top, const std::string& paneName)
             m_problems.push_back("child control " + key + " contains itself; not built");
             continue;
         }
-        vorn::PlistDict description;
+        std::shared_ptr<const vorn::PlistDict> description = vorn::ControlDescription::emptyDictionary();
         const vorn::PlistValue* entry = file->find(key);
         if (!entry || !entry->isDictionary())
             m_problems.push_back("child control " + key + " is not in the UI description file");
         else
-            description = *entry->asDictionary();
+            description = std::shared_ptr<const vorn::PlistDict>(file, entry->asDictionary());
         vorn::ControlDescription read = vorn::ControlDescription::read(description, paneName, m_bundle.get());
         pending.push_back({ key, std::move(description), std::move(read) });
     }

@@ -22,6 +22,9 @@ constexpr const char* kExecutableKey = "CFBundleExecutable";
 constexpr const char* kPrincipalClassKey = "NSPrincipalClass";
 constexpr const char* kIdentifierKey = "CFBundleIdentifier";
 
+// Where the preferred languages come from, first set first.
+constexpr std::array<const char*, 4> kLanguageVariables { "LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG" };
+
 // Older bundles name their localised folders in English words.
 constexpr std::array<std::pair<std::string_view, std::string_view>, 9> kLegacyLanguageFolders { {
     { "en", "English" },
@@ -138,10 +141,15 @@ struct Bundle::Private {
     mutable std::map<fs::path, std::optional<PlistDict>> tables;
     // Tables already reported as missing or broken.
     mutable std::set<std::string> reported;
-    // The existing files of a strings table, best language first, by table
-    // name and the preferred languages they were found for: the look-ups of
-    // a pane's many texts ask the file system once.
-    mutable std::map<std::string, std::vector<fs::path>, std::less<>> tableFiles;
+    // The existing files of a strings table, best language first, each with
+    // its parsed table once it was needed, by table name and the language
+    // settings they were found for: the look-ups of a pane's many texts ask
+    // the file system once and never search the tables by path.
+    struct TableFile {
+        fs::path path;
+        const std::optional<PlistDict>* strings = nullptr; // in tables, once read
+    };
+    mutable std::map<std::string, std::vector<TableFile>, std::less<>> tableFiles;
 
     const PlistString* infoString(std::string_view key) const
     {
@@ -149,10 +157,10 @@ struct Bundle::Private {
         return value ? value->asString() : nullptr;
     }
 
-    const PlistDict* table(const fs::path& file) const;
+    const std::optional<PlistDict>& table(const fs::path& file) const;
 };
 
-const PlistDict* Bundle::Private::table(const fs::path& file) const
+const std::optional<PlistDict>& Bundle::Private::table(const fs::path& file) const
 {
     auto it = tables.find(file);
     if (it == tables.end()) {
@@ -168,7 +176,7 @@ const PlistDict* Bundle::Private::table(const fs::path& file) const
             Log::write("###Error:strings table unreadable: " + reason);
         it = tables.emplace(file, std::move(parsed)).first;
     }
-    return it->second ? &*it->second : nullptr;
+    return it->second;
 }
 
 Bundle::Bundle(std::unique_ptr<Private> d)
@@ -289,10 +297,13 @@ std::string Bundle::localizedString(
 {
     if (table.empty())
         table = "Localizable";
-    const std::vector<std::string> languages = preferredLanguages();
+    // The variables the preferred languages come from stand for them in the
+    // key: the list itself is made only when the files are looked for.
     std::string cacheKey(table);
-    for (const std::string& language : languages)
-        cacheKey.append(1, '\0').append(language);
+    for (const char* variable : kLanguageVariables) {
+        const char* setting = std::getenv(variable);
+        cacheKey.append(1, '\0').append(setting ? setting : "");
+    }
 
     std::lock_guard lock(d->mutex);
     auto files = d->tableFiles.find(cacheKey);
@@ -301,16 +312,18 @@ std::string Bundle::localizedString(
         // a translation lacks shows in the next language rather than as a raw key.
         const std::string file = std::string(table) + ".strings";
         const fs::path resources = resourcePath();
-        std::vector<fs::path> existing;
-        for (const fs::path& folder : localizedFolders(resources, languages))
+        std::vector<Private::TableFile> existing;
+        for (const fs::path& folder : localizedFolders(resources, preferredLanguages()))
             if (fs::path candidate = folder / file; pathExists(candidate))
-                existing.push_back(std::move(candidate));
+                existing.push_back({ std::move(candidate) });
         if (fs::path candidate = resources / file; pathExists(candidate))
-            existing.push_back(std::move(candidate));
+            existing.push_back({ std::move(candidate) });
         files = d->tableFiles.emplace(std::move(cacheKey), std::move(existing)).first;
     }
-    for (const fs::path& candidate : files->second) {
-        if (const PlistDict* strings = d->table(candidate)) {
+    for (Private::TableFile& candidate : files->second) {
+        if (!candidate.strings) // a later file is read only when an earlier one lacks a key
+            candidate.strings = &d->table(candidate.path);
+        if (const std::optional<PlistDict>& strings = *candidate.strings) {
             if (const PlistValue* text = strings->find(key); text && text->isString())
                 return *text->asString();
         }
@@ -430,7 +443,7 @@ std::shared_ptr<Bundle> Bundle::bundleContainingAddress(const void* address)
 std::vector<std::string> preferredLanguages()
 {
     std::vector<std::string> languages;
-    for (const char* variable : { "LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG" }) {
+    for (const char* variable : kLanguageVariables) {
         const char* value = std::getenv(variable);
         if (!value || !*value)
             continue;

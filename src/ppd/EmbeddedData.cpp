@@ -1,5 +1,7 @@
 #include "ppd/EmbeddedData.h"
 
+#include "ppd/EmbeddedData_p.h"
+
 #include <cups/cups.h>
 #include <cups/ppd.h>
 #include <zlib.h>
@@ -7,6 +9,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <new>
 #include <stdexcept>
 
@@ -224,12 +228,62 @@ std::optional<std::string> readEmbeddedData(
     }
 }
 
+namespace {
+
+// Lists of the records whose owner keeps them, by record and list name. The
+// panes ask for the same lists many times while a print dialog is open.
+struct KeptLists {
+    std::mutex mutex;
+    std::map<ppd_file_t*, std::map<std::string, PlistValue, std::less<>>> byRecord;
+};
+
+KeptLists& keptLists()
+{
+    // Never destroyed: records may close while statics go down.
+    static auto* lists = new KeptLists;
+    return *lists;
+}
+
+} // namespace
+
+void keepEmbeddedListsOf(ppd_file_t* ppd)
+{
+    if (!ppd)
+        return;
+    KeptLists& kept = keptLists();
+    std::lock_guard lock(kept.mutex);
+    kept.byRecord[ppd].clear();
+}
+
+void forgetEmbeddedListsOf(ppd_file_t* ppd)
+{
+    KeptLists& kept = keptLists();
+    std::lock_guard lock(kept.mutex);
+    kept.byRecord.erase(ppd);
+}
+
 std::optional<PlistValue> readEmbeddedPropertyList(ppd_file_t* ppd, std::string_view name)
 {
-    const auto data = readEmbeddedData(ppd, name);
+    KeptLists& kept = keptLists();
+    {
+        std::lock_guard lock(kept.mutex);
+        if (const auto record = kept.byRecord.find(ppd); record != kept.byRecord.end())
+            if (const auto list = record->second.find(name); list != record->second.end())
+                return list->second;
+    }
+    EmbeddedReadReport report;
+    const auto data = readEmbeddedData(ppd, name, &report);
     if (!data || data->empty())
         return std::nullopt;
-    return PlistValue::fromMemory(*data);
+    std::optional<PlistValue> list = PlistValue::fromMemory(*data);
+    // Only a list read without complaint is kept: a damaged one is read, and
+    // reported, again on every request, as before.
+    if (list && report.streamComplete && !report.inflateErrors && !report.oversizedPiece) {
+        std::lock_guard lock(kept.mutex);
+        if (const auto record = kept.byRecord.find(ppd); record != kept.byRecord.end())
+            record->second.emplace(std::string(name), *list);
+    }
+    return list;
 }
 
 std::vector<std::string> embeddedListNames(ppd_file_t* ppd)

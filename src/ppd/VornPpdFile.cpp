@@ -1,8 +1,13 @@
 #include "ppd/VornPpdFile.h"
 
+#include "ppd/EmbeddedData_p.h"
+#include "ppd/VornPpdFile_p.h"
+
 #include <cups/ppd.h>
 
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <system_error>
 
 namespace vorn {
@@ -73,7 +78,84 @@ PpdStringEncoding encodingOf(ppd_file_t* ppd)
     return PpdTextDecoder::encodingFor(languageEncoding, languageVersion);
 }
 
+// Records opened from files, by canonical path, with the file's time and
+// size when it was opened and how many wrappers hold each.
+struct OpenedRecord {
+    ppd_file_t* ppd = nullptr;
+    std::filesystem::file_time_type modified;
+    std::uintmax_t size = 0;
+    int holders = 0;
+};
+
+struct OpenedRecords {
+    std::mutex mutex;
+    std::map<std::filesystem::path, OpenedRecord> byPath;
+};
+
+OpenedRecords& openedRecords()
+{
+    // Never destroyed: wrappers may close records while statics go down.
+    static auto* records = new OpenedRecords;
+    return *records;
+}
+
+// The canonical path, time and size of a file; false when it cannot be told.
+bool identify(const std::filesystem::path& path, std::filesystem::path& canonical,
+    std::filesystem::file_time_type& modified, std::uintmax_t& size)
+{
+    std::error_code error;
+    canonical = std::filesystem::canonical(path, error);
+    if (!error)
+        modified = std::filesystem::last_write_time(canonical, error);
+    if (!error)
+        size = std::filesystem::file_size(canonical, error);
+    return !error;
+}
+
 } // namespace
+
+void holdOpenedRecord(ppd_file_t* ppd, const std::filesystem::path& path)
+{
+    OpenedRecords& records = openedRecords();
+    std::filesystem::path canonical;
+    OpenedRecord record { ppd, {}, 0, 1 };
+    std::lock_guard lock(records.mutex);
+    // A record already filed under the path stays there for its holders; the
+    // new one is then simply not shared.
+    if (identify(path, canonical, record.modified, record.size) && !records.byPath.contains(canonical))
+        records.byPath.emplace(canonical, record);
+}
+
+ppd_file_t* holdSharedRecord(const std::filesystem::path& path)
+{
+    OpenedRecords& records = openedRecords();
+    std::filesystem::path canonical;
+    std::filesystem::file_time_type modified;
+    std::uintmax_t size = 0;
+    if (!identify(path, canonical, modified, size))
+        return nullptr;
+    std::lock_guard lock(records.mutex);
+    const auto it = records.byPath.find(canonical);
+    if (it == records.byPath.end() || it->second.modified != modified || it->second.size != size)
+        return nullptr;
+    ++it->second.holders;
+    return it->second.ppd;
+}
+
+bool releaseRecord(ppd_file_t* ppd)
+{
+    OpenedRecords& records = openedRecords();
+    std::lock_guard lock(records.mutex);
+    for (auto it = records.byPath.begin(); it != records.byPath.end(); ++it) {
+        if (it->second.ppd != ppd)
+            continue;
+        if (--it->second.holders > 0)
+            return false;
+        records.byPath.erase(it);
+        return true;
+    }
+    return true; // never shared
+}
 
 VornPpdFile::VornPpdFile()
     : m_decoder(std::make_unique<PpdTextDecoder>())
@@ -82,8 +164,10 @@ VornPpdFile::VornPpdFile()
 
 VornPpdFile::~VornPpdFile()
 {
-    if (m_ppdFile && m_isOpendBySelf)
+    if (m_ppdFile && m_isOpendBySelf && releaseRecord(m_ppdFile)) {
+        forgetEmbeddedListsOf(m_ppdFile);
         ppdClose(m_ppdFile);
+    }
 }
 
 std::unique_ptr<VornPpdFile> VornPpdFile::initWithContentsOfFile(const std::filesystem::path& path)
@@ -120,6 +204,9 @@ bool VornPpdFile::openFile(const std::filesystem::path& path)
     if (!ppd)
         return false;
     attach(ppd, true);
+    // The record stays as it was read for as long as a wrapper holds it.
+    keepEmbeddedListsOf(ppd);
+    holdOpenedRecord(ppd, path);
     return true;
 }
 

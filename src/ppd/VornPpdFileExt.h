@@ -1,5 +1,7 @@
 // The kind of PPD wrapper the panel and the pane manager create; it behaves
-// exactly as its base.
+// as its base, but opening a file shares the record of a wrapper that already
+// has the unchanged file open (its marks show through; the record closes
+// with its last holder).
 #pragma once
 
 #include "ppd/vorn_ppd_export.h"

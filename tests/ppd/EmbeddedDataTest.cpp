@@ -299,3 +299,15 @@ TEST(EmbeddedData, NameCutToFortyCharactersIsReadOnce)
     EXPECT_EQ(report.pieces, 1u);
     EXPECT_EQ(noise(600).substr(0, read->size()), *read);
 }
+
+TEST(EmbeddedData, ListsAreReadAgainFromAPpdOpenedAfresh)
+{
+    // The same file rewritten with refreshed lists, opened and closed in turn:
+    // libcups may well place each new record where the last one was.
+    for (std::size_t rows : { 2u, 3u, 1u }) {
+        Ppd ppd(embedPropertyList(minimalPpd(), "FeederInfoList", deviceList(rows)));
+        for (int ask = 0; ask < 2; ++ask)
+            EXPECT_EQ(readEmbeddedPropertyList(ppd.record(), "FeederInfoList"), deviceList(rows)) << rows;
+        EXPECT_EQ(readEmbeddedPropertyList(ppd.record(), "StackerInfoList"), std::nullopt);
+    }
+}

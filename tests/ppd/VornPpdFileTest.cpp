@@ -247,6 +247,29 @@ TEST(VornPpdFile, WrappedRecordIsNotClosed)
     EXPECT_EQ(owner->mainAlias("ColorMode"), "Colour Mode");
 }
 
+TEST(VornPpdFile, OpeningAnUnchangedFileAgainSharesItsRecord)
+{
+    TemporaryFolder dir;
+    const auto path = dir / "press.ppd";
+    writeBytes(path, minimalPpd());
+    auto host = VornPpdFile::initWithContentsOfFile(path);
+    ASSERT_TRUE(host);
+    auto manager = VornPpdFileExt::initWithContentsOfFile(path);
+    ASSERT_TRUE(manager);
+    EXPECT_EQ(manager->ppdFile(), host->ppdFile());
+    const auto keywords = host->mainKeywords();
+    // The record lives on with its last holder: under AddressSanitizer a
+    // close by the first would fail here.
+    host.reset();
+    EXPECT_EQ(manager->mainKeywords(), keywords);
+
+    // A changed file is opened anew.
+    writeBytes(path, minimalPpd("*% changed\n"));
+    auto changed = VornPpdFileExt::initWithContentsOfFile(path);
+    ASSERT_TRUE(changed);
+    EXPECT_NE(changed->ppdFile(), manager->ppdFile());
+}
+
 // One fixture per row of the encoding table, as libcups 2.4 hands them over:
 // it converts ISOLatin1 and JIS83-RKSJ texts to UTF-8 itself and leaves "None" raw.
 TEST(VornPpdFile, DecodesEveryEncodingOfTheTable)

@@ -50,10 +50,10 @@ public:
         return textIntegerValue(*value->asString());
     }
 
-    std::optional<PlistDict> dictionary(std::string_view key) const
+    const PlistDict* dictionary(std::string_view key) const
     {
         const PlistValue* value = find(key, KeyKind::Dictionary);
-        return value ? std::optional<PlistDict>(*value->asDictionary()) : std::nullopt;
+        return value ? value->asDictionary() : nullptr;
     }
 
     const PlistArray* array(std::string_view key, KeyKind kind) const
@@ -107,11 +107,25 @@ int ControlDescription::getLineCount(std::string_view text)
     return int(std::count(text.begin(), text.end(), '\r')) + 1;
 }
 
+const std::shared_ptr<const PlistDict>& ControlDescription::emptyDictionary()
+{
+    static const auto* empty = new std::shared_ptr<const PlistDict>(std::make_shared<const PlistDict>());
+    return *empty;
+}
+
 ControlDescription ControlDescription::read(
     const PlistDict& description, std::string_view paneName, const Bundle* bundle)
 {
+    return read(std::make_shared<const PlistDict>(description), paneName, bundle);
+}
+
+ControlDescription ControlDescription::read(
+    std::shared_ptr<const PlistDict> shared, std::string_view paneName, const Bundle* bundle)
+{
     ControlDescription d;
-    d.dictionary = description;
+    if (shared)
+        d.dictionary = std::move(shared);
+    const PlistDict& description = *d.dictionary;
     d.problems = descriptionTypeProblems(description);
     Reader r(description);
 

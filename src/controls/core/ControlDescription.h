@@ -8,6 +8,7 @@
 #include "platform/Bundle.h"
 #include "platform/PlistValue.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,13 +28,19 @@ public:
     // key itself without a bundle or entry. paneName selects "text_" + name.
     static ControlDescription read(
         const PlistDict& description, std::string_view paneName = {}, const Bundle* bundle = nullptr);
+    // The same, keeping the shared description itself rather than a copy.
+    static ControlDescription read(std::shared_ptr<const PlistDict> description,
+        std::string_view paneName = {}, const Bundle* bundle = nullptr);
+    // The empty description, shared.
+    static const std::shared_ptr<const PlistDict>& emptyDictionary();
     // Reads only what the layout of a parent needs (no localisation).
     static std::string localized(const Bundle* bundle, std::string_view key);
     // Number of lines of a text ("\r" separates them).
     static int getLineCount(std::string_view text);
 
-    // Raw description.
-    PlistDict dictionary;
+    // Raw description; never null. Shared and never changed, so copies of
+    // this reading are cheap and the rule dictionaries below stay valid.
+    std::shared_ptr<const PlistDict> dictionary = emptyDictionary();
 
     std::optional<std::string> mainKeyword;
     ControlType controlType = ControlType::None;
@@ -74,8 +81,9 @@ public:
     std::vector<std::string> disableForPDE;
     // Pop-up: the device list whose rows follow the fixed choices.
     std::optional<std::string> deviceList;
-    std::optional<PlistDict> conflict, unrestorableConflict, condition, logicalSumCondition, cooperation,
-        hide;
+    // Rule dictionaries inside dictionary; null when absent or of another type.
+    const PlistDict *conflict = nullptr, *unrestorableConflict = nullptr, *condition = nullptr,
+                    *logicalSumCondition = nullptr, *cooperation = nullptr, *hide = nullptr;
     int lineCount = 1;
 
     // Problems found while reading (wrong types, min above max, ...).

@@ -285,7 +285,7 @@ void VornDataPaneController::_readListSelectors()
 {
     m_listSelectors.clear();
     for (const auto& [key, control] : m_controls) {
-        const PlistValue* value = control ? control->description().dictionary.find("deviceListBy") : nullptr;
+        const PlistValue* value = control ? control->description().dictionary->find("deviceListBy") : nullptr;
         if (!value)
             continue;
         DeviceListSelectorRead read = readDeviceListSelector(*value);

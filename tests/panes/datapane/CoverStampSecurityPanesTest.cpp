@@ -316,7 +316,7 @@ TEST_F(CoverStampSecurityPanesTest, EveryPageInEnglishAndJapanese)
                 }
                 // A pop-up of the press's list has at least its fixed
                 // choices; the list's rows are the data pane's to add.
-                const bool fromList = c->description().dictionary.find("deviceList") != nullptr;
+                const bool fromList = c->description().dictionary->find("deviceList") != nullptr;
                 for (const QComboBox* popup : c->findChildren<QComboBox*>()) {
                     if (fromList) {
                         EXPECT_GE(std::size_t(popup->count()), c->description().choices.size());
