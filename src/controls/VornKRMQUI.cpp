@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
+#include <QImageReader>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -32,6 +33,27 @@
 namespace vorn {
 
 namespace {
+
+// The bundles' images are PNG files. Read as such, no image format plug-in
+// is loaded to be asked whether it reads them; a file that is something
+// else after all still loads by its content. asPixmap turns the image as
+// its file says, as a pixmap read from a file is.
+QImage readImage(const QString& path, bool asPixmap)
+{
+    const auto read = [&](QImageReader& reader) {
+        if (asPixmap)
+            reader.setAutoTransform(true);
+        return reader.read();
+    };
+    QImageReader png(path, QByteArrayLiteral("png"));
+    png.setAutoDetectImageFormat(false);
+    QImage image = read(png);
+    if (image.isNull()) {
+        QImageReader any(path);
+        image = read(any);
+    }
+    return image;
+}
 
 std::optional<std::string> printOptionText(const vorn::PlistValue& value)
 {
@@ -1009,12 +1031,12 @@ QPixmap VornKRMQUI::loadImage(const std::string& name, bool scaled) const
         return {};
     if (scaled)
         return getIconImage(path);
-    return QPixmap(QString::fromStdString(path.string()));
+    return QPixmap::fromImage(readImage(QString::fromStdString(path.string()), true));
 }
 
 QPixmap VornKRMQUI::getIconImage(const std::filesystem::path& path) const
 {
-    QImage source(QString::fromStdString(path.string()));
+    const QImage source = readImage(QString::fromStdString(path.string()), false);
     if (source.isNull())
         return {};
     const QSize size = (source.width() > 16 || source.height() > 16) ? QSize(16, 16) : source.size();
