@@ -17,9 +17,11 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QLabel>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -1029,9 +1031,22 @@ QPixmap VornKRMQUI::loadImage(const std::string& name, bool scaled) const
     const std::filesystem::path path = imagePath(name);
     if (path.empty())
         return {};
-    if (scaled)
-        return getIconImage(path);
-    return QPixmap::fromImage(readImage(QString::fromStdString(path.string()), true));
+    // The panel, its dialogs and the panes show many of the same images:
+    // each is read once, kept in the pixmap cache by file, time and size as
+    // a pixmap read from a file is.
+    const QString file = QString::fromStdString(path.string());
+    const QFileInfo info(file);
+    const QString key
+        = QStringLiteral("vorn_image_%1_%2_%3_%4")
+              .arg(scaled ? QLatin1String("icon") : QLatin1String("full"), file,
+                  QString::number(info.lastModified().toMSecsSinceEpoch()), QString::number(info.size()));
+    QPixmap image;
+    if (QPixmapCache::find(key, &image))
+        return image;
+    image = scaled ? getIconImage(path) : QPixmap::fromImage(readImage(file, true));
+    if (!image.isNull())
+        QPixmapCache::insert(key, image);
+    return image;
 }
 
 QPixmap VornKRMQUI::getIconImage(const std::filesystem::path& path) const
