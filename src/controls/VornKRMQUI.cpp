@@ -17,8 +17,11 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
+#include <QFileInfo>
+#include <QImageReader>
 #include <QLabel>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -32,6 +35,27 @@
 namespace vorn {
 
 namespace {
+
+// The bundles' images are PNG files. Read as such, no image format plug-in
+// is loaded to be asked whether it reads them; a file that is something
+// else after all still loads by its content. asPixmap turns the image as
+// its file says, as a pixmap read from a file is.
+QImage readImage(const QString& path, bool asPixmap)
+{
+    const auto read = [&](QImageReader& reader) {
+        if (asPixmap)
+            reader.setAutoTransform(true);
+        return reader.read();
+    };
+    QImageReader png(path, QByteArrayLiteral("png"));
+    png.setAutoDetectImageFormat(false);
+    QImage image = read(png);
+    if (image.isNull()) {
+        QImageReader any(path);
+        image = read(any);
+    }
+    return image;
+}
 
 std::optional<std::string> printOptionText(const vorn::PlistValue& value)
 {
@@ -1013,14 +1037,27 @@ QPixmap VornKRMQUI::loadImage(const std::string& name, bool scaled) const
     const std::filesystem::path path = imagePath(name);
     if (path.empty())
         return {};
-    if (scaled)
-        return getIconImage(path);
-    return QPixmap(QString::fromStdString(path.string()));
+    // The panel, its dialogs and the panes show many of the same images:
+    // each is read once, kept in the pixmap cache by file, time and size as
+    // a pixmap read from a file is.
+    const QString file = QString::fromStdString(path.string());
+    const QFileInfo info(file);
+    const QString key
+        = QStringLiteral("vorn_image_%1_%2_%3_%4")
+              .arg(scaled ? QLatin1String("icon") : QLatin1String("full"), file,
+                  QString::number(info.lastModified().toMSecsSinceEpoch()), QString::number(info.size()));
+    QPixmap image;
+    if (QPixmapCache::find(key, &image))
+        return image;
+    image = scaled ? getIconImage(path) : QPixmap::fromImage(readImage(file, true));
+    if (!image.isNull())
+        QPixmapCache::insert(key, image);
+    return image;
 }
 
 QPixmap VornKRMQUI::getIconImage(const std::filesystem::path& path) const
 {
-    QImage source(QString::fromStdString(path.string()));
+    const QImage source = readImage(QString::fromStdString(path.string()), false);
     if (source.isNull())
         return {};
     const QSize size = (source.width() > 16 || source.height() > 16) ? QSize(16, 16) : source.size();

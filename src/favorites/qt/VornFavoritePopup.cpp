@@ -9,10 +9,13 @@
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QIcon>
+#include <QIconEngine>
 #include <QSignalBlocker>
 #include <QStyle>
 
 #include <exception>
+#include <functional>
+#include <optional>
 
 namespace vorn {
 
@@ -65,6 +68,63 @@ QIcon unknownObjectIcon()
     return QIcon::fromTheme(QStringLiteral("unknown"), fallback);
 }
 
+// A file icon made when first asked for: making one reads the style's image
+// files, which loads every image format plug-in of Qt, and a pop-up that is
+// never drawn never asks.
+class DeferredIconEngine : public QIconEngine {
+public:
+    explicit DeferredIconEngine(std::function<QIcon()> make)
+        : m_make(std::move(make))
+    {
+    }
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().actualSize(size, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        return icon().pixmap(size, scale, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().availableSizes(mode, state);
+    }
+    QString iconName() override { return icon().name(); }
+    // Asked when the item is added; styles always have a file icon.
+    bool isNull() override { return m_icon && m_icon->isNull(); }
+    QIconEngine* clone() const override { return new DeferredIconEngine(*this); }
+
+private:
+    const QIcon& icon()
+    {
+        if (!m_icon)
+            m_icon = m_make();
+        return *m_icon;
+    }
+
+    std::function<QIcon()> m_make;
+    std::optional<QIcon> m_icon;
+};
+
+QIcon fileIcon()
+{
+    return QIcon(
+        new DeferredIconEngine([] { return QFileIconProvider().icon(QAbstractFileIconProvider::File); }));
+}
+
+QIcon fileIcon(const QString& file)
+{
+    return QIcon(new DeferredIconEngine([file] { return QFileIconProvider().icon(QFileInfo(file)); }));
+}
+
 } // namespace
 
 void VornFavoritePopup::buildFavoritePopup(QComboBox* popup)
@@ -79,16 +139,14 @@ void VornFavoritePopup::buildFavoritePopup(QComboBox* popup, const VornAppPrefer
     try {
         popup->clear();
         popup->setIconSize(QSize(16, 16));
-        QFileIconProvider icons;
-        popup->addItem(icons.icon(QAbstractFileIconProvider::File),
-            QString::fromStdString(BSLocalizedString("DefaultFavorite")), QString());
+        popup->addItem(fileIcon(), QString::fromStdString(BSLocalizedString("DefaultFavorite")), QString());
         const auto paths = preference.arrayForFavoritePath();
         if (!paths.empty())
             popup->insertSeparator(popup->count());
         for (const std::string& path : paths) {
             const QString file = QString::fromStdString(path);
-            popup->addItem(icons.icon(QFileInfo(file)),
-                QString::fromStdString(VornFavoriteFile::nameWithPath(path)), file);
+            popup->addItem(
+                fileIcon(file), QString::fromStdString(VornFavoriteFile::nameWithPath(path)), file);
         }
         popup->setCurrentIndex(0);
     } catch (const std::exception&) {

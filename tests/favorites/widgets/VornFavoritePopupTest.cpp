@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QFileIconProvider>
+#include <QFileInfo>
 
 using namespace vorn;
 
@@ -45,6 +47,13 @@ TEST(VornFavoritePopup, DefaultItemThenOneItemPerFavorite)
     EXPECT_EQ(popup.itemText(3), "Proof");
     EXPECT_EQ(popup.currentIndex(), 0);
     EXPECT_EQ(popup.iconSize(), QSize(16, 16));
+    // The items draw the system's file icons.
+    const QFileIconProvider icons;
+    const QImage fileImage = icons.icon(QAbstractFileIconProvider::File).pixmap(16).toImage();
+    EXPECT_FALSE(fileImage.isNull());
+    EXPECT_EQ(popup.itemIcon(0).pixmap(16).toImage(), fileImage);
+    const QFileInfo book(QString::fromStdString((folder / "Book.pfj").string()));
+    EXPECT_EQ(popup.itemIcon(2).pixmap(16).toImage(), icons.icon(book).pixmap(16).toImage());
 
     VornFavoritePopup::buildFavoritePopup(nullptr, preference);
 }
