@@ -222,6 +222,11 @@ private:
     void _followUserChange(const vorn::PlistDict& before);
     // Every pane's view, so that all its controls are registered.
     void _loadPaneViews();
+    // Forgets the engine's controls kept for gathering when its registrations
+    // changed; false without an engine.
+    bool _refreshGatheredControls();
+    // The engine's value for the main keyword kept at slot.
+    const std::string* _gatheredValue(std::size_t slot, const std::string& name);
     // The whole print option from every control, as the detailed settings
     // window gathers it before its check.
     vorn::PlistDict _gatherForConsistencyCheck();
