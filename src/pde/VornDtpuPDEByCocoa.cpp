@@ -414,14 +414,14 @@ void VornDtpuPDEByCocoa::keyChangeNotification(const vorn::Notification& notific
     if (!m_printOption)
         m_printOption = PlistDict();
     _gatherValuesFromPane(*m_printOption);
-    if (m_isInitializedUi) {
+    if (m_isInitializedUi && _refreshGatheredControls()) {
         static const std::string sampleModeKey = "SamplePrintMode";
-        if (std::optional<std::string> sampleMode = m_panePlugInMgr->getStringValueFromKey(sampleModeKey)) {
+        if (const std::string* sampleMode = _gatheredValue(kSamplePrintModeSlot, sampleModeKey)) {
             // Mostly unchanged: kept as it is then.
             const PlistValue* current = m_printOption->find(sampleModeKey);
             const PlistString* text = current ? current->asString() : nullptr;
             if (!text || *text != *sampleMode)
-                m_printOption->set(sampleModeKey, PlistValue(std::move(*sampleMode)));
+                m_printOption->set(sampleModeKey, PlistValue(*sampleMode));
         }
     }
     _checkDifferenceFromCurrentFavorite(false);

@@ -133,6 +133,7 @@ public:
     void setFavoritesObserver(std::function<void()> observer) override
     {
         m_favoritesObserver = std::move(observer);
+        m_notifiedFavorites.reset();
     }
 
     // Change notifications of the panel's own controls.
@@ -198,6 +199,19 @@ private:
     void _connectFavoriteButtons(QObject* actions);
     void _rebuildFavoritePopup();
     void _favoritesChanged();
+    // Tells the observer only when the items or the selection changed since
+    // it was last told: a user change mostly leaves the pop-up as it was.
+    void _favoritesChangedIfNew();
+    // What re-evaluating needs of the pop-up, worked out again only when its
+    // items or its selection changed.
+    struct FavoritePopupState {
+        std::uint64_t revision = 0;
+        int selected = -1;
+        std::optional<std::string> path;
+        int changedItem = kNotFound;
+    };
+    const FavoritePopupState& _favoritePopupState();
+    bool _differsFromFavorite(const vorn::PlistDict& printOption, const std::optional<std::string>& path);
     // Selects the favourite a job's settings name, without applying it: the
     // settings restored are the job's, and the comparison shows whether
     // they still match it.
@@ -208,6 +222,11 @@ private:
     void _followUserChange(const vorn::PlistDict& before);
     // Every pane's view, so that all its controls are registered.
     void _loadPaneViews();
+    // Forgets the engine's controls kept for gathering when its registrations
+    // changed; false without an engine.
+    bool _refreshGatheredControls();
+    // The engine's value for the main keyword kept at slot.
+    const std::string* _gatheredValue(std::size_t slot, const std::string& name);
     // The whole print option from every control, as the detailed settings
     // window gathers it before its check.
     vorn::PlistDict _gatherForConsistencyCheck();
@@ -274,6 +293,11 @@ private:
         PlistDict settings;
     };
     std::optional<FavoriteReference> m_favoriteReference;
+    // Counts the changes of the pop-up's items (its model tells them).
+    std::uint64_t m_favoritePopupRevision = 0;
+    std::optional<FavoritePopupState> m_favoritePopupState;
+    // The revision and selection the observer was last told of.
+    std::optional<std::pair<std::uint64_t, int>> m_notifiedFavorites;
     std::function<void()> m_favoritesObserver;
     std::shared_ptr<VornPanePlugInMgr> m_panePlugInMgr;
     std::shared_ptr<VornDetailedSettingsWinController> m_detailedSettingsWinController;

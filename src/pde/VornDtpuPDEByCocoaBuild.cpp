@@ -175,6 +175,7 @@ constexpr std::size_t kEntrySlotCount = kCollateEntrySlot + 1;
 } // namespace
 
 const std::size_t kGatheredKeywordCount = kGatheredSlotCount;
+const std::size_t kSamplePrintModeSlot = kGatheredSlotCount;
 
 void gatherPanelValues(const PanelValueSource& source, PlistDict& printOption)
 {
@@ -513,8 +514,12 @@ void VornDtpuPDEByCocoa::_gatherValuesFromPane(vorn::PlistDict& printOption)
 {
     if (!m_isInitializedUi)
         return;
+    // The engine's registrations are checked once, not for every keyword.
+    const bool engine = _refreshGatheredControls();
     PanelValueSource source;
-    source.value = [this](const GatheredKeyword& keyword) { return gatheredEngineValue(keyword); };
+    source.value = [this, engine](const GatheredKeyword& keyword) {
+        return engine ? _gatheredValue(keyword.slot, keyword.name) : nullptr;
+    };
     if (VornPdeAutomaticPaperTraySelection* dialog = m_AutomaticPaperTraySelection.get())
         source.automaticField = [dialog](const std::string& name) { return dialog->textFieldString(name); };
     if (VornPdeAutomaticPaperTraySelection* dialog = m_BypassPaperTraySelection.get())
@@ -528,20 +533,36 @@ void VornDtpuPDEByCocoa::_gatherValuesFromPane(vorn::PlistDict& printOption)
 
 const std::string* VornDtpuPDEByCocoa::gatheredEngineValue(const GatheredKeyword& keyword)
 {
+    return _refreshGatheredControls() ? _gatheredValue(keyword.slot, keyword.name) : nullptr;
+}
+
+bool VornDtpuPDEByCocoa::_refreshGatheredControls()
+{
     const VornKRMQMgr* engine = m_panePlugInMgr->krmqMgr();
     if (!engine)
-        return nullptr;
+        return false;
     if (m_gatheredStamp != engine->registrationStamp()
-        || m_gatheredControls.size() != kGatheredKeywordCount) {
-        m_gatheredControls.assign(kGatheredKeywordCount, nullptr);
+        || m_gatheredControls.size() != kSamplePrintModeSlot + 1) {
+        m_gatheredControls.assign(kSamplePrintModeSlot + 1, nullptr);
         m_gatheredStamp = engine->registrationStamp();
     }
+    return true;
+}
+
+const std::string* VornDtpuPDEByCocoa::_gatheredValue(std::size_t slot, const std::string& name)
+{
     // Null: not looked up yet; a keyword without controls gets an empty list.
     static const VornKRMQMgr::Controls none;
-    const VornKRMQMgr::Controls*& controls = m_gatheredControls[keyword.slot];
+    const VornKRMQMgr::Controls*& controls = m_gatheredControls[slot];
     if (!controls) {
-        const VornKRMQMgr::Controls* found = engine->controlsFor(keyword.name);
+        const VornKRMQMgr::Controls* found = m_panePlugInMgr->krmqMgr()->controlsFor(name);
         controls = found ? found : &none;
+    }
+    // Mostly one control per keyword: read it without the general walk.
+    if (controls->size() == 1) {
+        VornKRMQUI* control = controls->front();
+        const std::optional<std::string>* value = control ? &control->getStringValue() : nullptr;
+        return value && *value ? &**value : nullptr;
     }
     return VornKRMQMgr::firstValue(*controls);
 }

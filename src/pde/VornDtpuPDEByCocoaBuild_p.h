@@ -33,6 +33,8 @@ struct GatheredKeyword {
 };
 // How many main keywords the panel gathers (slots 0 to this, exclusive).
 extern const std::size_t kGatheredKeywordCount;
+// The place after them, kept for the sample print mode that a change copies.
+extern const std::size_t kSamplePrintModeSlot;
 
 struct PanelValueSource {
     // The text need last only until the next call.

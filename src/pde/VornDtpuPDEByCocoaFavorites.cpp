@@ -24,6 +24,7 @@
 #include "ppd/conversion/VornPrintOptionConverter.h"
 #include "util/PasswordScrambler.h"
 
+#include <QAbstractItemModel>
 #include <QComboBox>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -205,11 +206,14 @@ std::optional<PlistDict> VornDtpuPDEByCocoa::_currentFavoriteDictionary(const Pl
 
 bool VornDtpuPDEByCocoa::_isDifferFromCurrentFavorite(const std::optional<PlistDict>& printOption)
 {
-    if (!printOption)
-        return false;
+    return printOption && _differsFromFavorite(*printOption, _currentFavoritePath());
+}
+
+bool VornDtpuPDEByCocoa::_differsFromFavorite(
+    const PlistDict& printOption, const std::optional<std::string>& path)
+{
     // The default favourite's settings are the print option itself: nothing
     // to compare, and a change of the panel need not convert it twice.
-    const std::optional<std::string> path = _currentFavoritePath();
     if (!path || path->empty())
         return false;
     std::error_code error;
@@ -219,39 +223,58 @@ bool VornDtpuPDEByCocoa::_isDifferFromCurrentFavorite(const std::optional<PlistD
         && m_favoriteReference->modified == modified && m_favoriteReference->size == size;
     if (!cached) {
         m_favoriteReference.reset();
-        std::optional<PlistDict> favorite = _currentFavoriteDictionary(*printOption);
+        std::optional<PlistDict> favorite = _currentFavoriteDictionary(printOption);
         if (!favorite)
             return false;
         VornPrintOptionConverter::convertToInternalPpdKeyword(*favorite);
         if (error)
-            return printOptionDiffersFromFavorite(*printOption, *favorite, scramblerKeyPhrase());
+            return printOptionDiffersFromFavorite(printOption, *favorite, scramblerKeyPhrase());
         m_favoriteReference = FavoriteReference { *path, modified, size, std::move(*favorite) };
     }
-    return printOptionDiffersFromFavorite(*printOption, m_favoriteReference->settings, scramblerKeyPhrase());
+    return printOptionDiffersFromFavorite(printOption, m_favoriteReference->settings, scramblerKeyPhrase());
+}
+
+const VornDtpuPDEByCocoa::FavoritePopupState& VornDtpuPDEByCocoa::_favoritePopupState()
+{
+    const int selected = m_favorite ? m_favorite->currentIndex() : -1;
+    if (!m_favoritePopupState || m_favoritePopupState->revision != m_favoritePopupRevision
+        || m_favoritePopupState->selected != selected)
+        m_favoritePopupState = FavoritePopupState { m_favoritePopupRevision, selected, _currentFavoritePath(),
+            _indexOfChangePreset() };
+    return *m_favoritePopupState;
 }
 
 void VornDtpuPDEByCocoa::_checkDifferenceFromCurrentFavorite(bool complete)
 {
     try {
-        std::optional<PlistDict> printOption = m_printOption;
-        if (printOption && complete && m_detailedSettingsWinController)
-            m_detailedSettingsWinController->reformatPrintOption(*printOption);
-        if (printOption && _isDifferFromCurrentFavorite(printOption)) {
-            std::string title;
-            const int index = _insertChangingPreset(&title);
-            if (!title.empty())
-                m_backupFavoriteName = title;
-            if (index != kNotFound && m_favorite) {
-                const QSignalBlocker quiet(m_favorite);
-                m_favorite->setCurrentIndex(index);
+        // Only the detailed settings window's completion needs a copy.
+        std::optional<PlistDict> completed;
+        const PlistDict* printOption = m_printOption ? &*m_printOption : nullptr;
+        if (printOption && complete && m_detailedSettingsWinController) {
+            completed = *printOption;
+            m_detailedSettingsWinController->reformatPrintOption(*completed);
+            printOption = &*completed;
+        }
+        if (printOption && _differsFromFavorite(*printOption, _favoritePopupState().path)) {
+            // A changed item already there stays where it is.
+            if (_favoritePopupState().changedItem == kNotFound) {
+                std::string title;
+                const int index = _insertChangingPreset(&title);
+                if (!title.empty())
+                    m_backupFavoriteName = title;
+                if (index != kNotFound && m_favorite) {
+                    const QSignalBlocker quiet(m_favorite);
+                    m_favorite->setCurrentIndex(index);
+                }
             }
             if (m_deleteFavoriteButton)
                 m_deleteFavoriteButton->setEnabled(false);
-            _favoritesChanged();
+            _favoritesChangedIfNew();
             return;
         }
-        _removeChangedPresetTitleFromFavoritePopup();
-        const std::optional<std::string> path = _currentFavoritePath();
+        if (_favoritePopupState().changedItem != kNotFound)
+            _removeChangedPresetTitleFromFavoritePopup();
+        const std::optional<std::string>& path = _favoritePopupState().path;
         const bool isFile = path && !path->empty();
         // The default favourite is the print option itself: laying the
         // defaults over it would undo every change the user makes.
@@ -259,7 +282,7 @@ void VornDtpuPDEByCocoa::_checkDifferenceFromCurrentFavorite(bool complete)
             _reflectCurrentFavoriteToUi();
         if (m_deleteFavoriteButton)
             m_deleteFavoriteButton->setEnabled(isFile);
-        _favoritesChanged();
+        _favoritesChangedIfNew();
     } catch (const std::exception& e) {
         Log::writef("###Exception:%s while comparing with the favourite", e.what());
     }
@@ -495,8 +518,19 @@ void VornDtpuPDEByCocoa::_selectRestoredFavorite(const std::string& path)
 
 void VornDtpuPDEByCocoa::_connectFavoriteButtons(QObject* actions)
 {
-    if (m_favorite)
+    if (m_favorite) {
         QObject::connect(m_favorite, &QComboBox::activated, actions, [this] { selectFavorite(); });
+        // The model tells every change of the items, even with the pop-up's
+        // own signals blocked.
+        QAbstractItemModel* items = m_favorite->model();
+        const auto changed = [this] { ++m_favoritePopupRevision; };
+        QObject::connect(items, &QAbstractItemModel::rowsInserted, actions, changed);
+        QObject::connect(items, &QAbstractItemModel::rowsRemoved, actions, changed);
+        QObject::connect(items, &QAbstractItemModel::rowsMoved, actions, changed);
+        QObject::connect(items, &QAbstractItemModel::dataChanged, actions, changed);
+        QObject::connect(items, &QAbstractItemModel::modelReset, actions, changed);
+        QObject::connect(items, &QAbstractItemModel::layoutChanged, actions, changed);
+    }
     const std::pair<QPushButton*, void (VornDtpuPDEByCocoa::*)()> buttons[] = {
         { m_saveFavoriteButton, &VornDtpuPDEByCocoa::clickedSaveFavoriteButton },
         { m_deleteFavoriteButton, &VornDtpuPDEByCocoa::clickedDeleteFavoriteButton },
@@ -517,8 +551,17 @@ void VornDtpuPDEByCocoa::_rebuildFavoritePopup()
 
 void VornDtpuPDEByCocoa::_favoritesChanged()
 {
+    m_notifiedFavorites.emplace(m_favoritePopupRevision, m_favorite ? m_favorite->currentIndex() : -1);
     if (m_favoritesObserver)
         m_favoritesObserver();
+}
+
+void VornDtpuPDEByCocoa::_favoritesChangedIfNew()
+{
+    const std::pair<std::uint64_t, int> shown(
+        m_favoritePopupRevision, m_favorite ? m_favorite->currentIndex() : -1);
+    if (m_notifiedFavorites != shown)
+        _favoritesChanged();
 }
 
 // ---- For the host's presets -------------------------------------------------

@@ -24,6 +24,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 #include <filesystem>
 #include <memory>
@@ -267,6 +268,37 @@ TEST(VornDtpuPDEByCocoaFavorites, AFavoriteSavedAgainIsComparedWithItsNewSetting
     f.change("ColorMode", "Auto");
     EXPECT_EQ(f.popup().count(), 3) << "compared with the settings saved first";
     EXPECT_EQ(f.popup().currentText(), "Proof");
+}
+
+TEST(VornDtpuPDEByCocoaFavorites, HostHearsWhenTheItemsOrTheSelectionChange)
+{
+    FavoritesFixture f;
+    f.save("Proof");
+    int told = 0;
+    f.panel().setFavoritesObserver([&told] { ++told; });
+    f.change("StapleMode", "TopLeftCorner");
+    EXPECT_EQ(told, 1) << "the changed item came";
+    f.change("ColorMode", "Grayscale");
+    f.change("ColorMode", "Auto");
+    EXPECT_EQ(told, 1) << "still different: the items stayed";
+    f.change("StapleMode", "None");
+    EXPECT_EQ(f.popup().count(), 3);
+    EXPECT_EQ(told, 2) << "the changed item went";
+
+    // A selection made behind the panel's back is what the next change compares with.
+    const auto selectQuietly = [&f](int index) {
+        const QSignalBlocker quiet(&f.popup());
+        f.popup().setCurrentIndex(index);
+    };
+    selectQuietly(0);
+    f.change("StapleMode", "TopLeftCorner");
+    EXPECT_EQ(f.panel()._indexOfChangePreset(), VornDtpuPDEByCocoa::kNotFound);
+    EXPECT_EQ(told, 3);
+    selectQuietly(2);
+    f.change("ColorMode", "Grayscale");
+    EXPECT_EQ(f.panel()._indexOfChangePreset(), 2);
+    EXPECT_EQ(f.popup().currentIndex(), 2);
+    EXPECT_EQ(told, 4);
 }
 
 TEST(VornDtpuPDEByCocoaFavorites, ChoosingAFavoriteAppliesIt)
