@@ -187,7 +187,7 @@ TEST_F(VornPrintTest, SummaryOfTheSamplePress)
                 "Fold: Off" } },
         { { "-o", "Punch=Left", "-o", "PunchHoles=Holes2" }, "en",
             { "Staple: Off", "Punch: Left, 2 Holes", "Fold: Off" } },
-        { { "-o", "Punch_PunchHoles=TopHoles3" }, "ja", { "Staple: Off", "パンチ: 上 3穴", "Fold: Off" } },
+        { { "-o", "Punch_PunchHoles=RightHoles2" }, "ja", { "Staple: Off", "パンチ: 右 2穴", "Fold: Off" } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language + (c.options.empty() ? std::string() : " " + c.options.back()));
