@@ -257,17 +257,17 @@ TEST(VornPrintOptionConverterInputMgr, ShipsATableForEveryConvertedKeyword)
         ASSERT_TRUE(tag && tag->isString()) << keyword;
         EXPECT_TRUE(tags.insert(*tag->asString()).second) << "tag used twice: " << *tag->asString();
     }
-    for (const char* keyword :
-        { "QVInputSlot", "DuplexMode", "PagePrintOnCenter", "ColorMode", "StapleMode", "Punch", "PunchHoles",
-            "Fold", "OutputTray", "OffsetMode", "AutoTraySettingToBypass", "NumCopies", "Collate",
-            "SpotColorCorrection", "CmykAdjustmentSpotColor", "ChgPrintPaperSizeType",
-            "ChgPrintPaperSizeLength", "CreaseNum", "CreasePosition5", "CreasePressureLevel3",
-            "SecurityPrintPassword", "RscPassword", "AuthJobPassword", "AuthJobUserId", "ImpositionMode",
-            "ImpositionCustomMode", "LayoutRepeatX", "FinishedSizeWidth", "SheetSizeWidth", "RotationAngle",
-            "Fitting", "SpTonerOverlayObjectBack", "SpTonerColorReplaceBlackBack", "HairLineWarningPoint",
-            "GraphicsTreatmentMode", "RenderingProfileType", "StockType", "CoverPageStockType",
-            "PaperTypeCustomNumberBypass", "QVRGBColorCorrect", "QVSaveFile", "TrappingProcessFile",
-            "MemoCommentContent", "ImpositionWaterMarkName", "SpTonerPlateReplaceSpotNameBack" })
+    for (const char* keyword : { "QVInputSlot", "DuplexMode", "PagePrintOnCenter", "ColorMode", "StapleMode",
+             "Punch", "PunchHoles", "Fold", "OutputTray", "OffsetMode", "AutoTraySettingToBypass",
+             "NumCopies", "Collate", "SpotColorCorrection", "CmykAdjustmentSpotColor",
+             "ChgPrintPaperSizeType", "ChgPrintPaperSizeLength", "CreaseNum", "CreasePosition5",
+             "CreasePressureLevel3", "SecurityPrintPassword", "RscPassword", "AuthJobPassword",
+             "AuthJobUserId", "ImpositionMode", "ImpositionCustomMode", "LayoutRepeatX", "FinishedSizeWidth",
+             "SheetSizeWidth", "RotationAngle", "Fitting", "SpTonerOverlayObjectBack",
+             "SpTonerColorReplaceBlackBack", "HairLineWarningPoint", "GraphicsTreatmentMode",
+             "RenderingProfileType", "CmykImageProfileType", "StockType", "CoverPageStockType",
+             "PaperTypeCustomNumberBypass", "QVRGBColorCorrect", "QVSaveFile", "TrappingProcessFile",
+             "MemoCommentContent", "ImpositionWaterMarkName", "SpTonerPlateReplaceSpotNameBack" })
         EXPECT_TRUE(table->contains(keyword)) << keyword;
 
     // A canonical print option survives the trip to the print server's form and back.
