@@ -1,6 +1,7 @@
 #include "ppd/conversion/VornPrintOptionConverter.h"
 
 #include "platform/Bundle.h"
+#include "ppd/VornPpdFile.h"
 
 #include <gtest/gtest.h>
 
@@ -282,4 +283,28 @@ TEST(VornPrintOptionConverterInputMgr, ShipsATableForEveryConvertedKeyword)
     const PrintOption back = VornPrintOptionConverter::toPpdKeywordFormat(
         VornPrintOptionConverter::toInputMgrFormat(option, *table), *table);
     EXPECT_EQ(back, option);
+}
+
+// A favourite keeps its settings in the print server's form: every choice the
+// sample press offers for a keyword the table converts must come back as it
+// went, or saving a favourite would silently lose it.
+TEST(VornPrintOptionConverterInputMgr, KeepsEveryChoiceOfTheSamplePress)
+{
+    auto table = VornPrintOptionConverter::convertTableFromFile(
+        VORN_SOURCE_DIR "/resources/convert/ConvertTable.plist");
+    ASSERT_TRUE(table);
+    auto ppd = vorn::VornPpdFile::initWithContentsOfFile(VORN_SOURCE_DIR "/resources/ppd/TavricPress.ppd");
+    ASSERT_TRUE(ppd) << vorn::VornPpdFile::lastOpenError();
+    for (const std::string& keyword : ppd->mainKeywords()) {
+        const PlistValue* entry = table->find(keyword);
+        if (!entry || !entry->get("items") || ppd->uiType(keyword) != vorn::VornPpdFile::PickOne)
+            continue;
+        for (const std::string& choice : ppd->optionKeywords(keyword).value_or(std::vector<std::string>())) {
+            PrintOption option;
+            option.set(keyword, PlistValue(choice));
+            const PrintOption back = VornPrintOptionConverter::toPpdKeywordFormat(
+                VornPrintOptionConverter::toInputMgrFormat(option, *table), *table);
+            EXPECT_EQ(back, option) << keyword << "=" << choice;
+        }
+    }
 }
