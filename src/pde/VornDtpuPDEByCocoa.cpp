@@ -110,18 +110,22 @@ std::vector<std::string> plugInKeysOfPanesTree(const PlistDict& root)
     return keys;
 }
 
-PlistDict summaryInPpdOrder(const PlistDict& summary, const VornPpdFile* ppd)
+PlistDict summaryInPpdOrder(
+    const PlistDict& summary, const VornPpdFile* ppd, const std::vector<SummaryEntryAt>& placed)
 {
     if (!ppd)
         return summary;
     PlistDict ordered;
-    ordered.reserve(summary.size());
+    ordered.reserve(summary.size() + placed.size());
     for (const std::string& keyword : ppd->mainKeywords()) {
         const std::optional<std::string> alias = ppd->mainAlias(keyword);
-        if (!alias || ordered.contains(*alias))
-            continue;
-        if (const PlistValue* value = summary.find(*alias))
-            ordered.set(*alias, *value);
+        if (alias && !ordered.contains(*alias))
+            if (const PlistValue* value = summary.find(*alias))
+                ordered.set(*alias, *value);
+        for (const SummaryEntryAt& entry : placed)
+            if (entry.ppdKeyword == keyword && !ordered.contains(entry.mainAlias)
+                && !summary.contains(entry.mainAlias))
+                ordered.set(entry.mainAlias, PlistValue(entry.optionAlias));
     }
     for (const auto& [alias, value] : summary)
         if (!ordered.contains(alias))
@@ -447,7 +451,34 @@ vorn::PlistDict VornDtpuPDEByCocoa::summaryInfo()
     const std::optional<PlistDict> summary = m_panePlugInMgr->summaryInfoFromPrintOption(printOption);
     if (!summary)
         return {};
-    return summaryInPpdOrder(*summary, m_panePlugInMgr->ppdInformation());
+    const VornPpdFile* ppd = m_panePlugInMgr->ppdInformation();
+    return summaryInPpdOrder(*summary, ppd, _joinedSummaryEntries(*printOption, ppd));
+}
+
+std::vector<SummaryEntryAt> VornDtpuPDEByCocoa::_joinedSummaryEntries(
+    const PlistDict& printOption, const VornPpdFile* ppd) const
+{
+    // The PPD names no joined keyword, so the manager's summary leaves the
+    // panel's own joined settings (the punch) out: they are shown as the
+    // panel shows them, under the control's title, at the PPD option of
+    // their first part.
+    std::vector<SummaryEntryAt> entries;
+    if (!ppd)
+        return entries;
+    for (VornKRMQUI* control : panelControls(m_view, nullptr, nullptr)) {
+        const std::string keyword = control->mainKeyword();
+        const std::size_t joint = keyword.find('_');
+        if (joint == std::string::npos || ppd->mainAlias(keyword))
+            continue;
+        const std::string firstPart = keyword.substr(0, joint);
+        const std::optional<std::string> value = printOptionString(printOption, keyword);
+        const std::optional<std::string> text = value ? control->getOptionText(*value) : std::nullopt;
+        if (!text || control->description().title.empty() || !ppd->mainAlias(firstPart))
+            continue;
+        entries.push_back({ firstPart, control->description().title,
+            ControlDescription::localized(control->bundle().get(), *text) });
+    }
+    return entries;
 }
 
 std::optional<vorn::PlistArray> VornDtpuPDEByCocoa::supportedPPDOptionKeys() const

@@ -26,6 +26,7 @@ namespace vorn {
 
 struct GatheredKeyword;
 struct Notification;
+struct SummaryEntryAt;
 class VornDetailedSettingsWinController;
 class VornKRMQUI;
 class VornPdeAutomaticPaperTraySelection;
@@ -230,6 +231,10 @@ private:
     // The whole print option from every control, as the detailed settings
     // window gathers it before its check.
     vorn::PlistDict _gatherForConsistencyCheck();
+    // The panel's own settings the summary shows although the PPD names only
+    // their parts.
+    std::vector<SummaryEntryAt> _joinedSummaryEntries(
+        const vorn::PlistDict& printOption, const vorn::VornPpdFile* ppd) const;
 
     // Interface outlets of the panel layout.
     QPointer<QPushButton> m_deleteFavoriteButton;

@@ -1,7 +1,8 @@
 // The Colour pane's rules in the shipped description, run by vorn-describe
 // simulate as a user would make the changes: the main panel's colour mode
-// against the pane's corrections, and the output and spot profile kinds
-// against their switches.
+// against the pane's corrections, the CMYK method against its input profile
+// and device link, and the output and spot profile kinds against their
+// switches.
 #include "DescribeToolRun.h"
 
 #include <gtest/gtest.h>
@@ -75,13 +76,20 @@ TEST(VornColorPaneRules, ColourModeCorrectionsAndProfileKinds)
         { "automatic colour keeps a correction", { "SpotColorCorrection=True", "ColorMode=Auto" }, "", 0,
             { { "SpotColorCorrection", "True" } }, {}, { "SpotColorCorrectionProfile" } },
 
-        // The CMYK method picks which of the two names is asked for.
-        { "CMYK correction off: no method and no names", {}, "", 0, {},
-            { "CmykColorCorrectionProfileType", "CmykImageProfileName", "CmykDeviceLinkProfile" }, {} },
+        // The CMYK method picks which of the two names is asked for; the
+        // input profile's kind goes with its name.
+        { "CMYK correction off: no method and no names", {}, "", 0, { { "CmykImageProfileType", "ICC" } },
+            { "CmykColorCorrectionProfileType", "CmykImageProfileType", "CmykImageProfileName",
+                "CmykDeviceLinkProfile" },
+            {} },
         { "an input profile", { "CmykColorCorrection=True" }, "", 0, {}, { "CmykDeviceLinkProfile" },
-            { "CmykColorCorrectionProfileType", "CmykImageProfileName" } },
+            { "CmykColorCorrectionProfileType", "CmykImageProfileType", "CmykImageProfileName" } },
+        { "an input profile from measurement data",
+            { "CmykColorCorrection=True", "CmykImageProfileType=Measurement" }, "", 0,
+            { { "CmykColorCorrectionProfileType", "Profile" }, { "CmykImageProfileType", "Measurement" } },
+            { "CmykDeviceLinkProfile" }, { "CmykImageProfileType", "CmykImageProfileName" } },
         { "a device link", { "CmykColorCorrection=True", "CmykColorCorrectionProfileType=DeviceLink" }, "", 0,
-            {}, { "CmykImageProfileName" }, { "CmykDeviceLinkProfile" } },
+            {}, { "CmykImageProfileType", "CmykImageProfileName" }, { "CmykDeviceLinkProfile" } },
         { "a custom RGB profile only for the custom source",
             { "RgbColorCorrection=True", "RgbImageCcMode=Custom", "RgbImageCcMode=AdobeRGB" }, "", 0, {},
             { "RgbImageCcModeCustomName" }, { "RgbImageCcMode" } },

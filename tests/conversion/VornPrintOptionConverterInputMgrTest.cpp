@@ -1,6 +1,7 @@
 #include "ppd/conversion/VornPrintOptionConverter.h"
 
 #include "platform/Bundle.h"
+#include "ppd/VornPpdFile.h"
 
 #include <gtest/gtest.h>
 
@@ -257,17 +258,17 @@ TEST(VornPrintOptionConverterInputMgr, ShipsATableForEveryConvertedKeyword)
         ASSERT_TRUE(tag && tag->isString()) << keyword;
         EXPECT_TRUE(tags.insert(*tag->asString()).second) << "tag used twice: " << *tag->asString();
     }
-    for (const char* keyword :
-        { "QVInputSlot", "DuplexMode", "PagePrintOnCenter", "ColorMode", "StapleMode", "Punch", "PunchHoles",
-            "Fold", "OutputTray", "OffsetMode", "AutoTraySettingToBypass", "NumCopies", "Collate",
-            "SpotColorCorrection", "CmykAdjustmentSpotColor", "ChgPrintPaperSizeType",
-            "ChgPrintPaperSizeLength", "CreaseNum", "CreasePosition5", "CreasePressureLevel3",
-            "SecurityPrintPassword", "RscPassword", "AuthJobPassword", "AuthJobUserId", "ImpositionMode",
-            "ImpositionCustomMode", "LayoutRepeatX", "FinishedSizeWidth", "SheetSizeWidth", "RotationAngle",
-            "Fitting", "SpTonerOverlayObjectBack", "SpTonerColorReplaceBlackBack", "HairLineWarningPoint",
-            "GraphicsTreatmentMode", "RenderingProfileType", "StockType", "CoverPageStockType",
-            "PaperTypeCustomNumberBypass", "QVRGBColorCorrect", "QVSaveFile", "TrappingProcessFile",
-            "MemoCommentContent", "ImpositionWaterMarkName", "SpTonerPlateReplaceSpotNameBack" })
+    for (const char* keyword : { "QVInputSlot", "DuplexMode", "PagePrintOnCenter", "ColorMode", "StapleMode",
+             "Punch", "PunchHoles", "Fold", "OutputTray", "OffsetMode", "AutoTraySettingToBypass",
+             "NumCopies", "Collate", "SpotColorCorrection", "CmykAdjustmentSpotColor",
+             "ChgPrintPaperSizeType", "ChgPrintPaperSizeLength", "CreaseNum", "CreasePosition5",
+             "CreasePressureLevel3", "SecurityPrintPassword", "RscPassword", "AuthJobPassword",
+             "AuthJobUserId", "ImpositionMode", "ImpositionCustomMode", "LayoutRepeatX", "FinishedSizeWidth",
+             "SheetSizeWidth", "RotationAngle", "Fitting", "SpTonerOverlayObjectBack",
+             "SpTonerColorReplaceBlackBack", "HairLineWarningPoint", "GraphicsTreatmentMode",
+             "RenderingProfileType", "CmykImageProfileType", "StockType", "CoverPageStockType",
+             "PaperTypeCustomNumberBypass", "QVRGBColorCorrect", "QVSaveFile", "TrappingProcessFile",
+             "MemoCommentContent", "ImpositionWaterMarkName", "SpTonerPlateReplaceSpotNameBack" })
         EXPECT_TRUE(table->contains(keyword)) << keyword;
 
     // A canonical print option survives the trip to the print server's form and back.
@@ -282,4 +283,28 @@ TEST(VornPrintOptionConverterInputMgr, ShipsATableForEveryConvertedKeyword)
     const PrintOption back = VornPrintOptionConverter::toPpdKeywordFormat(
         VornPrintOptionConverter::toInputMgrFormat(option, *table), *table);
     EXPECT_EQ(back, option);
+}
+
+// A favourite keeps its settings in the print server's form: every choice the
+// sample press offers for a keyword the table converts must come back as it
+// went, or saving a favourite would silently lose it.
+TEST(VornPrintOptionConverterInputMgr, KeepsEveryChoiceOfTheSamplePress)
+{
+    auto table = VornPrintOptionConverter::convertTableFromFile(
+        VORN_SOURCE_DIR "/resources/convert/ConvertTable.plist");
+    ASSERT_TRUE(table);
+    auto ppd = vorn::VornPpdFile::initWithContentsOfFile(VORN_SOURCE_DIR "/resources/ppd/TavricPress.ppd");
+    ASSERT_TRUE(ppd) << vorn::VornPpdFile::lastOpenError();
+    for (const std::string& keyword : ppd->mainKeywords()) {
+        const PlistValue* entry = table->find(keyword);
+        if (!entry || !entry->get("items") || ppd->uiType(keyword) != vorn::VornPpdFile::PickOne)
+            continue;
+        for (const std::string& choice : ppd->optionKeywords(keyword).value_or(std::vector<std::string>())) {
+            PrintOption option;
+            option.set(keyword, PlistValue(choice));
+            const PrintOption back = VornPrintOptionConverter::toPpdKeywordFormat(
+                VornPrintOptionConverter::toInputMgrFormat(option, *table), *table);
+            EXPECT_EQ(back, option) << keyword << "=" << choice;
+        }
+    }
 }

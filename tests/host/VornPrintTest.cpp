@@ -172,20 +172,38 @@ TEST_F(VornPrintTest, InfoNamesThePanel)
 
 TEST_F(VornPrintTest, SummaryOfTheSamplePress)
 {
-    const auto result = vornPrint({ "--summary" });
-    ASSERT_EQ(result.status, 0) << result.err;
     // The panes' defaults under the PPD's texts, in the PPD's option order;
-    // settings the PPD does not name are left out.
-    const auto summary = lines(result.out);
-    const std::vector<std::string> expected = { "Paper Size: A4", "Paper Tray: Automatically Select",
-        "Apply Automatic Tray Settings to Bypass Tray: Off" };
-    auto from = summary.begin();
-    for (const std::string& line : expected) {
-        from = std::find(from, summary.end(), line);
-        EXPECT_NE(from, summary.end()) << line << " in order in\n" << result.out;
+    // settings the PPD does not name are left out. The punch, which the PPD
+    // holds in two parts, shows as the panel shows it, where its first part is.
+    struct Case {
+        std::vector<std::string> options;
+        const char* language;
+        std::vector<std::string> expected; // in this order
+    };
+    const Case cases[] = {
+        { {}, "en",
+            { "Paper Size: A4", "Paper Tray: Automatically Select",
+                "Apply Automatic Tray Settings to Bypass Tray: Off", "Staple: Off", "Punch: Off",
+                "Fold: Off" } },
+        { { "-o", "Punch=Left", "-o", "PunchHoles=Holes2" }, "en",
+            { "Staple: Off", "Punch: Left, 2 Holes", "Fold: Off" } },
+        { { "-o", "Punch_PunchHoles=RightHoles2" }, "ja", { "Staple: Off", "パンチ: 右 2穴", "Fold: Off" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language + (c.options.empty() ? std::string() : " " + c.options.back()));
+        std::vector<std::string> args { "--summary" };
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const auto result = vornPrint(args, { { "LANGUAGE", c.language } });
+        ASSERT_EQ(result.status, 0) << result.err;
+        const auto summary = lines(result.out);
+        auto from = summary.begin();
+        for (const std::string& line : c.expected) {
+            from = std::find(from, summary.end(), line);
+            EXPECT_NE(from, summary.end()) << line << " in order in\n" << result.out;
+        }
+        for (const std::string& line : summary)
+            EXPECT_NE(line.find(": "), std::string::npos) << line;
     }
-    for (const std::string& line : summary)
-        EXPECT_NE(line.find(": "), std::string::npos) << line;
 }
 
 TEST_F(VornPrintTest, ListsAsTheHostsPpdHoldsThem)

@@ -209,6 +209,17 @@ TEST(VornDtpuPDEByCocoaManager, SummaryFollowsThePpdsOptionOrder)
         (std::vector<std::string> { "Paper Size", "Colour Mode", "Staple", "Not in the PPD" }));
     EXPECT_EQ(*ordered.find("Staple"), PlistValue("Off"));
     EXPECT_EQ(vorn::summaryInPpdOrder(summary, nullptr), summary);
+
+    // A setting the PPD holds in parts goes where its first part is; an
+    // alias the summary has already wins, and a PPD option the PPD lacks
+    // places nothing.
+    const vorn::PlistDict placed = vorn::summaryInPpdOrder(summary, ppd.get(),
+        { { "Punch", "Punch", "Left, 2 Holes" }, { "StapleMode", "Staple", "Twice" },
+            { "NoSuchOption", "Elsewhere", "x" } });
+    EXPECT_EQ(placed.keys(),
+        (std::vector<std::string> { "Paper Size", "Colour Mode", "Staple", "Punch", "Not in the PPD" }));
+    EXPECT_EQ(*placed.find("Punch"), PlistValue("Left, 2 Holes"));
+    EXPECT_EQ(*placed.find("Staple"), PlistValue("Off"));
 }
 
 TEST(VornDtpuPDEByCocoaManager, PaneViewsLoadBeforeTheDefaults)

@@ -13,6 +13,7 @@ TEXTS = {
     "Input Profile": "入力プロファイル",
     "Device Link Profile": "デバイスリンクプロファイル",
     "CMYK Input Profile": "CMYK入力プロファイル",
+    "CMYK Input Profile Kind": "CMYK入力プロファイルの種類",
     # RGB colour correction
     "Correct RGB Colours": "RGBカラーを補正する",
     "RGB Source": "RGBの色空間",
@@ -74,7 +75,7 @@ TEXTS = {
 # The lists of the press that the name controls show.
 LISTS = {
     "CmykDeviceLinkProfile": "DeviceLinkFile",
-    "CmykImageProfileName": "CMYKInputProfileFile-ICC",
+    "CmykImageProfileName": "CMYKInputProfileFile-*",
     "RgbImageCcModeCustomName": "RGBInputProfileFile",
     "SpotColorCorrectionProfileName": "OutputProfileFile-*",
     "RenderingProfileName": "OutputProfileFile-*",
@@ -122,6 +123,8 @@ SPOT_TABLES = [("Standard", "Press Standard Table"), ("UseOther", "Table of the 
                ("Profile", "Table of a Profile")]
 PROFILE_KINDS = [("PrinterStandard", "Press Standard"), ("ICC", "ICC Profile"), ("Measurement", "Measurement Data")]
 NAMED_KINDS = ["ICC", "Measurement"]
+# An input profile is always named: its kinds have no press standard.
+INPUT_KINDS = [kind for kind in PROFILE_KINDS if kind[0] in NAMED_KINDS]
 CALIBRATIONS = [("System", "Press Calibration"), ("Off", "No Calibration"), ("File", "Calibration File")]
 TRAPPINGS = [("Off", "Off"), ("System", "Press Setting"), ("Template", "Trapping Template")]
 GRAPHICS = [("System", "Press Setting"), ("JobImage", "Job Setting as Images"), ("JobText", "Job Setting as Text")]
@@ -136,6 +139,8 @@ BLACK_AND_WHITE = "Grayscale"
 # Name pop-ups whose list the profile kind beside them chooses: the press
 # keeps ICC profiles and measurement data in separate lists.
 KIND_LISTS = {
+    "CmykImageProfileName": ("CmykImageProfileType",
+                             {"ICC": "CMYKInputProfileFile-ICC", "Measurement": "CMYKInputProfileFile-MEASUREMENT"}),
     "SpotColorCorrectionProfileName": ("SpotColorCorrectionProfileType",
                                        {"ICC": "OutputProfileFile-ICC",
                                         "Measurement": "OutputProfileFile-MEASUREMENT"}),
@@ -191,13 +196,18 @@ def describe(ui, g):
     ui["ColorMode"]["cooperation"] = g.merge(ui["ColorMode"].get("cooperation", {}), {
         BLACK_AND_WHITE: {k: "False" for k in NOT_IN_BLACK_AND_WHITE}})
 
-    # CMYK: an input profile or a device link, each from its own list.
+    # CMYK: an input profile of the kind chosen beside it, or a device link,
+    # each from its own list.
     ui["CmykColorCorrection"] = switch(g, "CmykColorCorrection", "Correct CMYK Colours",
                                        {"CmykColorCorrectionProfileType": True})
     ui["CmykColorCorrectionProfileType"] = g.popup(
         "CmykColorCorrectionProfileType", "CMYK Correction Method", CMYK_TYPES, "Profile", isParagraph=True,
-        condition={"Profile": {"CmykImageProfileName": True, "CmykDeviceLinkProfile": False},
-                   "DeviceLink": {"CmykImageProfileName": False, "CmykDeviceLinkProfile": True}})
+        condition={"Profile": {"CmykImageProfileType": True, "CmykImageProfileName": True,
+                               "CmykDeviceLinkProfile": False},
+                   "DeviceLink": {"CmykImageProfileType": False, "CmykImageProfileName": False,
+                                  "CmykDeviceLinkProfile": True}})
+    ui["CmykImageProfileType"] = g.popup("CmykImageProfileType", "CMYK Input Profile Kind", INPUT_KINDS,
+                                         NAMED_KINDS[0], isParagraph=True)
 
     # RGB: a source colour space, or a profile of the press.
     ui["RgbColorCorrection"] = switch(g, "RgbColorCorrection", "Correct RGB Colours", {"RgbImageCcMode": True})

@@ -98,9 +98,9 @@ TEST_F(ColorPaneTest, EveryControlIsBoundAndItsSwitchesAreChoicesOfThePress)
     const QString samplePpd = QString::fromUtf8(ppd.readAll());
     // A switch or kind the press's filter acts on is a PPD option whose
     // default is the control's, and every choice it offers is in the PPD.
-    for (const char* keyword :
-        { "CmykColorCorrectionProfileType", "SpotColorCorrectionProfile", "SpotColorCorrectionProfileType",
-            "RenderingProfileType", "ImageCalibrationType", "TextCalibrationType", "TrappingProcessMode" }) {
+    for (const char* keyword : { "CmykColorCorrectionProfileType", "CmykImageProfileType",
+             "SpotColorCorrectionProfile", "SpotColorCorrectionProfileType", "RenderingProfileType",
+             "ImageCalibrationType", "TextCalibrationType", "TrappingProcessMode" }) {
         SCOPED_TRACE(keyword);
         VornKRMQUI* control = controlOf(pane, keyword);
         ASSERT_TRUE(control);
@@ -178,11 +178,16 @@ TEST_F(ColorPaneTest, TheProfileKindChoosesTheListOfTheNameBesideIt)
         std::vector<std::pair<std::string, std::string>> named; // asks for a named profile
         std::string kind;
         std::string name;
+        std::string lists; // the press's lists: lists + "ICC", lists + "MEASUREMENT"
+        bool standardFirst; // the kind starts at the press standard, which has no list
     };
     const Case cases[] = {
-        { { { "RenderingProfile", "False" } }, "RenderingProfileType", "RenderingProfileName" },
+        { { { "RenderingProfile", "False" } }, "RenderingProfileType", "RenderingProfileName",
+            "OutputProfileFile-", true },
         { { { "SpotColorCorrection", "True" }, { "SpotColorCorrectionProfile", "Profile" } },
-            "SpotColorCorrectionProfileType", "SpotColorCorrectionProfileName" },
+            "SpotColorCorrectionProfileType", "SpotColorCorrectionProfileName", "OutputProfileFile-", true },
+        { { { "CmykColorCorrection", "True" }, { "CmykColorCorrectionProfileType", "Profile" } },
+            "CmykImageProfileType", "CmykImageProfileName", "CMYKInputProfileFile-", false },
     };
     const ScopedLanguage english("en");
     ListSource lists(VORN_SAMPLE_PPD);
@@ -195,14 +200,14 @@ TEST_F(ColorPaneTest, TheProfileKindChoosesTheListOfTheNameBesideIt)
             items.emplace_back(row.asArray()->at(0).stringOr(), row.asArray()->at(0).stringOr());
         return items;
     };
-    const Items icc = rowsOf("OutputProfileFile-ICC");
-    const Items measured = rowsOf("OutputProfileFile-MEASUREMENT");
-    ASSERT_GT(icc.size(), 1u);
-    ASSERT_GT(measured.size(), 1u);
-    ASSERT_NE(icc, measured);
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
+        const Items icc = rowsOf(c.lists + "ICC");
+        const Items measured = rowsOf(c.lists + "MEASUREMENT");
+        ASSERT_GT(icc.size(), 1u);
+        ASSERT_GT(measured.size(), 1u);
+        ASSERT_NE(icc, measured);
         m_manager.reset();
         m_manager = VornPanePlugInMgr::sharedInstance();
         ASSERT_TRUE(m_manager->loadPlugIns());
@@ -213,7 +218,11 @@ TEST_F(ColorPaneTest, TheProfileKindChoosesTheListOfTheNameBesideIt)
         VornKRMQUI* kind = controlOf(pane, c.kind);
         VornKRMQUI* name = controlOf(pane, c.name);
         ASSERT_TRUE(kind && name);
-        EXPECT_EQ(itemsOf(name), (Items { { "Not Selected", "" } })) << "the press standard needs no list";
+        if (c.standardFirst)
+            EXPECT_EQ(itemsOf(name), (Items { { "Not Selected", "" } }))
+                << "the press standard needs no list";
+        else
+            EXPECT_EQ(itemsOf(name), icc) << "the default kind's list";
 
         m_seam->clear();
         m_seam->enqueue(0); // yes to a proposed kind
