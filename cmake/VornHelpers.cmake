@@ -169,25 +169,36 @@ function(vorn_bundle_resources)
   install(FILES ${ARG_FILES} DESTINATION ${install_dest})
 endfunction()
 
-# vorn_bundle_binary_plist(BUNDLE name FILE file)
-# Writes the property list into the bundle's Contents/Resources in binary form
-# (vorn-plist), which reads several times faster than XML; the sources keep
-# the XML, which reviews and merges well.
+# vorn_bundle_binary_plist(BUNDLE name [SUBDIR sub] FILES ...)
+# Writes property lists (strings tables too) into the bundle's
+# Contents/Resources[/sub] in binary form (vorn-plist), which the panel reads
+# many times faster than XML; the sources keep the XML, which reviews and
+# merges well.
 function(vorn_bundle_binary_plist)
-  cmake_parse_arguments(ARG "" "BUNDLE;FILE" "" ${ARGN})
+  cmake_parse_arguments(ARG "" "BUNDLE;SUBDIR" "FILES" ${ARGN})
   get_property(bundle_dir GLOBAL PROPERTY ${ARG_BUNDLE}_BUNDLE_DIR)
   get_property(install_dir GLOBAL PROPERTY ${ARG_BUNDLE}_BUNDLE_INSTALL_DIR)
-  get_filename_component(fname ${ARG_FILE} NAME)
-  get_filename_component(abs ${ARG_FILE} ABSOLUTE)
-  set(output ${bundle_dir}/Contents/Resources/${fname})
-  add_custom_command(OUTPUT ${output}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${bundle_dir}/Contents/Resources
-    COMMAND $<TARGET_FILE:vorn-plist> binary ${abs} ${output}
-    DEPENDS ${abs} vorn-plist VERBATIM)
-  string(MAKE_C_IDENTIFIER "${ARG_BUNDLE}_binary_${fname}" tgt)
-  add_custom_target(${tgt} ALL DEPENDS ${output})
-  add_dependencies(${ARG_BUNDLE} ${tgt})
-  install(FILES ${output} DESTINATION ${install_dir}/Contents/Resources)
+  set(dest ${bundle_dir}/Contents/Resources)
+  set(install_dest ${install_dir}/Contents/Resources)
+  if(ARG_SUBDIR)
+    set(dest ${dest}/${ARG_SUBDIR})
+    set(install_dest ${install_dest}/${ARG_SUBDIR})
+  endif()
+  set(outputs)
+  foreach(file ${ARG_FILES})
+    get_filename_component(fname ${file} NAME)
+    get_filename_component(abs ${file} ABSOLUTE)
+    add_custom_command(OUTPUT ${dest}/${fname}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${dest}
+      COMMAND $<TARGET_FILE:vorn-plist> binary ${abs} ${dest}/${fname}
+      DEPENDS ${abs} vorn-plist VERBATIM)
+    list(APPEND outputs ${dest}/${fname})
+  endforeach()
+  string(MAKE_C_IDENTIFIER "${ARG_BUNDLE}_binary_${ARG_SUBDIR}_${ARG_FILES}" tgt)
+  string(MD5 tgt_hash "${tgt}")
+  add_custom_target(${ARG_BUNDLE}_binary_${tgt_hash} ALL DEPENDS ${outputs})
+  add_dependencies(${ARG_BUNDLE} ${ARG_BUNDLE}_binary_${tgt_hash})
+  install(FILES ${outputs} DESTINATION ${install_dest})
 endfunction()
 
 # vorn_add_test(NAME [QT] SOURCES ... LIBS ... [ENVIRONMENT ...] [LABELS ...])

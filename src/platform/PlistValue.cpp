@@ -1,6 +1,6 @@
 #include "PlistValue.h"
 
-#include "BinaryPlistCheck.h"
+#include "BinaryPlistReader.h"
 #include "FileIO.h"
 
 #include <plist/plist.h>
@@ -455,14 +455,15 @@ std::optional<PlistValue> PlistValue::fromMemory(std::string_view bytes, std::st
         return fail("empty property list");
     if (bytes.size() > std::numeric_limits<uint32_t>::max())
         return fail("property list too large");
+    if (BinaryPlistReader::isBinary(bytes)) {
+        std::string reason;
+        std::optional<PlistValue> value = BinaryPlistReader::read(bytes, &reason);
+        if (!value && error)
+            *error = reason;
+        return value;
+    }
     plist_t node = nullptr;
-    const auto length = static_cast<uint32_t>(bytes.size());
-    if (plist_is_binary(bytes.data(), length)) {
-        if (!binaryPlistKeysAreSafe(bytes))
-            return fail("a dictionary key is not a string or holds a NUL character");
-        plist_from_bin(bytes.data(), length, &node);
-    } else
-        plist_from_xml(bytes.data(), length, &node);
+    plist_from_xml(bytes.data(), static_cast<uint32_t>(bytes.size()), &node);
     if (!node)
         return fail("not a valid property list");
     PlistPtr owner(node);
