@@ -2,8 +2,9 @@
 # A pane made from data: the folder (default: <current source dir>/<NAME>)
 # holds Info.plist, the interface file (.ui), images (.png), other resources
 # and <lang>.lproj folders with strings tables. It becomes <NAME>.bundle in
-# VornPDE.plugin/Contents/PlugIns (or in PARENT), with the data pane class as
-# its executable, and is installed with the extension.
+# VornPDE.plugin/Contents/PlugIns, its executable a link to the data pane
+# class that all of the extension's data panes share, and is installed with
+# the extension; a pane in PARENT has an executable of its own.
 function(vorn_add_data_pane name)
   cmake_parse_arguments(ARG "NO_INSTALL" "FOLDER;PARENT" "" ${ARGN})
   if(NOT ARG_FOLDER)
@@ -45,18 +46,57 @@ function(vorn_add_data_pane name)
     set(no_install)
   endif()
 
-  vorn_add_bundle(${name} EXTENSION bundle ${no_install}
-    PARENT ${parent}
-    INSTALL_PARENT ${install_parent}
-    SOURCES $<TARGET_OBJECTS:vorn_datapane_objects>
-    LIBS vorn_datapane_objects
-    INFO_PLIST ${info})
+  if(ARG_PARENT)
+    vorn_add_bundle(${name} EXTENSION bundle ${no_install}
+      PARENT ${parent}
+      INSTALL_PARENT ${install_parent}
+      SOURCES $<TARGET_OBJECTS:vorn_datapane_objects>
+      LIBS vorn_datapane_objects
+      INFO_PLIST ${info})
+  else()
+    vorn_data_pane_executable(executable)
+    vorn_add_linked_bundle(${name} EXTENSION bundle
+      PARENT ${parent}
+      INSTALL_PARENT ${install_parent}
+      EXECUTABLE ${executable}
+      TARGET VornDataPane
+      INFO_PLIST ${info})
+  endif()
 
   vorn_pane_resources(${name} ${ARG_FOLDER})
   if(NOT ARG_PARENT)
     # Building the extension builds its panes.
     add_dependencies(VornPDE ${name})
   endif()
+endfunction()
+
+# vorn_data_pane_executable(PATH_VAR)
+# The one executable of the data panes inside the extension, made once in the
+# extension's Contents/SharedSupport at the depth of a pane's executable, so
+# its library path reads the same from either. Every data pane of the
+# extension links to it: the process maps and relocates the code once, not
+# once per pane, and the panes share the statics of this one copy (the data
+# pane class keeps none).
+function(vorn_data_pane_executable path_var)
+  get_property(extension_dir GLOBAL PROPERTY VornPDE_BUNDLE_DIR)
+  get_property(extension_install_dir GLOBAL PROPERTY VornPDE_BUNDLE_INSTALL_DIR)
+  set(folder SharedSupport/DataPane/Contents/Linux)
+  if(NOT TARGET VornDataPane)
+    add_library(VornDataPane MODULE $<TARGET_OBJECTS:vorn_datapane_objects>)
+    target_link_libraries(VornDataPane PRIVATE vorn_datapane_objects)
+    if(NOT VORN_SANITIZE AND NOT VORN_FUZZ)
+      target_link_options(VornDataPane PRIVATE -Wl,--no-undefined)
+    endif()
+    file(RELATIVE_PATH to_lib ${extension_dir}/Contents/${folder} ${CMAKE_BINARY_DIR}/lib)
+    set_target_properties(VornDataPane PROPERTIES
+      PREFIX ""
+      SUFFIX ""
+      LIBRARY_OUTPUT_DIRECTORY ${extension_dir}/Contents/${folder}
+      BUILD_WITH_INSTALL_RPATH ON
+      INSTALL_RPATH "$ORIGIN/${to_lib}")
+    install(TARGETS VornDataPane LIBRARY DESTINATION ${extension_install_dir}/Contents/${folder})
+  endif()
+  set(${path_var} ${extension_dir}/Contents/${folder}/VornDataPane PARENT_SCOPE)
 endfunction()
 
 # vorn_pane_resources(NAME FOLDER)

@@ -140,6 +140,38 @@ function(vorn_add_bundle name)
   set_property(GLOBAL PROPERTY ${name}_BUNDLE_INSTALL_DIR ${bundle_install_dir})
 endfunction()
 
+# vorn_add_linked_bundle(NAME EXTENSION ext PARENT dir INSTALL_PARENT dir
+#                        EXECUTABLE path TARGET target INFO_PLIST file)
+# A bundle folder like vorn_add_bundle's whose Contents/Linux/<NAME> is a
+# relative symbolic link to an executable that several bundles share (built
+# by TARGET into the build tree's EXECUTABLE, installed at the same place
+# relative to the bundle). The custom target NAME stands for the bundle.
+function(vorn_add_linked_bundle name)
+  cmake_parse_arguments(ARG "" "EXTENSION;PARENT;INSTALL_PARENT;EXECUTABLE;TARGET;INFO_PLIST" "" ${ARGN})
+  set(bundle_dir ${ARG_PARENT}/${name}.${ARG_EXTENSION})
+  set(bundle_install_dir ${ARG_INSTALL_PARENT}/${name}.${ARG_EXTENSION})
+  set(link ${bundle_dir}/Contents/Linux/${name})
+  file(RELATIVE_PATH target_path ${bundle_dir}/Contents/Linux ${ARG_EXECUTABLE})
+  add_custom_command(OUTPUT ${link}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${bundle_dir}/Contents/Linux
+    COMMAND ${CMAKE_COMMAND} -E create_symlink ${target_path} ${link}
+    DEPENDS ${ARG_TARGET} VERBATIM)
+  add_custom_target(${name} ALL DEPENDS ${link})
+  file(MAKE_DIRECTORY ${bundle_dir}/Contents/Resources ${bundle_dir}/Contents/PlugIns)
+  configure_file(${ARG_INFO_PLIST} ${bundle_dir}/Contents/Info.plist @ONLY)
+  install(CODE "
+    set(link \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${bundle_install_dir}/Contents/Linux/${name}\")
+    file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${bundle_install_dir}/Contents/Linux\")
+    file(REMOVE \"\${link}\")
+    file(CREATE_LINK ${target_path} \"\${link}\" SYMBOLIC)")
+  install(FILES ${bundle_dir}/Contents/Info.plist DESTINATION ${bundle_install_dir}/Contents)
+  install(DIRECTORY DESTINATION ${bundle_install_dir}/Contents/PlugIns)
+  set(${name}_BUNDLE_DIR ${bundle_dir} PARENT_SCOPE)
+  set(${name}_BUNDLE_INSTALL_DIR ${bundle_install_dir} PARENT_SCOPE)
+  set_property(GLOBAL PROPERTY ${name}_BUNDLE_DIR ${bundle_dir})
+  set_property(GLOBAL PROPERTY ${name}_BUNDLE_INSTALL_DIR ${bundle_install_dir})
+endfunction()
+
 # vorn_bundle_resources(BUNDLE name [SUBDIR sub] FILES ...)
 # Copies files into the bundle's Contents/Resources[/sub] at build time and installs them.
 function(vorn_bundle_resources)

@@ -46,6 +46,15 @@ const ppd_choice_t* findChoice(const ppd_option_t* option, std::string_view keyw
     return renamed;
 }
 
+// The options libcups marks in pairs: one unmarks the other.
+bool marksAPartner(const char* keyword)
+{
+    for (const char* partner : { "PageSize", "PageRegion", "InputSlot", "ManualFeed" })
+        if (std::strcmp(keyword, partner) == 0)
+            return true;
+    return false;
+}
+
 std::string_view choiceKeyword(const char* name)
 {
     return std::strcmp(name, kCupsCustomChoice) == 0 ? std::string_view(kCustomChoice)
@@ -363,7 +372,14 @@ bool VornPpdFile::markOption(std::string_view mainKeyword, std::string_view opti
     if (!isExists(mainKeyword, optionKeyword))
         return false;
     const ppd_option_t* option = findOption(mainKeyword);
-    ppdMarkOption(m_ppdFile, option->keyword, findChoice(option, optionKeyword)->choice);
+    const ppd_choice_t* choice = findChoice(option, optionKeyword);
+    // libcups weighs every constraint of the PPD on each mark, so a choice
+    // that is marked already is left as it is. Marking the page size, the
+    // input slot or their partners also unmarks the partner, which a second
+    // mark of the same choice may still have to do.
+    if (ppdFindMarkedChoice(m_ppdFile, option->keyword) == choice && !marksAPartner(option->keyword))
+        return true;
+    ppdMarkOption(m_ppdFile, option->keyword, choice->choice);
     return true;
 }
 

@@ -2,7 +2,8 @@
 // an interface file, its strings tables and images, and its Info.plist says
 // which file to load, the panel's name and, optionally, the profile slots and
 // the automatic-tray settings the pane shows. The code is the same for every
-// such pane; each bundle links its own copy.
+// such pane: the extension's panes share one executable, whose code the
+// process maps once, so the class keeps no state outside its instances.
 #pragma once
 
 #include "controls/core/DeviceListChoices.h"
