@@ -10,6 +10,8 @@
 #include "platform/Log.h"
 #include "util/VornNotifyUnit.h"
 
+#include <sys/stat.h>
+
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCalendarWidget>
@@ -17,7 +19,6 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
-#include <QFileInfo>
 #include <QImageReader>
 #include <QLabel>
 #include <QPainter>
@@ -1040,12 +1041,17 @@ QPixmap VornKRMQUI::loadImage(const std::string& name, bool scaled) const
     // The panel, its dialogs and the panes show many of the same images:
     // each is read once, kept in the pixmap cache by file, time and size as
     // a pixmap read from a file is.
+    // The file's own time, read without the local time zone QFileInfo
+    // would convert it to on every look-up.
     const QString file = QString::fromStdString(path.string());
-    const QFileInfo info(file);
+    struct stat info { };
+    if (::stat(path.c_str(), &info) != 0)
+        return {};
     const QString key
-        = QStringLiteral("vorn_image_%1_%2_%3_%4")
+        = QStringLiteral("vorn_image_%1_%2_%3_%4_%5")
               .arg(scaled ? QLatin1String("icon") : QLatin1String("full"), file,
-                  QString::number(info.lastModified().toMSecsSinceEpoch()), QString::number(info.size()));
+                  QString::number(qint64(info.st_mtim.tv_sec)), QString::number(qint64(info.st_mtim.tv_nsec)),
+                  QString::number(qint64(info.st_size)));
     QPixmap image;
     if (QPixmapCache::find(key, &image))
         return image;

@@ -116,6 +116,19 @@ std::vector<std::shared_ptr<Bundle>>& loadedBundles()
     return *bundles;
 }
 
+// The variables the preferred languages come from stand for them in the keys
+// of look-ups kept for later: the list itself is made only when files are
+// looked for.
+std::string languageSettingsKey()
+{
+    std::string key;
+    for (const char* variable : kLanguageVariables) {
+        const char* setting = std::getenv(variable);
+        key.append(1, '\0').append(setting ? setting : "");
+    }
+    return key;
+}
+
 void setError(std::string* error, std::string text)
 {
     if (error)
@@ -150,6 +163,10 @@ struct Bundle::Private {
         const std::optional<PlistDict>* strings = nullptr; // in tables, once read
     };
     mutable std::map<std::string, std::vector<TableFile>, std::less<>> tableFiles;
+    // Where each resource was found (empty: nowhere), by the language
+    // settings and the name asked for: a pane asks for its images and files
+    // again and again, and a bundle's files do not change while it is open.
+    mutable std::map<std::string, fs::path, std::less<>> resourcePaths;
 
     const PlistString* infoString(std::string_view key) const
     {
@@ -282,14 +299,25 @@ fs::path Bundle::pathForResource(
     std::string file(name);
     if (!type.empty())
         file.append(".").append(type);
+    std::string cacheKey = languageSettingsKey();
+    cacheKey.append(1, '\0').append(subdirectory).append(1, '\0').append(file);
+    std::lock_guard lock(d->mutex);
+    if (auto known = d->resourcePaths.find(cacheKey); known != d->resourcePaths.end())
+        return known->second;
+    fs::path found;
     const fs::path resources = resourcePath();
     for (const fs::path& folder : localizedFolders(resources, preferredLanguages())) {
-        fs::path candidate = folder / subdirectory / file;
-        if (pathExists(candidate))
-            return candidate;
+        if (fs::path candidate = folder / subdirectory / file; pathExists(candidate)) {
+            found = std::move(candidate);
+            break;
+        }
     }
-    fs::path candidate = resources / subdirectory / file;
-    return pathExists(candidate) ? candidate : fs::path();
+    if (found.empty()) {
+        if (fs::path candidate = resources / subdirectory / file; pathExists(candidate))
+            found = std::move(candidate);
+    }
+    d->resourcePaths.emplace(std::move(cacheKey), found);
+    return found;
 }
 
 std::string Bundle::localizedString(
@@ -297,13 +325,8 @@ std::string Bundle::localizedString(
 {
     if (table.empty())
         table = "Localizable";
-    // The variables the preferred languages come from stand for them in the
-    // key: the list itself is made only when the files are looked for.
     std::string cacheKey(table);
-    for (const char* variable : kLanguageVariables) {
-        const char* setting = std::getenv(variable);
-        cacheKey.append(1, '\0').append(setting ? setting : "");
-    }
+    cacheKey.append(languageSettingsKey());
 
     std::lock_guard lock(d->mutex);
     auto files = d->tableFiles.find(cacheKey);
