@@ -1,5 +1,6 @@
 #include "BinaryPlistReader.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -43,6 +44,45 @@ void appendUtf8(std::string& out, std::uint32_t code)
         out += char(0x80 | ((code >> 6) & 0x3F));
         out += char(0x80 | (code & 0x3F));
     }
+}
+
+bool isUtf8(std::string_view text)
+{
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        std::size_t length = 0;
+        std::uint32_t code = 0;
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        } else if (lead >= 0xC2 && lead < 0xE0) {
+            length = 2;
+            code = lead & 0x1F;
+        } else if (lead >= 0xE0 && lead < 0xF0) {
+            length = 3;
+            code = lead & 0x0F;
+        } else if (lead >= 0xF0 && lead < 0xF5) {
+            length = 4;
+            code = lead & 0x07;
+        } else {
+            return false;
+        }
+        if (text.size() - i < length)
+            return false;
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80)
+                return false;
+            code = (code << 6) | (next & 0x3F);
+        }
+        // Overlong forms, surrogates and code points beyond Unicode are no UTF-8.
+        if ((length == 3 && code < 0x800) || (length == 4 && (code < 0x10000 || code > 0x10FFFF))
+            || (code >= 0xD800 && code < 0xE000))
+            return false;
+        i += length;
+    }
+    return true;
 }
 
 class Parser {
@@ -99,10 +139,10 @@ public:
         const unsigned low = marker & 0xF;
         switch (type) {
         case kSimple:
-            if (low == 0x8 || low == 0x9)
-                out = PlistValue(low == 0x9);
-            else
-                out = PlistValue();
+            // Only the booleans: a null or fill object has no value here.
+            if (low != 0x8 && low != 0x9)
+                return fail("binary property list with an object of unknown type");
+            out = PlistValue(low == 0x9);
             return true;
         case kInteger:
             return integer(offset, low, out);
@@ -212,16 +252,15 @@ private:
         return true;
     }
 
-    // Whole seconds and microseconds, each cut towards zero, as the files'
-    // other reader and writer (libplist) keep them, so a date reads the same
-    // whichever of the two read it.
+    // Whole seconds and microseconds, as the writer (libplist) keeps them,
+    // so that a date read, written and read again stays the same.
     bool date(std::uint64_t offset, unsigned low, PlistValue& out)
     {
         double value = 0;
         if (low != 3 || !readDouble(offset, low, &value) || !(value > -2147483648.0 && value < 2147483648.0))
             return fail("binary property list with a bad date");
         const auto seconds = static_cast<std::int32_t>(value);
-        const auto microseconds = static_cast<std::int32_t>((value - seconds) * 1000000);
+        const double microseconds = std::round((value - seconds) * 1000000);
         out = PlistValue(PlistDate { kPlistEpochOffset + seconds + microseconds / 1e6 });
         return true;
     }
@@ -262,6 +301,16 @@ private:
             return fail("binary property list truncated");
         if (type == kAsciiString) {
             text->assign(reinterpret_cast<const char*>(m_data + start), count);
+            // Some writers put UTF-8 in ASCII strings, which is kept; other
+            // bytes above ASCII are taken as Latin-1, so that every text
+            // read is UTF-8.
+            if (!isUtf8(*text)) {
+                std::string latin1;
+                latin1.reserve(text->size() * 2);
+                for (const char c : *text)
+                    appendUtf8(latin1, static_cast<unsigned char>(c));
+                *text = std::move(latin1);
+            }
             return true;
         }
         text->clear();
