@@ -61,19 +61,20 @@ endfunction()
 
 # vorn_pane_resources(NAME FOLDER)
 # Every file of a pane's resource folder but its Info.plist goes to the
-# bundle's Contents/Resources, each <lang>.lproj folder with its tables.
+# bundle's Contents/Resources, each <lang>.lproj folder with its tables;
+# interface files (.ui) go compiled.
 function(vorn_pane_resources name folder)
   file(GLOB resources LIST_DIRECTORIES false CONFIGURE_DEPENDS ${folder}/*)
   list(REMOVE_ITEM resources ${folder}/Info.plist)
   if(resources)
-    vorn_bundle_resources(BUNDLE ${name} FILES ${resources})
+    vorn_bundle_files(BUNDLE ${name} FILES ${resources})
   endif()
   file(GLOB lprojs LIST_DIRECTORIES true CONFIGURE_DEPENDS ${folder}/*.lproj)
   foreach(lproj ${lprojs})
     get_filename_component(lproj_name ${lproj} NAME)
     file(GLOB tables LIST_DIRECTORIES false CONFIGURE_DEPENDS ${lproj}/*)
     if(tables)
-      vorn_bundle_resources(BUNDLE ${name} SUBDIR ${lproj_name} FILES ${tables})
+      vorn_bundle_files(BUNDLE ${name} SUBDIR ${lproj_name} FILES ${tables})
     endif()
   endforeach()
 endfunction()

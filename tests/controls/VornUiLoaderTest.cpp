@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
+#include <QWidget>
+
+#include <memory>
+#include <string>
 
 using vorn::VornKRMQTextField;
 using vorn::VornKRMQUI;
@@ -45,12 +48,9 @@ const char* const kPane = R"(<?xml version="1.0" encoding="UTF-8"?>
 
 TEST(VornUiLoader, CreatesControlsWithTheirKeys)
 {
-    VornUiLoader loader;
-    QByteArray bytes(kPane);
-    QBuffer buffer(&bytes);
-    ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
-    std::unique_ptr<QWidget> pane(loader.load(&buffer));
-    ASSERT_TRUE(pane) << loader.errorString().toStdString();
+    std::string error;
+    std::unique_ptr<QWidget> pane(VornUiLoader::load(kPane, &error));
+    ASSERT_TRUE(pane) << error;
     auto controls = VornUiLoader::keyedControls(pane.get());
     ASSERT_EQ(controls.size(), 2u);
     EXPECT_EQ(controls[0]->objectName(), "krmq_Pick");
