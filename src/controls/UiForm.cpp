@@ -16,7 +16,12 @@ constexpr std::array<std::string_view, 9> kTypeNames
     = { "bool", "number", "double", "string", "enum", "set", "rect", "size", "font" };
 static_assert(kTypeNames.size() == std::variant_size_v<UiForm::Value>);
 
-constexpr std::array<std::string_view, 3> kKindNames = { "widget", "layout", "spacer" };
+// The node key that holds the class, by kind.
+constexpr std::array<std::string_view, 3> kKindKeys = { "widget", "layout", "spacer" };
+
+// Deeper than any interface file a person makes; a bound so that a hostile
+// file cannot exhaust the stack.
+constexpr int kMaxDepth = 64;
 
 PlistValue text(const QString& value)
 {
@@ -26,6 +31,13 @@ PlistValue text(const QString& value)
 QString qtext(const PlistString& value)
 {
     return QString::fromUtf8(value.data(), qsizetype(value.size()));
+}
+
+PlistValue tagged(std::string_view tag, PlistValue value)
+{
+    PlistDict dict;
+    dict.set(PlistString(tag), std::move(value));
+    return PlistValue(std::move(dict));
 }
 
 PlistValue fontValue(const UiForm::Font& font)
@@ -40,7 +52,7 @@ PlistValue fontValue(const UiForm::Font& font)
     for (const auto& [key, flag] : flags)
         if (*flag)
             dict.set(key, PlistValue(**flag));
-    return PlistValue(std::move(dict));
+    return tagged("font", PlistValue(std::move(dict)));
 }
 
 PlistValue propertyValue(const UiForm::Value& value)
@@ -50,8 +62,8 @@ PlistValue propertyValue(const UiForm::Value& value)
         PlistValue operator()(int v) const { return PlistValue(v); }
         PlistValue operator()(double v) const { return PlistValue(v); }
         PlistValue operator()(const QString& v) const { return text(v); }
-        PlistValue operator()(const UiForm::Enum& v) const { return text(v.name); }
-        PlistValue operator()(const UiForm::Set& v) const { return text(v.names); }
+        PlistValue operator()(const UiForm::Enum& v) const { return tagged("enum", text(v.name)); }
+        PlistValue operator()(const UiForm::Set& v) const { return tagged("set", text(v.names)); }
         PlistValue operator()(const QRect& v) const
         {
             return PlistValue(PlistArray {
@@ -66,34 +78,28 @@ PlistValue propertyValue(const UiForm::Value& value)
     return std::visit(Visitor {}, value);
 }
 
-PlistValue propertyList(const std::vector<UiForm::Property>& properties)
+PlistValue propertyDict(const std::vector<UiForm::Property>& properties)
 {
-    PlistArray array;
-    array.reserve(properties.size());
-    for (const UiForm::Property& property : properties) {
-        PlistDict dict;
-        dict.set("name", text(property.name));
-        dict.set("type", PlistValue(kTypeNames[property.value.index()]));
-        dict.set("value", propertyValue(property.value));
-        if (!property.stdset)
-            dict.set("stdset", PlistValue(false));
-        array.push_back(PlistValue(std::move(dict)));
-    }
-    return PlistValue(std::move(array));
+    PlistDict dict;
+    dict.reserve(properties.size());
+    for (const UiForm::Property& property : properties)
+        dict.set(property.name.toStdString(), propertyValue(property.value));
+    return PlistValue(std::move(dict));
 }
 
 PlistValue nodeValue(const UiForm::Node& node)
 {
     PlistDict dict;
-    dict.set("kind", PlistValue(kKindNames[std::size_t(node.kind)]));
-    if (!node.className.isEmpty())
-        dict.set("class", text(node.className));
+    const std::string_view kind = kKindKeys[std::size_t(node.kind)];
+    dict.set(PlistString(kind), node.kind == UiForm::Kind::Spacer ? PlistValue(true) : text(node.className));
     if (!node.name.isEmpty())
         dict.set("name", text(node.name));
     if (!node.properties.empty())
-        dict.set("properties", propertyList(node.properties));
+        dict.set("properties", propertyDict(node.properties));
+    if (!node.dynamicProperties.empty())
+        dict.set("dynamicProperties", propertyDict(node.dynamicProperties));
     if (!node.attributes.empty())
-        dict.set("attributes", propertyList(node.attributes));
+        dict.set("attributes", propertyDict(node.attributes));
     if (!node.children.empty()) {
         PlistArray children;
         children.reserve(node.children.size());
@@ -119,14 +125,14 @@ PlistValue nodeValue(const UiForm::Node& node)
         PlistArray columns;
         columns.reserve(node.columns.size());
         for (const auto& column : node.columns)
-            columns.push_back(propertyList(column));
+            columns.push_back(propertyDict(column));
         dict.set("columns", PlistValue(std::move(columns)));
     }
     return PlistValue(std::move(dict));
 }
 
-// Reads the compiled form, keeping the first problem with the name of the
-// node it is in.
+// Reads the compiled form, keeping the first problem with the path of object
+// names to the node it is in.
 class PlistReader {
 public:
     explicit PlistReader(std::string* error)
@@ -159,17 +165,6 @@ public:
         return true;
     }
 
-    bool readInts(const PlistValue& value, const char* what, int* out, std::size_t count)
-    {
-        const PlistArray* array = value.asArray();
-        if (!array || array->size() != count)
-            return fail(std::string(what) + " is not an array of " + std::to_string(count) + " integers");
-        for (std::size_t i = 0; i < count; ++i)
-            if (!readInt((*array)[i], what, &out[i]))
-                return false;
-        return true;
-    }
-
     bool readIntList(const PlistValue& value, const char* what, std::vector<int>* out)
     {
         const PlistArray* array = value.asArray();
@@ -186,7 +181,7 @@ public:
     {
         const PlistDict* dict = value.asDictionary();
         if (!dict)
-            return fail("font value is not a dictionary");
+            return fail("a font is not a dictionary");
         for (const auto& [key, member] : *dict) {
             const std::string_view name = key.view();
             std::optional<bool>* flag = name == "bold" ? &font->bold
@@ -215,117 +210,102 @@ public:
         return true;
     }
 
-    bool readValue(const PlistValue& value, std::size_t type, UiForm::Value* out)
+    bool readValue(const std::string& name, const PlistValue& value, UiForm::Value* out)
     {
-        switch (type) {
-        case 0:
-            if (!value.asBoolean())
-                return fail("bool value is not a boolean");
+        switch (value.type()) {
+        case PlistValue::Type::Boolean:
             *out = *value.asBoolean();
             return true;
-        case 1: {
+        case PlistValue::Type::Integer: {
             int number = 0;
-            if (!readInt(value, "number value", &number))
+            if (!readInt(value, name.c_str(), &number))
                 return false;
             *out = number;
             return true;
         }
-        case 2: {
-            const std::optional<double> number = value.toDouble();
-            if (!number)
-                return fail("double value is not a number");
-            *out = *number;
+        case PlistValue::Type::Real:
+            *out = *value.asReal();
             return true;
-        }
-        case 3:
-        case 4:
-        case 5: {
-            QString string;
-            if (!readString(value, "value", &string))
-                return false;
-            if (type == 3)
-                *out = string;
-            else if (type == 4)
-                *out = UiForm::Enum { string };
+        case PlistValue::Type::String:
+            *out = qtext(*value.asString());
+            return true;
+        case PlistValue::Type::Array: {
+            const PlistArray& array = *value.asArray();
+            int numbers[4];
+            if (array.size() != 4 && array.size() != 2)
+                return fail(name + " is an array of neither four nor two integers");
+            for (std::size_t i = 0; i < array.size(); ++i)
+                if (!readInt(array[i], name.c_str(), &numbers[i]))
+                    return false;
+            if (array.size() == 4)
+                *out = QRect(numbers[0], numbers[1], numbers[2], numbers[3]);
             else
-                *out = UiForm::Set { string };
+                *out = QSize(numbers[0], numbers[1]);
             return true;
         }
-        case 6: {
-            int r[4];
-            if (!readInts(value, "rect value", r, 4))
-                return false;
-            *out = QRect(r[0], r[1], r[2], r[3]);
+        case PlistValue::Type::Dictionary: {
+            const PlistDict& dict = *value.asDictionary();
+            if (dict.size() != 1)
+                return fail(name + " is a dictionary of more than one key");
+            const auto& [tag, member] = *dict.begin();
+            QString string;
+            if (tag.view() == "font") {
+                UiForm::Font font;
+                if (!readFont(member, &font))
+                    return false;
+                *out = font;
+            } else if (tag.view() == "enum" || tag.view() == "set") {
+                if (!readString(member, name.c_str(), &string))
+                    return false;
+                if (tag.view() == "enum")
+                    *out = UiForm::Enum { string };
+                else
+                    *out = UiForm::Set { string };
+            } else {
+                return fail(name + " is tagged " + std::string(tag.view()));
+            }
             return true;
         }
-        case 7: {
-            int s[2];
-            if (!readInts(value, "size value", s, 2))
-                return false;
-            *out = QSize(s[0], s[1]);
-            return true;
-        }
-        default: {
-            UiForm::Font font;
-            if (!readFont(value, &font))
-                return false;
-            *out = font;
-            return true;
-        }
+        default:
+            return fail(name + " is neither a boolean, number, text, array nor dictionary");
         }
     }
 
-    bool readProperties(const PlistValue& value, std::vector<UiForm::Property>* out)
+    bool readProperties(const PlistValue& value, const char* what, std::vector<UiForm::Property>* out)
     {
-        const PlistArray* array = value.asArray();
-        if (!array)
-            return fail("properties are not an array");
-        out->reserve(array->size());
-        for (const PlistValue& item : *array) {
-            const PlistDict* dict = item.asDictionary();
-            if (!dict)
-                return fail("a property is not a dictionary");
-            UiForm::Property property;
-            const PlistValue* name = dict->find("name");
-            const PlistValue* type = dict->find("type");
-            const PlistValue* member = dict->find("value");
-            if (!name || !type || !member)
-                return fail("a property lacks its name, type or value");
-            if (!readString(*name, "a property name", &property.name))
+        const PlistDict* dict = value.asDictionary();
+        if (!dict)
+            return fail(std::string(what) + " are not a dictionary");
+        out->resize(dict->size());
+        std::size_t i = 0;
+        for (const auto& [key, member] : *dict) {
+            UiForm::Property& property = (*out)[i++];
+            property.name = qtext(key);
+            if (!readValue("property " + std::string(key.view()), member, &property.value))
                 return false;
-            const std::string_view typeName
-                = type->asString() ? type->asString()->view() : std::string_view();
-            std::size_t index = 0;
-            while (index < kTypeNames.size() && kTypeNames[index] != typeName)
-                ++index;
-            if (index == kTypeNames.size())
-                return fail("property " + property.name.toStdString() + " has an unknown type");
-            if (!readValue(*member, index, &property.value))
-                return false;
-            if (const PlistValue* stdset = dict->find("stdset")) {
-                if (!stdset->asBoolean())
-                    return fail("stdset of property " + property.name.toStdString() + " is not a boolean");
-                property.stdset = *stdset->asBoolean();
-            }
-            out->push_back(std::move(property));
         }
         return true;
     }
 
-    bool readNode(const PlistValue& value, UiForm::Node* node)
+    bool readNode(const PlistValue& value, UiForm::Node* node, int depth)
     {
+        if (depth > kMaxDepth)
+            return fail("widgets and layouts nested too deeply");
         const PlistDict* dict = value.asDictionary();
         if (!dict)
             return fail("a node is not a dictionary");
-        const PlistValue* kind = dict->find("kind");
-        const std::string_view kindName
-            = kind && kind->asString() ? kind->asString()->view() : std::string_view();
-        std::size_t index = 0;
-        while (index < kKindNames.size() && kKindNames[index] != kindName)
-            ++index;
-        if (index == kKindNames.size())
-            return fail("a node has no known kind");
-        node->kind = UiForm::Kind(index);
+        std::size_t kinds = 0;
+        for (std::size_t kind = 0; kind < kKindKeys.size(); ++kind) {
+            if (const PlistValue* key = dict->find(kKindKeys[kind])) {
+                ++kinds;
+                node->kind = UiForm::Kind(kind);
+                if (node->kind == UiForm::Kind::Spacer ? !key->asBoolean()
+                                                       : !readString(*key, "a class", &node->className))
+                    return fail("a node's " + std::string(kKindKeys[kind]) + " is not a class");
+            }
+        }
+        if (kinds != 1)
+            return fail("a node is not one of a widget, a layout or a spacer");
         if (const PlistValue* name = dict->find("name"); name && !readString(*name, "name", &node->name))
             return false;
         // Problems inside the node name it.
@@ -334,14 +314,14 @@ public:
         for (const auto& [key, member] : *dict) {
             const std::string_view name = key.view();
             bool ok = true;
-            if (name == "class")
-                ok = readString(member, "class", &node->className);
-            else if (name == "properties")
-                ok = readProperties(member, &node->properties);
+            if (name == "properties")
+                ok = readProperties(member, "properties", &node->properties);
+            else if (name == "dynamicProperties")
+                ok = readProperties(member, "dynamic properties", &node->dynamicProperties);
             else if (name == "attributes")
-                ok = readProperties(member, &node->attributes);
+                ok = readProperties(member, "attributes", &node->attributes);
             else if (name == "children")
-                ok = readChildren(member, &node->children);
+                ok = readChildren(member, &node->children, depth);
             else if (name == "columns")
                 ok = readColumns(member, &node->columns);
             else if (name == "row")
@@ -354,25 +334,23 @@ public:
                 ok = readInt(member, "columnSpan", &node->columnSpan);
             else if (name == "stretch")
                 ok = readIntList(member, "stretch", &node->stretch);
-            else if (name != "kind" && name != "name")
+            else if (name != "name" && name != kKindKeys[std::size_t(node->kind)])
                 ok = fail("unknown key " + std::string(name));
             if (!ok)
                 return false;
         }
-        if (node->kind != UiForm::Kind::Spacer && node->className.isEmpty())
-            return fail("a " + std::string(kindName) + " has no class");
         m_where = outer;
         return true;
     }
 
-    bool readChildren(const PlistValue& value, std::vector<UiForm::Node>* out)
+    bool readChildren(const PlistValue& value, std::vector<UiForm::Node>* out, int depth)
     {
         const PlistArray* array = value.asArray();
         if (!array)
             return fail("children are not an array");
         out->resize(array->size());
         for (std::size_t i = 0; i < array->size(); ++i)
-            if (!readNode((*array)[i], &(*out)[i]))
+            if (!readNode((*array)[i], &(*out)[i], depth + 1))
                 return false;
         return true;
     }
@@ -384,7 +362,7 @@ public:
             return fail("columns are not an array");
         out->resize(array->size());
         for (std::size_t i = 0; i < array->size(); ++i)
-            if (!readProperties((*array)[i], &(*out)[i]))
+            if (!readProperties((*array)[i], "column properties", &(*out)[i]))
                 return false;
         return true;
     }
@@ -471,7 +449,7 @@ std::optional<UiForm> UiForm::fromPlist(const PlistValue& value, std::string* er
         reader.fail("no root widget");
         return std::nullopt;
     }
-    if (!reader.readNode(*widget, &form.widget))
+    if (!reader.readNode(*widget, &form.widget, 0))
         return std::nullopt;
     if (form.widget.kind != Kind::Widget) {
         reader.fail("the root is no widget");

@@ -11,31 +11,33 @@
 //   widget         node: the root widget (required)
 //   customWidgets  array of dictionaries of strings "class", "extends" and
 //                  "header": the custom widget classes the file declares
-// A node is a dictionary:
-//   kind        "widget", "layout" or "spacer" (required)
-//   class       string: the widget's or layout's class as the file names it
-//               ("QLabel", "vorn::VornKRMQUI"); required but for a spacer
+// A node is a dictionary with exactly one of
+//   widget      string: the widget's class as the file names it ("QLabel",
+//               "vorn::VornKRMQUI")
+//   layout      string: the layout's class ("QVBoxLayout")
+//   spacer      true
+// and
 //   name        string: the object name
-//   properties  array of properties, in the file's order
-//   attributes  array of properties: a tab page's "title", a table view's
-//               header settings ("verticalHeaderVisible")
+//   properties  dictionary, property name to value, in the file's order
+//   dynamicProperties
+//               dictionary: the properties Designer marks stdset="0" ("tag")
+//   attributes  dictionary: a tab page's "title", a table view's header
+//               settings ("verticalHeaderVisible")
 //   children    array of nodes in the file's order: a widget's child widgets
 //               and its layout; a layout's items
 //   row, column, rowSpan, columnSpan
-//               integers: the cell of an item of a grid or form layout
+//               integers: the cell of an item of a grid or form layout (the
+//               spans only when not 1)
 //   stretch     array of integers: a box layout's stretch factors, by item
-//   columns     array of arrays of properties: a table widget's header columns
-// A property is a dictionary:
-//   name    string (required)
-//   type    "bool", "number", "double", "string", "enum", "set", "rect",
-//           "size" or "font" (required)
-//   value   (required) a boolean, integer, real or string for the first six
-//           ("enum" holds "QFrame::Box", "set" "Qt::AlignRight|Qt::AlignVCenter");
-//           rect: array of integers x, y, width, height; size: width, height;
-//           font: dictionary of "family" (string), "pointSize" (integer),
-//           "bold", "italic", "underline", "strikeOut" (booleans), each only
-//           when the file sets it
-//   stdset  false for a dynamic property (Designer's stdset="0")
+//   columns     array of dictionaries like properties: a table widget's
+//               header columns
+// A value's type is its property-list type: a boolean is a bool, an integer
+// a number, a real a double, a string a string; an array of four integers a
+// rect (x, y, width, height), of two a size (width, height); a dictionary of
+// one key an enumerator {enum: "QFrame::Box"}, flags {set:
+// "Qt::AlignRight|Qt::AlignVCenter"} or a font {font: {family (string),
+// pointSize (integer), bold, italic, underline, strikeOut (booleans), each
+// only when the file sets it}}.
 #pragma once
 
 #include "controls/vorn_controls_export.h"
@@ -81,7 +83,6 @@ public:
     struct Property {
         QString name;
         Value value;
-        bool stdset = true;
         bool operator==(const Property&) const = default;
     };
 
@@ -92,6 +93,7 @@ public:
         QString className;
         QString name;
         std::vector<Property> properties;
+        std::vector<Property> dynamicProperties;
         std::vector<Property> attributes;
         std::vector<Node> children;
         std::vector<std::vector<Property>> columns;
@@ -117,8 +119,8 @@ public:
 
     bool operator==(const UiForm&) const = default;
 
-    // The name of the value's type, as the compiled form and the XML name it
-    // ("rect", "enum").
+    // The name of the value's type, as Designer's XML names it ("rect",
+    // "enum").
     static const char* typeName(const Value& value);
 
     // The compiled form described above.

@@ -252,23 +252,31 @@ private:
         return true;
     }
 
-    // Through the meta-object: a declared property with a value of its type,
-    // else (when allowed) a dynamic property, as Qt's loader set them.
+    // A property the class does not declare, as Designer's stdset="0" marks
+    // them ("tag").
+    bool dynamicProperty(QObject* object, const Node& node, const Property& property)
+    {
+        const QVariant value = dynamicValue(property.value);
+        if (!value.isValid())
+            return fail(node,
+                QStringLiteral("the dynamic property %1 cannot hold a name of an enumerator")
+                    .arg(property.name));
+        object->setProperty(property.name.toLatin1().constData(), value);
+        return true;
+    }
+
+    // Through the meta-object: a declared property with a value of its type;
+    // a name the class lacks becomes a dynamic property when allowed, as
+    // with Qt's loader.
     bool metaProperty(QObject* object, const Node& node, const Property& property, bool dynamicAllowed)
     {
         const QByteArray name = property.name.toLatin1();
         const QMetaObject* meta = object->metaObject();
-        const int index = property.stdset ? meta->indexOfProperty(name.constData()) : -1;
+        const int index = meta->indexOfProperty(name.constData());
         if (index < 0) {
             if (!dynamicAllowed)
                 return fail(node, QStringLiteral("no property %1").arg(property.name));
-            const QVariant value = dynamicValue(property.value);
-            if (!value.isValid())
-                return fail(node,
-                    QStringLiteral("the dynamic property %1 cannot hold a name of an enumerator")
-                        .arg(property.name));
-            object->setProperty(name.constData(), value);
-            return true;
+            return dynamicProperty(object, node, property);
         }
         const QMetaProperty target = meta->property(index);
         if (!target.isWritable())
@@ -283,8 +291,6 @@ private:
 
     bool widgetProperty(QWidget* widget, const Node& node, const Property& property, bool isRoot)
     {
-        if (!property.stdset)
-            return metaProperty(widget, node, property, true);
         const QString& name = property.name;
         if (name == QLatin1StringView("geometry")) {
             const QRect* rect = value<QRect>(node, property, "rect");
@@ -405,18 +411,23 @@ private:
     // (pages, the scrolled widget, table columns), in the order of Qt's loader.
     bool fill(QWidget* widget, const Node& node, bool isRoot, bool isPage)
     {
+        if (!node.stretch.empty())
+            return fail(node, QStringLiteral("stretch factors outside a box layout"));
         auto* tabs = qobject_cast<QTabWidget*>(widget);
         auto* scrollArea = qobject_cast<QScrollArea*>(widget);
         const Property* currentIndex = nullptr;
         for (const Property& property : node.properties) {
             // A tab widget shows the page the file names once it has its pages.
-            if (tabs && property.stdset && property.name == QLatin1StringView("currentIndex")) {
+            if (tabs && property.name == QLatin1StringView("currentIndex")) {
                 currentIndex = &property;
                 continue;
             }
             if (!widgetProperty(widget, node, property, isRoot))
                 return false;
         }
+        for (const Property& property : node.dynamicProperties)
+            if (!dynamicProperty(widget, node, property))
+                return false;
         const Node* layoutNode = nullptr;
         for (const Node& child : node.children) {
             if (child.kind == UiForm::Kind::Layout) {
@@ -468,6 +479,11 @@ private:
 
     QSpacerItem* spacer(const Node& node)
     {
+        if (!node.dynamicProperties.empty() || !node.attributes.empty() || !node.children.empty()
+            || !node.columns.empty() || !node.stretch.empty()) {
+            fail(node, QStringLiteral("a spacer holds only its size, size type and orientation"));
+            return nullptr;
+        }
         QSize size(0, 0);
         QSizePolicy::Policy sizeType = QSizePolicy::Expanding;
         bool vertical = false;
@@ -554,6 +570,8 @@ private:
 
     bool fillLayout(QLayout* layout, const Node& node, QWidget* owner)
     {
+        if (!node.attributes.empty() || !node.columns.empty())
+            return fail(node, QStringLiteral("attributes or columns on a layout"));
         layout->setObjectName(node.name);
         // Qt's loader fixed every layout's margins when it made it: a layout
         // of a root keeps the margins of a window once the root is placed in
@@ -567,7 +585,7 @@ private:
             int side = 0;
             while (side < 4 && property.name != kMarginNames[side])
                 ++side;
-            if (side < 4 && property.stdset) {
+            if (side < 4) {
                 const int* margin = value<int>(node, property, "number");
                 if (!margin)
                     return false;
@@ -577,6 +595,9 @@ private:
             }
         }
         layout->setContentsMargins(margins[0], margins[1], margins[2], margins[3]);
+        for (const Property& property : node.dynamicProperties)
+            if (!dynamicProperty(layout, node, property))
+                return false;
         const bool box = qobject_cast<QBoxLayout*>(layout);
         const bool form = qobject_cast<QFormLayout*>(layout);
         for (const Node& item : node.children) {

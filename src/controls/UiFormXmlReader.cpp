@@ -248,29 +248,40 @@ private:
         return true;
     }
 
-    // <property> or <attribute>: a name and one value.
-    bool readProperty(UiForm::Property* property)
+    // <property> or <attribute>: a name and one value, added to list (or to
+    // dynamic when Designer marks it stdset="0" and the element may have
+    // such). Each name comes once.
+    bool readProperty(std::vector<UiForm::Property>* list, std::vector<UiForm::Property>* dynamic = nullptr)
     {
-        const bool isProperty = m_xml.name() == QLatin1StringView("property");
         if (!onlyAttributes({ QLatin1StringView("name"), QLatin1StringView("stdset") }))
             return false;
-        property->name = m_xml.attributes().value(QLatin1StringView("name")).toString();
-        if (property->name.isEmpty())
-            return fail(QStringLiteral("a <%1> without a name").arg(m_xml.name()));
         const QXmlStreamAttributes attributes = m_xml.attributes();
+        UiForm::Property property;
+        property.name = attributes.value(QLatin1StringView("name")).toString();
+        if (property.name.isEmpty())
+            return fail(QStringLiteral("a <%1> without a name").arg(m_xml.name()));
         const QStringView stdset = attributes.value(QLatin1StringView("stdset"));
+        std::vector<UiForm::Property>* target = list;
         if (!stdset.isNull()) {
-            if (!isProperty || (stdset != QLatin1StringView("0") && stdset != QLatin1StringView("1")))
-                return fail(QStringLiteral("stdset of %1 is not 0 or 1").arg(property->name));
-            property->stdset = stdset == QLatin1StringView("1");
+            if (!dynamic || (stdset != QLatin1StringView("0") && stdset != QLatin1StringView("1")))
+                return fail(QStringLiteral("stdset of %1 is not 0 or 1").arg(property.name));
+            if (stdset == QLatin1StringView("0"))
+                target = dynamic;
         }
+        for (const std::vector<UiForm::Property>* given : { list, dynamic })
+            for (std::size_t i = 0; given && i < given->size(); ++i)
+                if ((*given)[i].name == property.name)
+                    return fail(QStringLiteral("%1 is given twice").arg(property.name));
         if (!m_xml.readNextStartElement())
-            return m_xml.hasError() ? false : fail(QStringLiteral("%1 has no value").arg(property->name));
-        if (!readValue(&property->value))
+            return m_xml.hasError() ? false : fail(QStringLiteral("%1 has no value").arg(property.name));
+        if (!readValue(&property.value))
             return false;
         if (m_xml.readNextStartElement())
-            return fail(QStringLiteral("%1 has more than one value").arg(property->name));
-        return !m_xml.hasError();
+            return fail(QStringLiteral("%1 has more than one value").arg(property.name));
+        if (m_xml.hasError())
+            return false;
+        target->push_back(std::move(property));
+        return true;
     }
 
     bool enter(int depth)
@@ -287,8 +298,8 @@ private:
         while (m_xml.readNextStartElement()) {
             if (m_xml.name() != QLatin1StringView("property"))
                 return unexpected();
-            node->properties.emplace_back();
-            if (!readProperty(&node->properties.back()))
+            // Designer marks a spacer's size stdset="0"; a spacer has no other kind.
+            if (!readProperty(&node->properties, &node->properties))
                 return false;
         }
         return !m_xml.hasError();
@@ -368,8 +379,7 @@ private:
             return fail(QStringLiteral("a <layout> without a class"));
         while (m_xml.readNextStartElement()) {
             if (m_xml.name() == QLatin1StringView("property")) {
-                node->properties.emplace_back();
-                if (!readProperty(&node->properties.back()))
+                if (!readProperty(&node->properties, &node->dynamicProperties))
                     return false;
             } else if (m_xml.name() == QLatin1StringView("item")) {
                 if (!readItem(node, depth))
@@ -389,8 +399,7 @@ private:
         while (m_xml.readNextStartElement()) {
             if (m_xml.name() != QLatin1StringView("property"))
                 return unexpected();
-            column.emplace_back();
-            if (!readProperty(&column.back()))
+            if (!readProperty(&column))
                 return false;
         }
         node->columns.push_back(std::move(column));
@@ -410,11 +419,9 @@ private:
             const QStringView name = m_xml.name();
             bool ok = false;
             if (name == QLatin1StringView("property")) {
-                node->properties.emplace_back();
-                ok = readProperty(&node->properties.back());
+                ok = readProperty(&node->properties, &node->dynamicProperties);
             } else if (name == QLatin1StringView("attribute")) {
-                node->attributes.emplace_back();
-                ok = readProperty(&node->attributes.back());
+                ok = readProperty(&node->attributes);
             } else if (name == QLatin1StringView("widget")) {
                 node->children.emplace_back();
                 ok = readWidget(&node->children.back(), depth + 1);
