@@ -294,6 +294,11 @@ public:
         const PlistDict* dict = value.asDictionary();
         if (!dict)
             return fail("a node is not a dictionary");
+        if (const PlistValue* name = dict->find("name"); name && !readString(*name, "name", &node->name))
+            return false;
+        // Problems inside the node name it.
+        const std::string outer = m_where;
+        m_where = outer.empty() ? node->name.toStdString() : outer + "/" + node->name.toStdString();
         std::size_t kinds = 0;
         for (std::size_t kind = 0; kind < kKindKeys.size(); ++kind) {
             if (const PlistValue* key = dict->find(kKindKeys[kind])) {
@@ -306,11 +311,6 @@ public:
         }
         if (kinds != 1)
             return fail("a node is not one of a widget, a layout or a spacer");
-        if (const PlistValue* name = dict->find("name"); name && !readString(*name, "name", &node->name))
-            return false;
-        // Problems inside the node name it.
-        const std::string outer = m_where;
-        m_where = outer.empty() ? node->name.toStdString() : outer + "/" + node->name.toStdString();
         for (const auto& [key, member] : *dict) {
             const std::string_view name = key.view();
             bool ok = true;
