@@ -142,8 +142,13 @@ public:
 
     bool fail(const std::string& reason)
     {
-        if (m_error)
-            *m_error = m_where.empty() ? reason : m_where + ": " + reason;
+        if (m_error) {
+            // The path of object names to the node, made only for the message.
+            std::string where;
+            for (const QString* name : m_path)
+                where += (where.empty() ? "" : "/") + name->toStdString();
+            *m_error = where.empty() ? reason : where + ": " + reason;
+        }
         return false;
     }
 
@@ -297,8 +302,7 @@ public:
         if (const PlistValue* name = dict->find("name"); name && !readString(*name, "name", &node->name))
             return false;
         // Problems inside the node name it.
-        const std::string outer = m_where;
-        m_where = outer.empty() ? node->name.toStdString() : outer + "/" + node->name.toStdString();
+        m_path.push_back(&node->name);
         std::size_t kinds = 0;
         for (std::size_t kind = 0; kind < kKindKeys.size(); ++kind) {
             if (const PlistValue* key = dict->find(kKindKeys[kind])) {
@@ -339,7 +343,7 @@ public:
             if (!ok)
                 return false;
         }
-        m_where = outer;
+        m_path.pop_back();
         return true;
     }
 
@@ -389,7 +393,7 @@ public:
 
 private:
     std::string* m_error;
-    std::string m_where;
+    std::vector<const QString*> m_path;
 };
 
 } // namespace
