@@ -145,8 +145,11 @@ public:
         if (m_error) {
             // The path of object names to the node, made only for the message.
             std::string where;
-            for (const QString* name : m_path)
-                where += (where.empty() ? "" : "/") + name->toStdString();
+            for (const QString* name : m_path) {
+                if (!where.empty())
+                    where += '/';
+                where += name->toStdString();
+            }
             *m_error = where.empty() ? reason : where + ": " + reason;
         }
         return false;
