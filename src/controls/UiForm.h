@@ -59,7 +59,7 @@ class VORN_CONTROLS_EXPORT UiForm {
 public:
     static constexpr int kVersion = 1;
 
-    // The parts of a font the file sets; the rest comes from the parent.
+    // What the file sets of a font; the rest comes from the parent.
     struct Font {
         std::optional<QString> family;
         std::optional<int> pointSize;

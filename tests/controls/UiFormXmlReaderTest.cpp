@@ -41,7 +41,7 @@ std::string form(const std::string& inside)
 
 } // namespace
 
-TEST(UiFormXmlReader, ReadsEveryPartOfTheSubsetIntoTheTree)
+TEST(UiFormXmlReader, ReadsTheWholeSubsetIntoTheTree)
 {
     std::string error;
     const auto read = UiFormXmlReader::read(vorn::test::readBytes(kFeatures), &error);
@@ -145,7 +145,7 @@ TEST(UiFormXmlReader, RefusesWhatItDoesNotRead)
         { "a rect without its height",
             form("<property name=\"geometry\"><rect><x>0</x><y>0</y><width>1</width></rect></property>"),
             "<rect> lacks <height>" },
-        { "a font part it does not read",
+        { "a font setting it does not read",
             form("<property name=\"font\"><font><kerning>true</kerning></font></property>"),
             "unsupported element <kerning>" },
         { "an empty enumerator", form("<property name=\"frameShape\"><enum> </enum></property>"),

@@ -125,9 +125,9 @@ TEST(VornUiLoader, ShippedFilesAreCompiledAndMakeWhatTheirSourcesMake)
             continue;
         const fs::path inBundle = fs::relative(entry.path(), kExtension);
         // Contents/PlugIns/<Pane>.bundle/Contents/Resources/<File>.ui
-        const auto part = std::next(inBundle.begin(), 2);
+        const auto bundle = std::next(inBundle.begin(), 2);
         const fs::path source = *std::next(inBundle.begin()) == "PlugIns"
-            ? kSources / "panes" / part->stem() / entry.path().filename()
+            ? kSources / "panes" / bundle->stem() / entry.path().filename()
             : kSources / "VornPDE" / entry.path().filename();
         shipped[source] = entry.path();
     }
