@@ -142,16 +142,8 @@ public:
 
     bool fail(const std::string& reason)
     {
-        if (m_error) {
-            // The path of object names to the node, made only for the message.
-            std::string where;
-            for (const QString* name : m_path) {
-                if (!where.empty())
-                    where += '/';
-                where += name->toStdString();
-            }
-            *m_error = where.empty() ? reason : where + ": " + reason;
-        }
+        if (m_error)
+            *m_error = m_where.empty() ? reason : m_where + ": " + reason;
         return false;
     }
 
@@ -305,7 +297,10 @@ public:
         if (const PlistValue* name = dict->find("name"); name && !readString(*name, "name", &node->name))
             return false;
         // Problems inside the node name it.
-        m_path.push_back(&node->name);
+        const std::size_t outer = m_where.size();
+        if (outer)
+            m_where += '/';
+        m_where += node->name.toStdString();
         std::size_t kinds = 0;
         for (std::size_t kind = 0; kind < kKindKeys.size(); ++kind) {
             if (const PlistValue* key = dict->find(kKindKeys[kind])) {
@@ -346,7 +341,7 @@ public:
             if (!ok)
                 return false;
         }
-        m_path.pop_back();
+        m_where.resize(outer);
         return true;
     }
 
@@ -396,7 +391,7 @@ public:
 
 private:
     std::string* m_error;
-    std::vector<const QString*> m_path;
+    std::string m_where;
 };
 
 } // namespace
