@@ -101,12 +101,13 @@ endfunction()
 
 # vorn_pane_resources(NAME FOLDER)
 # Every file of a pane's resource folder but its Info.plist goes to the
-# bundle's Contents/Resources, each <lang>.lproj folder with its tables.
+# bundle's Contents/Resources, each <lang>.lproj folder with its tables;
+# interface files (.ui) go compiled.
 function(vorn_pane_resources name folder)
   file(GLOB resources LIST_DIRECTORIES false CONFIGURE_DEPENDS ${folder}/*)
   list(REMOVE_ITEM resources ${folder}/Info.plist)
   if(resources)
-    vorn_bundle_resources(BUNDLE ${name} FILES ${resources})
+    vorn_bundle_files(BUNDLE ${name} FILES ${resources})
   endif()
   file(GLOB lprojs LIST_DIRECTORIES true CONFIGURE_DEPENDS ${folder}/*.lproj)
   foreach(lproj ${lprojs})
@@ -118,7 +119,7 @@ function(vorn_pane_resources name folder)
       vorn_bundle_binary_plist(BUNDLE ${name} SUBDIR ${lproj_name} FILES ${tables})
     endif()
     if(others)
-      vorn_bundle_resources(BUNDLE ${name} SUBDIR ${lproj_name} FILES ${others})
+      vorn_bundle_files(BUNDLE ${name} SUBDIR ${lproj_name} FILES ${others})
     endif()
   endforeach()
 endfunction()

@@ -10,7 +10,7 @@ find_package(ICU REQUIRED COMPONENTS uc i18n)
 find_package(Threads REQUIRED)
 
 if(NOT VORN_CORE_ONLY)
-  find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets UiTools Test)
+  find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Test)
 endif()
 
 if(VORN_TESTS)

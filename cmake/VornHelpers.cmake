@@ -188,6 +188,9 @@ function(vorn_bundle_resources)
   foreach(file ${ARG_FILES})
     get_filename_component(fname ${file} NAME)
     get_filename_component(abs ${file} ABSOLUTE)
+    if(fname MATCHES "\\.ui$")
+      message(FATAL_ERROR "${file}: interface files ship compiled (vorn_bundle_interface_files)")
+    endif()
     add_custom_command(OUTPUT ${dest}/${fname}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${dest}
       COMMAND ${CMAKE_COMMAND} -E copy_if_different ${abs} ${dest}/${fname}
@@ -199,6 +202,59 @@ function(vorn_bundle_resources)
   add_custom_target(${ARG_BUNDLE}_res_${tgt_hash} ALL DEPENDS ${outputs})
   add_dependencies(${ARG_BUNDLE} ${ARG_BUNDLE}_res_${tgt_hash})
   install(FILES ${ARG_FILES} DESTINATION ${install_dest})
+endfunction()
+
+# vorn_bundle_interface_files(BUNDLE name [SUBDIR sub] FILES ...)
+# Compiles Qt Designer interface files (vorn-ui compile) into the bundle's
+# Contents/Resources[/sub] under their own names and installs them: the
+# compiled form loads without an XML parser; the sources keep the XML that
+# Designer edits.
+function(vorn_bundle_interface_files)
+  cmake_parse_arguments(ARG "" "BUNDLE;SUBDIR" "FILES" ${ARGN})
+  get_property(bundle_dir GLOBAL PROPERTY ${ARG_BUNDLE}_BUNDLE_DIR)
+  get_property(install_dir GLOBAL PROPERTY ${ARG_BUNDLE}_BUNDLE_INSTALL_DIR)
+  set(dest ${bundle_dir}/Contents/Resources)
+  set(install_dest ${install_dir}/Contents/Resources)
+  if(ARG_SUBDIR)
+    set(dest ${dest}/${ARG_SUBDIR})
+    set(install_dest ${install_dest}/${ARG_SUBDIR})
+  endif()
+  set(outputs)
+  foreach(file ${ARG_FILES})
+    get_filename_component(fname ${file} NAME)
+    get_filename_component(abs ${file} ABSOLUTE)
+    add_custom_command(OUTPUT ${dest}/${fname}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${dest}
+      COMMAND $<TARGET_FILE:vorn-ui> compile ${abs} ${dest}/${fname}
+      DEPENDS ${abs} vorn-ui VERBATIM)
+    list(APPEND outputs ${dest}/${fname})
+  endforeach()
+  string(MAKE_C_IDENTIFIER "${ARG_BUNDLE}_ui_${ARG_SUBDIR}_${ARG_FILES}" tgt)
+  string(MD5 tgt_hash "${tgt}")
+  add_custom_target(${ARG_BUNDLE}_ui_${tgt_hash} ALL DEPENDS ${outputs})
+  add_dependencies(${ARG_BUNDLE} ${ARG_BUNDLE}_ui_${tgt_hash})
+  install(FILES ${outputs} DESTINATION ${install_dest})
+endfunction()
+
+# vorn_bundle_files(BUNDLE name [SUBDIR sub] FILES ...)
+# Resources of any kind into the bundle: interface files (.ui) compiled, the
+# others copied.
+function(vorn_bundle_files)
+  cmake_parse_arguments(ARG "" "BUNDLE;SUBDIR" "FILES" ${ARGN})
+  set(interfaces ${ARG_FILES})
+  set(others ${ARG_FILES})
+  list(FILTER interfaces INCLUDE REGEX "\\.ui$")
+  list(FILTER others EXCLUDE REGEX "\\.ui$")
+  set(where)
+  if(ARG_SUBDIR)
+    set(where SUBDIR ${ARG_SUBDIR})
+  endif()
+  if(others)
+    vorn_bundle_resources(BUNDLE ${ARG_BUNDLE} ${where} FILES ${others})
+  endif()
+  if(interfaces)
+    vorn_bundle_interface_files(BUNDLE ${ARG_BUNDLE} ${where} FILES ${interfaces})
+  endif()
 endfunction()
 
 # vorn_bundle_binary_plist(BUNDLE name [SUBDIR sub] FILES ...)

@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-tools-dev libqt6opengl6-dev libgl-dev
+  qt6-base-dev libgl-dev
   libcups2-dev cups-daemon cups-client
   zlib1g-dev libplist-dev libxml2-dev libcurl4-openssl-dev libsodium-dev libicu-dev libgmp-dev
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -1,35 +1,17 @@
 #include "VornUiLoader.h"
 
-#include "controls/VornKRMQSecureTextField.h"
-#include "controls/VornKRMQTextField.h"
+#include "controls/UiFormBuilder.h"
+#include "controls/UiFormXmlReader.h"
 #include "controls/VornKRMQUI.h"
 
 #include "platform/FileIO.h"
-
-#include <QBuffer>
-#include <QCoreApplication>
+#include "platform/PlistValue.h"
 
 namespace vorn {
 
-VornUiLoader::NoDesignerPlugIns::NoDesignerPlugIns()
-    : m_libraryPaths(QCoreApplication::libraryPaths())
-{
-    QCoreApplication::setLibraryPaths({});
-}
-
-VornUiLoader::NoDesignerPlugIns::~NoDesignerPlugIns()
-{
-    QCoreApplication::setLibraryPaths(m_libraryPaths);
-}
-
-VornUiLoader::VornUiLoader(QObject* parent)
-    : VornUiLoader(parent, NoDesignerPlugIns())
-{
-}
-
 namespace {
 
-constexpr std::size_t kMaxInterfaceFileBytes = std::size_t(4) << 20;
+constexpr std::string_view kBinaryPlistMagic = "bplist00";
 
 } // namespace
 
@@ -42,46 +24,34 @@ QWidget* VornUiLoader::loadFile(const std::filesystem::path& path, std::string* 
     };
     if (path.empty())
         return fail("no interface file");
-    const FileReadResult read = readFile(path, kMaxInterfaceFileBytes);
+    const FileReadResult read = readFile(path, kMaxFileBytes);
     if (!read.bytes)
         return fail("cannot read " + path.string() + ": " + read.error);
-    QByteArray bytes(read.bytes->data(), qsizetype(read.bytes->size()));
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    VornUiLoader loader;
-    QWidget* view = loader.load(&buffer);
+    std::string reason;
+    QWidget* view = load(*read.bytes, &reason);
     if (!view)
-        return fail("cannot load " + path.string() + ": " + loader.errorString().toStdString());
+        return fail("cannot load " + path.string() + ": " + reason);
     return view;
 }
 
-VornUiLoader::VornUiLoader(QObject* parent, const NoDesignerPlugIns&)
-    : QUiLoader(parent)
+QWidget* VornUiLoader::load(std::string_view bytes, std::string* error)
 {
+    const std::optional<UiForm> form = readForm(bytes, error);
+    return form ? UiFormBuilder::build(*form, error) : nullptr;
 }
 
-QWidget* VornUiLoader::createWidget(const QString& className, QWidget* parent, const QString& name)
+std::optional<UiForm> VornUiLoader::readForm(std::string_view bytes, std::string* error)
 {
-    // Interface files name the controls with or without their namespace.
-    QStringView bare = className;
-    if (bare.startsWith(QLatin1String("vorn::")))
-        bare = bare.mid(6);
-    QWidget* widget = nullptr;
-    if (bare == QLatin1String("VornKRMQUI")) {
-        widget = new VornKRMQUI(parent);
-    } else if (bare == QLatin1String("VornKRMQTextField")) {
-        auto* field = new VornKRMQTextField(parent);
-        field->awakeFromInterfaceFile();
-        widget = field;
-    } else if (bare == QLatin1String("VornKRMQSecureTextField")) {
-        auto* field = new VornKRMQSecureTextField(parent);
-        field->awakeFromInterfaceFile();
-        widget = field;
-    } else {
-        return QUiLoader::createWidget(className, parent, name);
+    if (!bytes.starts_with(kBinaryPlistMagic))
+        return UiFormXmlReader::read(bytes, error);
+    std::string reason;
+    const std::optional<PlistValue> value = PlistValue::fromMemory(bytes, &reason);
+    if (!value) {
+        if (error)
+            *error = "damaged compiled interface file: " + reason;
+        return std::nullopt;
     }
-    widget->setObjectName(name);
-    return widget;
+    return UiForm::fromPlist(*value, error);
 }
 
 std::vector<VornKRMQUI*> VornUiLoader::keyedControls(QWidget* root)

@@ -5,12 +5,12 @@
 #include "panes/VornPanePlugInMgr.h"
 #include "platform/Log.h"
 
-#include <QFile>
 #include <QFrame>
 #include <QPushButton>
 
 #include <algorithm>
 #include <array>
+#include <string>
 
 namespace vorn {
 
@@ -67,17 +67,13 @@ void VornPdeAutomaticPaperTraySelection::loadWindow()
     const std::filesystem::path path
         = m_plugInBundle ? m_plugInBundle->pathForResource(kNibName, "ui") : std::filesystem::path();
     QWidget* root = nullptr;
-    QFile file(QString::fromStdString(path.string()));
     if (path.empty()) {
         Log::writef("###Error:%s.ui not found", kNibName);
-    } else if (!file.open(QIODevice::ReadOnly)) {
-        Log::writef("###Error:cannot read %s", path.c_str());
     } else {
-        VornUiLoader loader;
-        root = loader.load(&file);
+        std::string error;
+        root = VornUiLoader::loadFile(path, &error);
         if (!root)
-            Log::writef(
-                "###Error:cannot load %s: %s", path.c_str(), loader.errorString().toUtf8().constData());
+            Log::writef("###Error:%s", error.c_str());
     }
     m_window = qobject_cast<QDialog*>(root);
     if (!m_window) {

@@ -6,9 +6,8 @@
 #include "platform/Log.h"
 #include "platform/qt/ApplicationAwakeHook.h"
 
-#include <QFile>
-
 #include <exception>
+#include <string>
 
 namespace vorn {
 
@@ -31,19 +30,13 @@ QWidget* VornTDWindowController::window()
 
 QWidget* VornTDWindowController::loadInterfaceFile(const std::filesystem::path& path)
 {
-    QFile file(QString::fromStdString(path.string()));
-    if (path.empty() || !file.open(QIODevice::ReadOnly)) {
-        Log::writef("###Error:cannot read the window file %s", path.c_str());
-        return nullptr;
-    }
     // The host's handler comes back on every way out of this scope.
     ApplicationAwakeHook::Suspension suspended;
     try {
-        VornUiLoader loader;
-        QWidget* loaded = loader.load(&file);
+        std::string error;
+        QWidget* loaded = VornUiLoader::loadFile(path, &error);
         if (!loaded)
-            Log::writef(
-                "###Error:%s does not load: %s", path.c_str(), loader.errorString().toUtf8().constData());
+            Log::writef("###Error:%s", error.c_str());
         return loaded;
     } catch (const std::exception& e) {
         Log::writef("###Exception while loading %s: %s", path.c_str(), e.what());

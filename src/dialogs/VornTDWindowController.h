@@ -1,9 +1,9 @@
 // Base of the extension's window controllers. The extension runs inside a
 // foreign application, so its windows load without running the host's own
 // set-up of objects from interface files (the ApplicationAwakeHook is
-// suspended while loading), through VornUiLoader (no Designer plug-ins), and
-// as windows of their own: nothing is parented into the host's widgets and no
-// application-wide event filter is installed.
+// suspended while loading), through VornUiLoader, and as windows of their
+// own: nothing is parented into the host's widgets and no application-wide
+// event filter is installed.
 #pragma once
 
 #include <QPointer>

@@ -16,7 +16,6 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
-#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -25,6 +24,7 @@
 #include <algorithm>
 #include <exception>
 #include <set>
+#include <string>
 
 namespace vorn {
 
@@ -276,16 +276,10 @@ bool VornDtpuPDEByCocoa::_loadPanelView()
             "###Error:%s.ui not found in %s", kPanelNibName, m_plugInBundle->bundlePath().c_str());
         return false;
     }
-    QFile file(QString::fromStdString(path.string()));
-    if (!file.open(QIODevice::ReadOnly)) {
-        vorn::Log::writef("###Error:cannot read %s", path.c_str());
-        return false;
-    }
-    VornUiLoader loader;
-    QWidget* view = loader.load(&file);
+    std::string error;
+    QWidget* view = VornUiLoader::loadFile(path, &error);
     if (!view) {
-        vorn::Log::writef(
-            "###Error:cannot load %s: %s", path.c_str(), loader.errorString().toUtf8().constData());
+        vorn::Log::writef("###Error:%s", error.c_str());
         return false;
     }
     localizeTexts(view);

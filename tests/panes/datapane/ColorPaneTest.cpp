@@ -52,7 +52,8 @@ namespace {
 
 const fs::path kColorBundle = vorn::test::kShippedPlugIns / "Color.bundle";
 
-// The control keys (tool tips) the interface file places, in file order.
+// The control keys (tool tips) an interface file's source places, in file
+// order (the bundle ships it compiled).
 std::vector<std::string> controlKeysOf(const fs::path& uiFile)
 {
     QFile file(QString::fromStdString(uiFile.string()));
@@ -80,7 +81,7 @@ TEST_F(ColorPaneTest, EveryControlIsBoundAndItsSwitchesAreChoicesOfThePress)
     ASSERT_TRUE(pane);
     EXPECT_EQ(m_manager->panelNameOfBundleName("Color"), "Colour");
 
-    const std::vector<std::string> keys = controlKeysOf(kColorBundle / "Contents/Resources/Color.ui");
+    const std::vector<std::string> keys = controlKeysOf(VORN_SOURCE_DIR "/resources/panes/Color/Color.ui");
     const std::vector<VornKRMQUI*> controls = pane->getListKRMQUI();
     ASSERT_EQ(controls.size(), keys.size());
     for (std::size_t i = 0; i < keys.size(); ++i) {
@@ -310,18 +311,19 @@ TEST_F(ColorPaneTest, EveryPageInEnglishAndJapanese)
     }
 }
 
-// A copy of the pane whose interface file places a control the description
-// does not know: the reason is logged and the rest of the pane works.
+// A copy of the pane whose interface file (in XML, as a user drops one in)
+// places a control the description does not know: the reason is logged and
+// the rest of the pane works.
 TEST_F(ColorPaneTest, AnUnknownControlKeyIsLoggedAndThePaneStillShows)
 {
     TemporaryFolder folder;
     const fs::path copy = folder / "ColorCopy.bundle";
     fs::copy(kColorBundle, copy, fs::copy_options::recursive);
     const fs::path uiFile = copy / "Contents/Resources/Color.ui";
+    QFile source(VORN_SOURCE_DIR "/resources/panes/Color/Color.ui");
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(source.readAll());
     QFile file(QString::fromStdString(uiFile.string()));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    QString text = QString::fromUtf8(file.readAll());
-    file.close();
     ASSERT_TRUE(text.contains("<string>ColorPatchFile</string>"));
     text.replace("<string>ColorPatchFile</string>", "<string>ColorPatchFileRenamed</string>");
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));

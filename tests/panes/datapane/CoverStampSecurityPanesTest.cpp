@@ -243,11 +243,12 @@ TEST_F(CoverStampSecurityPanesTest, AnUnknownControlKeyIsLoggedAndThePaneStillSh
     TemporaryFolder folder;
     const fs::path copy = folder / "Security.bundle";
     fs::copy(kPlugIns / "Security.bundle", copy, fs::copy_options::recursive);
+    // The interface file in XML, as a user drops one in.
     const fs::path ui = copy / "Contents/Resources/Security.ui";
+    QFile source(VORN_SOURCE_DIR "/resources/panes/Security/Security.ui");
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    QByteArray text = source.readAll();
     QFile file(QString::fromStdString(ui.string()));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    QByteArray text = file.readAll();
-    file.close();
     ASSERT_TRUE(text.contains("<string>MailAddress</string>"));
     text.replace("<string>MailAddress</string>", "<string>MailAdress</string>");
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));

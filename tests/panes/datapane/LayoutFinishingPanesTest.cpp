@@ -194,10 +194,11 @@ TEST_F(LayoutFinishingPanesTest, BrokenInterfaceFilesOfACopy)
             "interface file Layout.ui not found", false },
         { "a control key no description has", "Finishing",
             [](const fs::path& ui) {
+                // In XML, as a user drops one in.
+                QFile source(VORN_SOURCE_DIR "/resources/panes/Finishing/Finishing.ui");
+                ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+                QByteArray text = source.readAll();
                 QFile file(QString::fromStdString(ui.string()));
-                ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-                QByteArray text = file.readAll();
-                file.close();
                 text.replace("<string>CreaseNum</string>", "<string>CreaseCount</string>");
                 ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
                 file.write(text);

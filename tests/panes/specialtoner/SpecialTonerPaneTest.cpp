@@ -71,7 +71,8 @@ private:
     std::unique_ptr<vorn::VornPpdFile> m_ppd;
 };
 
-// The control keys (tool tips) the interface file places, in file order.
+// The control keys (tool tips) an interface file's source places, in file
+// order (the bundle ships it compiled).
 std::vector<std::string> controlKeysOf(const fs::path& uiFile)
 {
     QFile file(QString::fromStdString(uiFile.string()));
@@ -184,7 +185,8 @@ TEST_F(SpecialTonerPaneTest, LoadsFromItsOwnBundleWithEveryControlBound)
     EXPECT_EQ(m_manager->panelNameOfBundleName(kPane), "Special Toner");
     EXPECT_TRUE(fs::exists(kPaneBundle / "Contents/Linux/SpecialTonerPane"));
 
-    const std::vector<std::string> keys = controlKeysOf(kPaneBundle / "Contents/Resources/Panel.ui");
+    const std::vector<std::string> keys
+        = controlKeysOf(VORN_SOURCE_DIR "/resources/panes/SpecialTonerPane/Panel.ui");
     const std::vector<VornKRMQUI*> controls = controller->getListKRMQUI();
     ASSERT_EQ(controls.size(), keys.size());
     for (std::size_t i = 0; i < keys.size(); ++i) {
