@@ -204,13 +204,12 @@ function(vorn_bundle_resources)
   install(FILES ${ARG_FILES} DESTINATION ${install_dest})
 endfunction()
 
-# vorn_bundle_interface_files(BUNDLE name [SUBDIR sub] FILES ...)
-# Compiles Qt Designer interface files (vorn-ui compile) into the bundle's
-# Contents/Resources[/sub] under their own names and installs them: the
-# compiled form loads without an XML parser; the sources keep the XML that
-# Designer edits.
-function(vorn_bundle_interface_files)
-  cmake_parse_arguments(ARG "" "BUNDLE;SUBDIR" "FILES" ${ARGN})
+# vorn_bundle_made_files(BUNDLE name [SUBDIR sub] TOOL target VERB verb FILES ...)
+# Writes each file into the bundle's Contents/Resources[/sub] under its own
+# name through "TOOL VERB INPUT OUTPUT" at build time, again whenever the
+# source or the tool changes, and installs what it wrote.
+function(vorn_bundle_made_files)
+  cmake_parse_arguments(ARG "" "BUNDLE;SUBDIR;TOOL;VERB" "FILES" ${ARGN})
   get_property(bundle_dir GLOBAL PROPERTY ${ARG_BUNDLE}_BUNDLE_DIR)
   get_property(install_dir GLOBAL PROPERTY ${ARG_BUNDLE}_BUNDLE_INSTALL_DIR)
   set(dest ${bundle_dir}/Contents/Resources)
@@ -225,15 +224,23 @@ function(vorn_bundle_interface_files)
     get_filename_component(abs ${file} ABSOLUTE)
     add_custom_command(OUTPUT ${dest}/${fname}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${dest}
-      COMMAND $<TARGET_FILE:vorn-ui> compile ${abs} ${dest}/${fname}
-      DEPENDS ${abs} vorn-ui VERBATIM)
+      COMMAND $<TARGET_FILE:${ARG_TOOL}> ${ARG_VERB} ${abs} ${dest}/${fname}
+      DEPENDS ${abs} ${ARG_TOOL} VERBATIM)
     list(APPEND outputs ${dest}/${fname})
   endforeach()
-  string(MAKE_C_IDENTIFIER "${ARG_BUNDLE}_ui_${ARG_SUBDIR}_${ARG_FILES}" tgt)
+  string(MAKE_C_IDENTIFIER "${ARG_BUNDLE}_${ARG_VERB}_${ARG_SUBDIR}_${ARG_FILES}" tgt)
   string(MD5 tgt_hash "${tgt}")
-  add_custom_target(${ARG_BUNDLE}_ui_${tgt_hash} ALL DEPENDS ${outputs})
-  add_dependencies(${ARG_BUNDLE} ${ARG_BUNDLE}_ui_${tgt_hash})
+  add_custom_target(${ARG_BUNDLE}_${ARG_VERB}_${tgt_hash} ALL DEPENDS ${outputs})
+  add_dependencies(${ARG_BUNDLE} ${ARG_BUNDLE}_${ARG_VERB}_${tgt_hash})
   install(FILES ${outputs} DESTINATION ${install_dest})
+endfunction()
+
+# vorn_bundle_interface_files(BUNDLE name [SUBDIR sub] FILES ...)
+# Compiles Qt Designer interface files (vorn-ui compile) into the bundle: the
+# compiled form loads without an XML parser; the sources keep the XML that
+# Designer edits.
+function(vorn_bundle_interface_files)
+  vorn_bundle_made_files(${ARGN} TOOL vorn-ui VERB compile)
 endfunction()
 
 # vorn_bundle_files(BUNDLE name [SUBDIR sub] FILES ...)
@@ -258,35 +265,11 @@ function(vorn_bundle_files)
 endfunction()
 
 # vorn_bundle_binary_plist(BUNDLE name [SUBDIR sub] FILES ...)
-# Writes property lists (strings tables too) into the bundle's
-# Contents/Resources[/sub] in binary form (vorn-plist), which the panel reads
-# many times faster than XML; the sources keep the XML, which reviews and
-# merges well.
+# Writes property lists (strings tables too) into the bundle in binary form
+# (vorn-plist), which the panel reads many times faster than XML; the sources
+# keep the XML, which reviews and merges well.
 function(vorn_bundle_binary_plist)
-  cmake_parse_arguments(ARG "" "BUNDLE;SUBDIR" "FILES" ${ARGN})
-  get_property(bundle_dir GLOBAL PROPERTY ${ARG_BUNDLE}_BUNDLE_DIR)
-  get_property(install_dir GLOBAL PROPERTY ${ARG_BUNDLE}_BUNDLE_INSTALL_DIR)
-  set(dest ${bundle_dir}/Contents/Resources)
-  set(install_dest ${install_dir}/Contents/Resources)
-  if(ARG_SUBDIR)
-    set(dest ${dest}/${ARG_SUBDIR})
-    set(install_dest ${install_dest}/${ARG_SUBDIR})
-  endif()
-  set(outputs)
-  foreach(file ${ARG_FILES})
-    get_filename_component(fname ${file} NAME)
-    get_filename_component(abs ${file} ABSOLUTE)
-    add_custom_command(OUTPUT ${dest}/${fname}
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${dest}
-      COMMAND $<TARGET_FILE:vorn-plist> binary ${abs} ${dest}/${fname}
-      DEPENDS ${abs} vorn-plist VERBATIM)
-    list(APPEND outputs ${dest}/${fname})
-  endforeach()
-  string(MAKE_C_IDENTIFIER "${ARG_BUNDLE}_binary_${ARG_SUBDIR}_${ARG_FILES}" tgt)
-  string(MD5 tgt_hash "${tgt}")
-  add_custom_target(${ARG_BUNDLE}_binary_${tgt_hash} ALL DEPENDS ${outputs})
-  add_dependencies(${ARG_BUNDLE} ${ARG_BUNDLE}_binary_${tgt_hash})
-  install(FILES ${outputs} DESTINATION ${install_dest})
+  vorn_bundle_made_files(${ARGN} TOOL vorn-plist VERB binary)
 endfunction()
 
 # vorn_add_test(NAME [QT] SOURCES ... LIBS ... [ENVIRONMENT ...] [LABELS ...])
