@@ -116,7 +116,9 @@ void VornPdeAutomaticPaperTraySelection::configure(
     if (!description)
         Log::writef("###Error:UI description has no entry %s", entryName.c_str());
     control->setUIDescription(m_uiDescription);
-    control->setControlDictionary(description ? *description : PlistDict(), m_plugInBundle);
+    control->setControlDictionary(description ? std::shared_ptr<const PlistDict>(m_uiDescription, description)
+                                              : std::shared_ptr<const PlistDict>(),
+        m_plugInBundle);
     control->updateControl();
     m_krmquiList[entryName] = control;
 }

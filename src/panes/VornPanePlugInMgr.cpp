@@ -554,6 +554,17 @@ bool VornPanePlugInMgr::setupKRMQUIControls(const std::vector<VornKRMQUI*>& cont
     const PlistDict* controlDictionary, std::map<std::string, VornKRMQUI*>* outputDictionary,
     std::shared_ptr<Bundle> bundle)
 {
+    if (!controlDictionary)
+        return false;
+    // Nothing says how long the caller keeps its dictionary: a copy of it.
+    return setupKRMQUIControls(
+        controls, std::make_shared<const PlistDict>(*controlDictionary), outputDictionary, std::move(bundle));
+}
+
+bool VornPanePlugInMgr::setupKRMQUIControls(const std::vector<VornKRMQUI*>& controls,
+    const std::shared_ptr<const PlistDict>& controlDictionary,
+    std::map<std::string, VornKRMQUI*>* outputDictionary, std::shared_ptr<Bundle> bundle)
+{
     if (!controlDictionary || !outputDictionary)
         return false;
     for (VornKRMQUI* control : controls) {
@@ -569,7 +580,11 @@ bool VornPanePlugInMgr::setupKRMQUIControls(const std::vector<VornKRMQUI*>& cont
             Log::write("###control " + key + ": its description is not a dictionary; bound without one");
             description = nullptr;
         }
-        control->setControlDictionary(description ? *description->asDictionary() : PlistDict(), bundle);
+        // The control's part of the description lives as long as the whole.
+        std::shared_ptr<const PlistDict> own = description
+            ? std::shared_ptr<const PlistDict>(controlDictionary, description->asDictionary())
+            : nullptr;
+        control->setControlDictionary(std::move(own), bundle);
         control->updateControl();
         control->setToolTip(QString());
         (*outputDictionary)[key] = control;

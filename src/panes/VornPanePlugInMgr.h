@@ -97,6 +97,11 @@ public:
     static std::vector<VornKRMQUI*> getKRMQUIControls(QWidget* view);
     bool setupKRMQUIControls(const std::vector<VornKRMQUI*>& controls, const PlistDict* controlDictionary,
         std::map<std::string, VornKRMQUI*>* outputDictionary, std::shared_ptr<Bundle> bundle);
+    // The same for a description the caller shares: each control keeps its
+    // own part of it rather than a copy.
+    bool setupKRMQUIControls(const std::vector<VornKRMQUI*>& controls,
+        const std::shared_ptr<const PlistDict>& controlDictionary,
+        std::map<std::string, VornKRMQUI*>* outputDictionary, std::shared_ptr<Bundle> bundle);
     static VornKRMQUI* getKRMQUIOneControl(const std::vector<VornKRMQUI*>& controls, const std::string& key);
 
     // Option values by main keyword, through the rule engine.

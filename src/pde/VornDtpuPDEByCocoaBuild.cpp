@@ -345,14 +345,18 @@ std::shared_ptr<const PlistDict> loadUIDescription(const VornPanePlugInMgr& mana
 
 // A control with its description entry (nothing when the entry is missing),
 // registered with the rule engine.
-void configureControl(VornKRMQUI* control, const PlistDict& description, const char* key,
-    const std::shared_ptr<Bundle>& bundle, VornPanePlugInMgr& manager)
+void configureControl(VornKRMQUI* control, const std::shared_ptr<const PlistDict>& description,
+    const char* key, const std::shared_ptr<Bundle>& bundle, VornPanePlugInMgr& manager)
 {
     if (!control)
         return;
-    const PlistValue* entry = description.find(key);
+    const PlistValue* entry = description->find(key);
     const PlistDict* controlDictionary = entry ? entry->asDictionary() : nullptr;
-    control->setControlDictionary(controlDictionary ? *controlDictionary : PlistDict(), bundle);
+    // The control keeps its part of the shared description, not a copy.
+    control->setControlDictionary(controlDictionary
+            ? std::shared_ptr<const PlistDict>(description, controlDictionary)
+            : std::shared_ptr<const PlistDict>(),
+        bundle);
     control->updateControl();
     manager.setKrmqUiToKrmqMgr(control);
 }
@@ -454,7 +458,7 @@ void VornDtpuPDEByCocoa::_buildUi()
         if (m_krmq_AutoTraySettingToBypass) {
             m_krmq_AutoTraySettingToBypass->setHidden(!hasBypass);
             if (hasBypass)
-                configureControl(m_krmq_AutoTraySettingToBypass, description, kAutoTraySettingToBypass,
+                configureControl(m_krmq_AutoTraySettingToBypass, shared, kAutoTraySettingToBypass,
                     m_plugInBundle, *m_panePlugInMgr);
         }
         const std::pair<VornKRMQUI*, const char*> controls[] = {
@@ -469,7 +473,7 @@ void VornDtpuPDEByCocoa::_buildUi()
             { m_krmq_QVInputSlot, "QVInputSlot" },
         };
         for (const auto& [control, key] : controls)
-            configureControl(control, description, key, m_plugInBundle, *m_panePlugInMgr);
+            configureControl(control, shared, key, m_plugInBundle, *m_panePlugInMgr);
 
         if (!m_AutomaticPaperTraySelection)
             m_AutomaticPaperTraySelection = makeTraySelection(false, m_plugInBundle, *m_panePlugInMgr);

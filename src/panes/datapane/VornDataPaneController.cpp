@@ -469,7 +469,7 @@ void VornDataPaneController::_bindControls(QWidget* view)
     const std::vector<VornKRMQUI*> controls = VornPanePlugInMgr::getKRMQUIControls(view);
     const std::shared_ptr<const PlistDict> description = _uiDescription();
     std::map<std::string, VornKRMQUI*> bound;
-    m_callback->setupKRMQUIControls(controls, description.get(), &bound, m_bundle);
+    m_callback->setupKRMQUIControls(controls, description, &bound, m_bundle);
     m_controls.clear();
     for (VornKRMQUI* control : controls) {
         for (const auto& [key, boundControl] : bound) {

@@ -312,7 +312,7 @@ void VornSpecialTonerPaneController::_bindControls(QWidget* view)
     if (controls.empty())
         return;
     std::map<std::string, VornKRMQUI*> bound;
-    m_callback->setupKRMQUIControls(controls, description.get(), &bound, m_bundle);
+    m_callback->setupKRMQUIControls(controls, description, &bound, m_bundle);
     for (VornKRMQUI* control : controls) {
         if (std::any_of(bound.begin(), bound.end(),
                 [control](const auto& entry) { return entry.second == control; })) {
