@@ -207,6 +207,32 @@ TEST(VornPpdFile, ChoiceNamedCustomKeepsItsName)
     EXPECT_EQ(ppd->findMarkedChoice("SizeType"), PlistValue("NoChange"));
 }
 
+// A mark of the choice already marked is left out; the options libcups
+// marks in pairs still unmark each other.
+TEST(VornPpdFile, MarkingAgainKeepsTheMarksAndThePairs)
+{
+    TemporaryFolder dir;
+    writeBytes(dir / "paired.ppd",
+        minimalPpd("*OpenUI *PageRegion/Region: PickOne\n*DefaultPageRegion: A4\n"
+                   "*PageRegion A4/A4: \"\"\n*CloseUI: *PageRegion\n"
+                   "*OpenUI *ColorMode/Colour: PickOne\n*DefaultColorMode: Color\n"
+                   "*ColorMode Color/Colour: \"\"\n*ColorMode Gray/Grey: \"\"\n*CloseUI: *ColorMode\n"));
+    auto ppd = VornPpdFile::initWithContentsOfFile(dir / "paired.ppd");
+    ASSERT_TRUE(ppd);
+    ppd->markDefaults();
+
+    EXPECT_TRUE(ppd->markOption("ColorMode", "Color"));
+    EXPECT_EQ(ppd->findMarkedChoice("ColorMode"), PlistValue("Color"));
+    EXPECT_TRUE(ppd->markOption("PageRegion", "A4"));
+    EXPECT_EQ(ppd->findMarkedChoice("PageRegion"), PlistValue("A4"));
+    EXPECT_TRUE(ppd->findMarkedChoice("PageSize").isNone());
+    EXPECT_TRUE(ppd->markOption("PageSize", "A4"));
+    EXPECT_EQ(ppd->findMarkedChoice("PageSize"), PlistValue("A4"));
+    EXPECT_TRUE(ppd->findMarkedChoice("PageRegion").isNone());
+    EXPECT_TRUE(ppd->markOption("PageSize", "A4"));
+    EXPECT_EQ(ppd->findMarkedChoice("PageSize"), PlistValue("A4"));
+}
+
 TEST(VornPpdFile, UndecodableTextsFallBack)
 {
     auto ppd = open("utf8.ppd");
