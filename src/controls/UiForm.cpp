@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cmath>
 #include <limits>
 #include <string_view>
 
@@ -161,7 +162,15 @@ public:
         const PlistString* string = value.asString();
         if (!string)
             return fail(std::string(what) + " is not a string");
-        *out = qtext(*string);
+        return readText(*string, what, out);
+    }
+
+    // Designer's files hold no NUL character, nor does a file compiled from one.
+    bool readText(const PlistString& string, const std::string& what, QString* out)
+    {
+        if (string.view().find('\0') != std::string_view::npos)
+            return fail(what + " holds a NUL character");
+        *out = qtext(string);
         return true;
     }
 
@@ -224,11 +233,17 @@ public:
             return true;
         }
         case PlistValue::Type::Real:
+            if (std::isnan(*value.asReal()))
+                return fail(name + " is not a number");
             *out = *value.asReal();
             return true;
-        case PlistValue::Type::String:
-            *out = qtext(*value.asString());
+        case PlistValue::Type::String: {
+            QString text;
+            if (!readText(*value.asString(), name, &text))
+                return false;
+            *out = std::move(text);
             return true;
+        }
         case PlistValue::Type::Array: {
             const PlistArray& array = *value.asArray();
             int numbers[4];
@@ -341,6 +356,14 @@ public:
             if (!ok)
                 return false;
         }
+        // A grid or form layout's item has a whole cell; any other node none.
+        const bool hasCell = dict->contains("row") || dict->contains("column");
+        const bool wholeCell
+            = node->row >= 0 && node->column >= 0 && node->rowSpan >= 1 && node->columnSpan >= 1;
+        const bool noCell
+            = node->row == -1 && node->column == -1 && node->rowSpan == 1 && node->columnSpan == 1;
+        if (hasCell ? !wholeCell : !noCell)
+            return fail("a node's cell is not a row and a column with spans of at least one");
         m_where.resize(outer);
         return true;
     }

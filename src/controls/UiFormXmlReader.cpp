@@ -319,7 +319,10 @@ private:
             || !attributeInt(QLatin1StringView("rowspan"), &rowSpan)
             || !attributeInt(QLatin1StringView("colspan"), &columnSpan))
             return false;
-        if ((row < 0) != (column < 0) || rowSpan < 1 || columnSpan < 1)
+        // A grid or form layout's item has a whole cell; a box layout's none.
+        const bool wholeCell = row >= 0 && column >= 0 && rowSpan >= 1 && columnSpan >= 1;
+        const bool noCell = row == -1 && column == -1 && rowSpan == 1 && columnSpan == 1;
+        if (!wholeCell && !noCell)
             return fail(QStringLiteral("an <item> with a bad cell"));
         if (!m_xml.readNextStartElement())
             return m_xml.hasError() ? false : fail(QStringLiteral("an empty <item>"));

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -130,6 +131,14 @@ TEST(UiForm, RefusesWhatIsNoCompiledForm)
         { "a node key it does not know",
             [](PlistValue& v) { dictAt(v, { "widget" }).set("zorder", PlistValue(PlistArray {})); },
             "_View: unknown key zorder" },
+        { "a real that is no number",
+            [](PlistValue& v) {
+                dictAt(v, { "widget", "properties" }).set("opacity", PlistValue(std::nan("")));
+            },
+            "property opacity is not a number" },
+        { "a column without a row",
+            [](PlistValue& v) { dictAt(v, { "widget" }).set("column", PlistValue(0)); },
+            "_View: a node's cell is not a row and a column with spans of at least one" },
     };
     UiForm form;
     form.widget.className = "QWidget";
@@ -143,6 +152,13 @@ TEST(UiForm, RefusesWhatIsNoCompiledForm)
         EXPECT_FALSE(throughBytes(compiled, &error));
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     }
+    // No file Designer writes holds a NUL character (nor can the compiled
+    // form's writer keep one), so a text with one is damage too.
+    PlistValue compiled = form.toPlist();
+    dictAt(compiled, { "widget", "properties" }).set("text", PlistValue(std::string("a\0b", 3)));
+    std::string error;
+    EXPECT_FALSE(UiForm::fromPlist(compiled, &error));
+    EXPECT_NE(error.find("property text holds a NUL character"), std::string::npos) << error;
 }
 
 TEST(UiForm, RefusesNodesNestedBeyondAnyForm)
