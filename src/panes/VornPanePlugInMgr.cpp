@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <functional>
 #include <system_error>
 #include <typeinfo>
 
@@ -243,6 +244,32 @@ void appendControls(QWidget* view, std::vector<VornKRMQUI*>& controls)
             if (QWidget* page = tabs->widget(i))
                 appendControls(page, controls);
         }
+    }
+}
+
+// Each keyed control of a pane gets its part of the UI description, as the
+// caller keeps it, and its key in the output.
+void bindControls(const std::vector<VornKRMQUI*>& controls, const PlistDict& controlDictionary,
+    std::map<std::string, VornKRMQUI*>* outputDictionary, const std::shared_ptr<Bundle>& bundle,
+    const std::function<std::shared_ptr<const PlistDict>(const PlistDict&)>& keep)
+{
+    for (VornKRMQUI* control : controls) {
+        if (!control)
+            continue;
+        const std::string key = control->toolTip().toStdString();
+        if (key.empty())
+            continue;
+        const PlistValue* description = controlDictionary.find(key);
+        if (!description) {
+            Log::write("###control " + key + ": the UI description has no such control; bound without one");
+        } else if (!description->isDictionary()) {
+            Log::write("###control " + key + ": its description is not a dictionary; bound without one");
+            description = nullptr;
+        }
+        control->setControlDictionary(description ? keep(*description->asDictionary()) : nullptr, bundle);
+        control->updateControl();
+        control->setToolTip(QString());
+        (*outputDictionary)[key] = control;
     }
 }
 
@@ -554,11 +581,12 @@ bool VornPanePlugInMgr::setupKRMQUIControls(const std::vector<VornKRMQUI*>& cont
     const PlistDict* controlDictionary, std::map<std::string, VornKRMQUI*>* outputDictionary,
     std::shared_ptr<Bundle> bundle)
 {
-    if (!controlDictionary)
+    if (!controlDictionary || !outputDictionary)
         return false;
-    // Nothing says how long the caller keeps its dictionary: a copy of it.
-    return setupKRMQUIControls(
-        controls, std::make_shared<const PlistDict>(*controlDictionary), outputDictionary, std::move(bundle));
+    // Nothing says how long the caller keeps its dictionary: each control a copy of its part.
+    bindControls(controls, *controlDictionary, outputDictionary, bundle,
+        [](const PlistDict& part) { return std::make_shared<const PlistDict>(part); });
+    return true;
 }
 
 bool VornPanePlugInMgr::setupKRMQUIControls(const std::vector<VornKRMQUI*>& controls,
@@ -567,28 +595,11 @@ bool VornPanePlugInMgr::setupKRMQUIControls(const std::vector<VornKRMQUI*>& cont
 {
     if (!controlDictionary || !outputDictionary)
         return false;
-    for (VornKRMQUI* control : controls) {
-        if (!control)
-            continue;
-        const std::string key = control->toolTip().toStdString();
-        if (key.empty())
-            continue;
-        const PlistValue* description = controlDictionary->find(key);
-        if (!description) {
-            Log::write("###control " + key + ": the UI description has no such control; bound without one");
-        } else if (!description->isDictionary()) {
-            Log::write("###control " + key + ": its description is not a dictionary; bound without one");
-            description = nullptr;
-        }
-        // The control's part of the description lives as long as the whole.
-        std::shared_ptr<const PlistDict> own = description
-            ? std::shared_ptr<const PlistDict>(controlDictionary, description->asDictionary())
-            : nullptr;
-        control->setControlDictionary(std::move(own), bundle);
-        control->updateControl();
-        control->setToolTip(QString());
-        (*outputDictionary)[key] = control;
-    }
+    // Each control's part of the description lives as long as the whole.
+    bindControls(
+        controls, *controlDictionary, outputDictionary, bundle, [&controlDictionary](const PlistDict& part) {
+            return std::shared_ptr<const PlistDict>(controlDictionary, &part);
+        });
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "BinaryPlistReader.h"
 
+#include "VornTextEncoding.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -11,8 +13,6 @@ namespace {
 
 constexpr std::string_view kMagic = "bplist00";
 constexpr std::uint64_t kTrailerSize = 32;
-// Property-list dates count seconds from 2001-01-01.
-constexpr double kPlistEpochOffset = 978307200.0;
 
 enum Marker : unsigned {
     kSimple = 0x0,
@@ -44,45 +44,6 @@ void appendUtf8(std::string& out, std::uint32_t code)
         out += char(0x80 | ((code >> 6) & 0x3F));
         out += char(0x80 | (code & 0x3F));
     }
-}
-
-bool isUtf8(std::string_view text)
-{
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        std::size_t length = 0;
-        std::uint32_t code = 0;
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        } else if (lead >= 0xC2 && lead < 0xE0) {
-            length = 2;
-            code = lead & 0x1F;
-        } else if (lead >= 0xE0 && lead < 0xF0) {
-            length = 3;
-            code = lead & 0x0F;
-        } else if (lead >= 0xF0 && lead < 0xF5) {
-            length = 4;
-            code = lead & 0x07;
-        } else {
-            return false;
-        }
-        if (text.size() - i < length)
-            return false;
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80)
-                return false;
-            code = (code << 6) | (next & 0x3F);
-        }
-        // Overlong forms, surrogates and code points beyond Unicode are no UTF-8.
-        if ((length == 3 && code < 0x800) || (length == 4 && (code < 0x10000 || code > 0x10FFFF))
-            || (code >= 0xD800 && code < 0xE000))
-            return false;
-        i += length;
-    }
-    return true;
 }
 
 class Parser {
@@ -261,7 +222,7 @@ private:
             return fail("binary property list with a bad date");
         const auto seconds = static_cast<std::int32_t>(value);
         const double microseconds = std::round((value - seconds) * 1000000);
-        out = PlistValue(PlistDate { kPlistEpochOffset + seconds + microseconds / 1e6 });
+        out = PlistValue(PlistDate { PlistDate::kPropertyListEpoch + seconds + microseconds / 1e6 });
         return true;
     }
 
@@ -304,7 +265,7 @@ private:
             // Some writers put UTF-8 in ASCII strings, which is kept; other
             // bytes above ASCII are taken as Latin-1, so that every text
             // read is UTF-8.
-            if (!isUtf8(*text)) {
+            if (!VornTextEncoding::isValidUtf8(*text)) {
                 std::string latin1;
                 latin1.reserve(text->size() * 2);
                 for (const char c : *text)

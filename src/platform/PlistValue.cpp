@@ -18,17 +18,13 @@ namespace vorn {
 
 namespace {
 
-// libplist counts dates from 2001-01-01, the property-list epoch.
-constexpr double kPlistEpochOffset = 978307200.0;
-// Property lists deeper than this are refused rather than walked recursively.
-constexpr int kMaxDepth = 512;
-
 // failure is set to the reason when the tree cannot be converted.
 PlistValue convertNode(plist_t node, int depth, const char** failure)
 {
     if (!node || *failure)
         return {};
-    if (depth > kMaxDepth) {
+    // Deeper lists are refused rather than walked recursively, as binary ones are.
+    if (depth > BinaryPlistReader::kMaxDepth) {
         *failure = "property list nested too deeply";
         return {};
     }
@@ -68,7 +64,7 @@ PlistValue convertNode(plist_t node, int depth, const char** failure)
     case PLIST_DATE: {
         int32_t sec = 0, usec = 0;
         plist_get_date_val(node, &sec, &usec);
-        return PlistValue(PlistDate { kPlistEpochOffset + sec + usec / 1e6 });
+        return PlistValue(PlistDate { PlistDate::kPropertyListEpoch + sec + usec / 1e6 });
     }
     case PLIST_DATA: {
         uint64_t length = 0;
@@ -408,7 +404,7 @@ plist_t PlistValue::toPlist() const
     case Type::String:
         return plist_new_string(asString()->c_str());
     case Type::Date: {
-        const double t = asDate()->secondsSince1970 - kPlistEpochOffset;
+        const double t = asDate()->secondsSince1970 - PlistDate::kPropertyListEpoch;
         const double whole = std::floor(t);
         return plist_new_date(
             static_cast<int32_t>(whole), static_cast<int32_t>(std::lround((t - whole) * 1e6)));

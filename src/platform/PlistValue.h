@@ -81,6 +81,8 @@ private:
 };
 
 struct VORN_PLATFORM_EXPORT PlistDate {
+    // Property lists count from 2001-01-01: its seconds since 1970.
+    static constexpr double kPropertyListEpoch = 978307200.0;
     // Seconds since 1970-01-01 00:00:00 UTC.
     double secondsSince1970 = 0;
     bool operator==(const PlistDate&) const = default;
