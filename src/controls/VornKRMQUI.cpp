@@ -116,6 +116,7 @@ void VornKRMQUI::setControlDictionary(const vorn::PlistDict& description)
 void VornKRMQUI::controlRemoveAll()
 {
     m_shownEnabled.reset();
+    forgetValueSource();
     const QObjectList kids = children();
     for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
         if (auto* widget = qobject_cast<QWidget*>(*it))
@@ -231,17 +232,32 @@ int VornKRMQUI::getChoicesCount() const
 
 const std::optional<std::string>& VornKRMQUI::getStringValue()
 {
+    // The rules and gathering read every control at each change, and what
+    // they read is mostly what the control already holds: a pop-up still on
+    // the item its value came from, or a field still holding the very text
+    // its value was converted from (shared text that nobody can change while
+    // it is held), is answered without reading again.
     const ControlType type = m_desc.controlType;
-    if (vorn::isTextFieldControl(type)) {
-        // Gathering reads every field at each change: an empty one needs no
-        // conversion, and the text read is mostly the value already held.
+    if (type == ControlType::PopupButton) {
+        const int index = m_popupButton ? m_popupButton->currentIndex() : -1;
+        if (index >= 0 && index == m_valueItem)
+            return m_value;
+        m_valueItem = -1;
+        if (const std::string* keyword = selectedPopupKeyword()) {
+            if (m_value != *keyword)
+                m_value = *keyword;
+            m_valueItem = index;
+        }
+    } else if (vorn::isTextFieldControl(type)) {
         if (m_text) {
             const QString text = m_text->text();
             if (text.isEmpty()) {
                 if (!m_value || !m_value->empty())
                     m_value.emplace();
-            } else if (std::string value = text.toStdString(); m_value != value) {
-                m_value = std::move(value);
+            } else if (text.constData() != m_valueText.constData() || text.size() != m_valueText.size()) {
+                if (std::string value = text.toStdString(); m_value != value)
+                    m_value = std::move(value);
+                m_valueText = text;
             }
         }
     } else if (type == ControlType::CheckBox) {
@@ -250,10 +266,6 @@ const std::optional<std::string>& VornKRMQUI::getStringValue()
             if (m_value != choice)
                 m_value = choice;
         }
-    } else if (type == ControlType::PopupButton) {
-        // Compared first: the value read is mostly the one already held.
-        if (const std::string* keyword = selectedPopupKeyword(); keyword && m_value != *keyword)
-            m_value = *keyword;
     } else if (type == ControlType::RadioButton) {
         for (std::size_t k = 0; k < m_radioButtons.size(); ++k) {
             if (m_radioButtons[k]->isChecked())
@@ -276,8 +288,21 @@ const std::optional<std::string>& VornKRMQUI::getStringValue()
     return m_value;
 }
 
+void VornKRMQUI::forgetValueSource()
+{
+    m_valueItem = -1;
+    m_valueText = QString();
+}
+
+void VornKRMQUI::setValue(std::optional<std::string> value)
+{
+    forgetValueSource();
+    m_value = std::move(value);
+}
+
 void VornKRMQUI::setStringValue(const std::optional<std::string>& v)
 {
+    forgetValueSource();
     if (v)
         m_value = v;
     if (m_desc.otherControlsEnableChoice && v)
@@ -377,16 +402,19 @@ void VornKRMQUI::updateOldValue()
 
 void VornKRMQUI::updateValue(const std::string& value)
 {
-    if (!m_value)
+    if (!m_value) {
+        forgetValueSource();
         m_value = value;
-    else if (*m_value != value)
+    } else if (*m_value != value)
         setStringValue(value);
 }
 
 void VornKRMQUI::updateValueFont(const std::string& value)
 {
-    if (!m_value)
+    if (!m_value) {
+        forgetValueSource();
         m_value = value;
+    }
     setStringValue(value);
 }
 
@@ -581,6 +609,7 @@ std::vector<VornKRMQUI::PopupItem> VornKRMQUI::choiceItems(const std::vector<std
 
 void VornKRMQUI::rebuildPopupMenu()
 {
+    forgetValueSource();
     if (!m_popupButton)
         return;
     if (m_popupButtonArray) {

@@ -98,7 +98,7 @@ public:
     const std::optional<std::string>& getStringValue();
     void setStringValue(const std::optional<std::string>& value);
     const std::optional<std::string>& value() const { return m_value; }
-    void setValue(std::optional<std::string> value) { m_value = std::move(value); }
+    void setValue(std::optional<std::string> value);
     const std::optional<std::string>& getOldValue() const { return m_oldValue; }
     void updateOldValue();
     void updateValue(const std::string& value);
@@ -219,6 +219,7 @@ private:
     QPixmap loadImage(const std::string& name, bool scaled) const;
     std::string localized(const std::string& key) const;
     void rebuildPopupMenu();
+    void forgetValueSource();
     std::vector<PopupItem> choiceItems(const std::vector<std::string>& excluded) const;
     // The selected item's keyword; nullptr when none or a separator.
     const std::string* selectedPopupKeyword() const;
@@ -244,6 +245,10 @@ private:
 
     // Value state.
     std::optional<std::string> m_value;
+    // Where m_value was last read from: the pop-up item, or the field's
+    // text. Forgotten whenever the value is set any other way.
+    int m_valueItem = -1;
+    QString m_valueText;
     std::optional<std::string> m_oldValue;
     std::optional<std::string> m_unsportValue;
     std::optional<std::string> m_unlistedValueFormat;

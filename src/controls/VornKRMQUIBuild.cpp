@@ -103,6 +103,7 @@ void VornKRMQUI::createControls(const vorn::PlistDict& description, const std::s
     if (m_built)
         return;
     m_built = true;
+    forgetValueSource();
     // The control's own description is shared, not copied.
     m_desc = &description == m_dictionary.get()
         ? vorn::ControlDescription::read(m_dictionary, paneName, m_bundle.get())

@@ -24,7 +24,6 @@ class QWidget;
 
 namespace vorn {
 
-struct GatheredKeyword;
 struct Notification;
 struct SummaryEntryAt;
 class VornDetailedSettingsWinController;
@@ -152,7 +151,6 @@ public:
     // Building, gathering and restoring.
     void _buildUi();
     void _gatherValuesFromPane(vorn::PlistDict& printOption);
-    const std::string* gatheredEngineValue(const GatheredKeyword& keyword);
     void _restoreValuesToPane(const std::optional<vorn::PlistDict>& printOption);
     void _updateJobNameUI();
     // tag 0: the automatic tray dialog; any other tag: the bypass one.

@@ -19,6 +19,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <array>
 #include <exception>
 #include <initializer_list>
 #include <memory>
@@ -61,32 +62,33 @@ std::optional<std::string> printOptionString(const PlistDict& printOption, std::
     return std::nullopt;
 }
 
-bool printOptionFlag(const PlistDict& printOption, std::string_view key)
+namespace {
+
+bool flagOf(const PlistValue& value)
 {
-    const PlistValue* value = printOption.find(key);
-    if (!value)
-        return false;
-    if (const bool* flag = value->asBoolean())
+    if (const bool* flag = value.asBoolean())
         return *flag;
-    if (const PlistString* text = value->asString())
+    if (const PlistString* text = value.asString())
         return *text == "True";
-    if (const std::int64_t* number = value->asInteger())
+    if (const std::int64_t* number = value.asInteger())
         return *number != 0;
     return false;
 }
 
+} // namespace
+
+bool printOptionFlag(const PlistDict& printOption, std::string_view key)
+{
+    const PlistValue* value = printOption.find(key);
+    return value && flagOf(*value);
+}
+
 namespace {
 
-// The entry of key, added at the end when missing. hint, when given, is where
-// the entry was last time: a change gathers every entry again, and a key
-// found where it was needs no look-up.
-PlistValue& entryOf(PlistDict& printOption, std::string_view key, std::size_t* hint)
+// Where key's entry is, for a hint that missed; the entry is added at the
+// end when missing. Kept apart so that the hit below stays small.
+[[gnu::noinline]] PlistValue& entryOfLookedUp(PlistDict& printOption, std::string_view key, std::size_t* hint)
 {
-    if (hint && *hint < printOption.size()) {
-        PlistDict::Entry& entry = printOption.begin()[static_cast<std::ptrdiff_t>(*hint)];
-        if (entry.first == key)
-            return entry.second;
-    }
     PlistValue& value = printOption.valueFor(key);
     if (hint) {
         const auto found = std::find_if(printOption.begin(), printOption.end(),
@@ -94,6 +96,31 @@ PlistValue& entryOf(PlistDict& printOption, std::string_view key, std::size_t* h
         *hint = static_cast<std::size_t>(found - printOption.begin());
     }
     return value;
+}
+
+// The entry of key, added at the end when missing. hint, when given, is where
+// the entry was last time: a change gathers every entry again, and a key
+// found where it was needs no look-up.
+inline PlistValue& entryOf(PlistDict& printOption, std::string_view key, std::size_t* hint)
+{
+    if (hint && *hint < printOption.size()) {
+        PlistDict::Entry& entry = printOption.begin()[static_cast<std::ptrdiff_t>(*hint)];
+        if (entry.first == key)
+            return entry.second;
+    }
+    return entryOfLookedUp(printOption, key, hint);
+}
+
+// The entry of key when the print option has one, found where the hint says
+// if it is still there.
+const PlistValue* hintedEntry(const PlistDict& printOption, std::string_view key, const std::size_t* hint)
+{
+    if (hint && *hint < printOption.size()) {
+        const PlistDict::Entry& entry = printOption.begin()[static_cast<std::ptrdiff_t>(*hint)];
+        if (entry.first == key)
+            return &entry.second;
+    }
+    return printOption.find(key);
 }
 
 // Most entries hold what they held: such an entry is left as it is, with
@@ -151,11 +178,11 @@ const std::vector<std::string>& gatheredNames()
 }
 
 // The tray dialogs' fields.
+const std::string kFieldNames[] = { "PaperTypeCustomName", "MediaTypeSequence", "PaperColorCustomName",
+    "MediaTypeWeightValue", "MediaTypeSequenceBypass" };
 const std::string& fieldName(std::size_t index)
 {
-    static const std::string names[] = { "PaperTypeCustomName", "MediaTypeSequence", "PaperColorCustomName",
-        "MediaTypeWeightValue", "MediaTypeSequenceBypass" };
-    return names[index];
+    return kFieldNames[index];
 }
 enum FieldIndex : std::size_t {
     kPaperTypeCustomName,
@@ -184,7 +211,11 @@ void gatherPanelValues(const PanelValueSource& source, PlistDict& printOption)
         source.entryPositions->resize(kEntrySlotCount, std::size_t(-1));
     auto hint
         = [&](std::size_t slot) { return source.entryPositions ? &(*source.entryPositions)[slot] : nullptr; };
-    auto value = [&](std::size_t slot) { return source.value(GatheredKeyword { names[slot], slot }); };
+    // Read all at once: one call into the source rather than one per keyword.
+    std::array<const std::string*, kGatheredSlotCount> read {};
+    if (source.values)
+        source.values(names, read);
+    auto value = [&](std::size_t slot) { return read[slot]; };
     auto copy = [&](std::size_t slot) {
         if (const std::string* text = value(slot))
             setText(printOption, names[slot], *text, hint(slot));
@@ -223,7 +254,7 @@ void gatherPanelValues(const PanelValueSource& source, PlistDict& printOption)
     }
 
     // The bypass tray's, only where the print option has the switch.
-    if (printOption.contains(kAutoTraySettingToBypass)) {
+    if (hintedEntry(printOption, kAutoTraySettingToBypass, hint(kAutoTraySettingToBypassSlot))) {
         copy(kCombinedPaperTypeBypassSlot);
         if (const std::string* sequence = field(source.bypassField, kMediaTypeSequenceBypass))
             setField(kMediaTypeSequenceBypass, *sequence);
@@ -373,11 +404,17 @@ std::unique_ptr<VornPdeAutomaticPaperTraySelection> makeTraySelection(
     return dialog;
 }
 
-// The bypass dialog is for a bypass tray that keeps settings of its own.
-void enableBypassButton(QPushButton* button, const PlistDict& printOption)
+// The bypass dialog is for a bypass tray that keeps settings of its own: its
+// button is off while the switch says the bypass tray takes the automatic
+// tray's, and left alone without the switch. hint as for entryOf.
+void enableBypassButton(QPushButton* button, const PlistDict& printOption, const std::size_t* hint = nullptr)
 {
-    if (button && printOption.contains(kAutoTraySettingToBypass))
-        button->setEnabled(!printOptionFlag(printOption, kAutoTraySettingToBypass));
+    if (!button)
+        return;
+    const PlistValue* value = hintedEntry(printOption, kAutoTraySettingToBypass, hint);
+    if (!value)
+        return;
+    setButtonEnabled(button, !flagOf(*value));
 }
 
 // The input elements an option control built, in the order it built them.
@@ -512,6 +549,13 @@ void VornDtpuPDEByCocoa::_buildUi()
     }
 }
 
+void setButtonEnabled(QWidget* button, bool enabled)
+{
+    // Explicitly disabled is what setEnabled(false) leaves behind.
+    if (button && button->testAttribute(Qt::WA_ForceDisabled) == enabled)
+        button->setEnabled(enabled);
+}
+
 // ---- Gathering and restoring ------------------------------------------------
 
 void VornDtpuPDEByCocoa::_gatherValuesFromPane(vorn::PlistDict& printOption)
@@ -521,9 +565,12 @@ void VornDtpuPDEByCocoa::_gatherValuesFromPane(vorn::PlistDict& printOption)
     // The engine's registrations are checked once, not for every keyword.
     const bool engine = _refreshGatheredControls();
     PanelValueSource source;
-    source.value = [this, engine](const GatheredKeyword& keyword) {
-        return engine ? _gatheredValue(keyword.slot, keyword.name) : nullptr;
-    };
+    if (engine) {
+        source.values = [this](const std::vector<std::string>& names, std::span<const std::string*> values) {
+            for (std::size_t slot = 0; slot < values.size(); ++slot)
+                values[slot] = _gatheredValue(slot, names[slot]);
+        };
+    }
     if (VornPdeAutomaticPaperTraySelection* dialog = m_AutomaticPaperTraySelection.get())
         source.automaticField = [dialog](const std::string& name) { return dialog->textFieldString(name); };
     if (VornPdeAutomaticPaperTraySelection* dialog = m_BypassPaperTraySelection.get())
@@ -532,12 +579,10 @@ void VornDtpuPDEByCocoa::_gatherValuesFromPane(vorn::PlistDict& printOption)
     source.copies = getCopies();
     source.collate = getCollate();
     gatherPanelValues(source, printOption);
-    enableBypassButton(m_bypassPaperTraySelectionButton, printOption);
-}
-
-const std::string* VornDtpuPDEByCocoa::gatheredEngineValue(const GatheredKeyword& keyword)
-{
-    return _refreshGatheredControls() ? _gatheredValue(keyword.slot, keyword.name) : nullptr;
+    enableBypassButton(m_bypassPaperTraySelectionButton, printOption,
+        kAutoTraySettingToBypassSlot < m_gatheredPositions.size()
+            ? &m_gatheredPositions[kAutoTraySettingToBypassSlot]
+            : nullptr);
 }
 
 bool VornDtpuPDEByCocoa::_refreshGatheredControls()

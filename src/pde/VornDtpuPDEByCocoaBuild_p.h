@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,12 +26,6 @@ std::optional<std::string> printOptionString(const PlistDict& printOption, std::
 // store 1/0); false when absent.
 bool printOptionFlag(const PlistDict& printOption, std::string_view key);
 
-// A main keyword the panel gathers, with its place among them: a source
-// may keep what it looked up for a keyword by that place.
-struct GatheredKeyword {
-    const std::string& name;
-    std::size_t slot;
-};
 // How many main keywords the panel gathers (slots 0 to this, exclusive).
 extern const std::size_t kGatheredKeywordCount;
 // The place after them, kept for the sample print mode that a change copies.
@@ -39,9 +34,11 @@ extern const std::size_t kSamplePrintModeSlot;
 struct PanelValueSource {
     // The text need last only until the next call.
     using Lookup = std::function<const std::string*(const std::string&)>;
-    // The rule engine's value for a main keyword; null when it has none. The
-    // text need last only until the next call.
-    std::function<const std::string*(const GatheredKeyword&)> value;
+    // The rule engine's values for the main keywords the panel gathers, all
+    // at once: values[slot] for names[slot], null for one it has none for.
+    // A source may keep what it looked up for a keyword by its slot. The
+    // texts need last only until the next call.
+    std::function<void(const std::vector<std::string>& names, std::span<const std::string*> values)> values;
     // The tray dialogs' free-text and numeric fields by control name; none
     // for a field the dialog lacks (or no dialog).
     Lookup automaticField;
@@ -76,5 +73,10 @@ std::vector<VornKRMQUI*> panelControls(QWidget* view, const VornPdeAutomaticPape
 // manager's defaults, taken before the panel is built, may lack them: each
 // control's description default fills a main keyword that printOption lacks.
 void addMissingDefaults(PlistDict& printOption, const std::vector<VornKRMQUI*>& controls);
+
+// Enables or disables a button of the panel as it is told; one already so is
+// left alone: every change re-applies these, and Qt redoes the whole
+// enabling walk of a widget even when its state stays.
+void setButtonEnabled(QWidget* button, bool enabled);
 
 } // namespace vorn

@@ -267,8 +267,7 @@ void VornDtpuPDEByCocoa::_checkDifferenceFromCurrentFavorite(bool complete)
                     m_favorite->setCurrentIndex(index);
                 }
             }
-            if (m_deleteFavoriteButton)
-                m_deleteFavoriteButton->setEnabled(false);
+            setButtonEnabled(m_deleteFavoriteButton, false);
             _favoritesChangedIfNew();
             return;
         }
@@ -280,8 +279,7 @@ void VornDtpuPDEByCocoa::_checkDifferenceFromCurrentFavorite(bool complete)
         // defaults over it would undo every change the user makes.
         if (isFile)
             _reflectCurrentFavoriteToUi();
-        if (m_deleteFavoriteButton)
-            m_deleteFavoriteButton->setEnabled(isFile);
+        setButtonEnabled(m_deleteFavoriteButton, isFile);
         _favoritesChangedIfNew();
     } catch (const std::exception& e) {
         Log::writef("###Exception:%s while comparing with the favourite", e.what());

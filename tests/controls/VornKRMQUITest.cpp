@@ -144,6 +144,45 @@ TEST(VornKRMQUI, PopupActionPostsTheNewValue)
     EXPECT_FALSE(posted.posted[0].userInfo.contains("action"));
 }
 
+// What a control answers follows its widget however the widget changed: by
+// the program, by editing in place, by a new item list at the same place, or
+// with a value set behind its back.
+TEST(VornKRMQUI, ValueReadFollowsTheWidget)
+{
+    auto pick = build("Pick");
+    QComboBox* popup = VornKRMQUIParts(pick).popupButtonWidget();
+    ASSERT_TRUE(popup);
+    auto shown = [popup] { return std::optional(popup->currentData().toString().toStdString()); };
+    EXPECT_EQ(pick->getStringValue(), "A");
+    popup->setCurrentIndex(3);
+    EXPECT_EQ(pick->getStringValue(), "C");
+    pick->setValue(std::string("B")); // not shown: the widget still says C
+    EXPECT_EQ(pick->getStringValue(), "C");
+    pick->setPopupButtonArray({ { "One", "one" }, { "Two", "two" } });
+    popup->setCurrentIndex(1);
+    EXPECT_EQ(pick->getStringValue(), "two");
+    pick->setPopupButtonArray({ { "Three", "three" }, { "Four", "four" } });
+    EXPECT_EQ(pick->getStringValue(), shown());
+    popup->setCurrentIndex(1);
+    EXPECT_EQ(pick->getStringValue(), "four");
+
+    auto text = build("Text");
+    VornKRMQTextField* field = VornKRMQUIParts(text).textWidget();
+    ASSERT_TRUE(field);
+    EXPECT_EQ(text->getStringValue(), "1-3");
+    field->setText(QStringLiteral("2-4"));
+    EXPECT_EQ(text->getStringValue(), "2-4");
+    field->end(false);
+    field->backspace(); // edits the field's own text
+    EXPECT_EQ(text->getStringValue(), "2-");
+    text->setValue(std::string("9"));
+    EXPECT_EQ(text->getStringValue(), "2-");
+    field->clear();
+    EXPECT_EQ(text->getStringValue(), "");
+    field->insert(QStringLiteral("5"));
+    EXPECT_EQ(text->getStringValue(), "5");
+}
+
 TEST(VornKRMQUI, PopupItemLists)
 {
     LogCatcher log;

@@ -31,6 +31,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -169,12 +170,15 @@ TEST(VornDtpuPDEByCocoaPanelValues, GatherTakesTrayFieldsOrTheirPopupsAndLeavesO
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         vorn::PanelValueSource source;
-        source.value = [&](const vorn::GatheredKeyword& keyword) -> const std::string* {
-            EXPECT_LT(keyword.slot, vorn::kGatheredKeywordCount) << keyword.name;
-            const auto [place, added] = places.emplace(keyword.slot, keyword.name);
-            EXPECT_EQ(place->second, keyword.name) << keyword.slot;
-            const auto found = engine.find(keyword.name);
-            return found == engine.end() ? nullptr : &found->second;
+        source.values = [&](const std::vector<std::string>& names, std::span<const std::string*> values) {
+            ASSERT_EQ(values.size(), vorn::kGatheredKeywordCount);
+            ASSERT_EQ(names.size(), values.size());
+            for (std::size_t slot = 0; slot < values.size(); ++slot) {
+                const auto [place, added] = places.emplace(slot, names[slot]);
+                EXPECT_EQ(place->second, names[slot]) << slot;
+                const auto found = engine.find(names[slot]);
+                values[slot] = found == engine.end() ? nullptr : &found->second;
+            }
         };
         source.automaticField = [&](const std::string& name) -> const std::string* {
             const auto found = c.automaticFields.find(name);
@@ -196,9 +200,11 @@ TEST(VornDtpuPDEByCocoaPanelValues, GatherTakesTrayFieldsOrTheirPopupsAndLeavesO
 
     // Flags are kept as booleans, so print settings and favourites get them in their own forms.
     vorn::PanelValueSource source;
-    source.value = [&](const vorn::GatheredKeyword& keyword) -> const std::string* {
-        const auto found = engine.find(keyword.name);
-        return found == engine.end() ? nullptr : &found->second;
+    source.values = [&](const std::vector<std::string>& names, std::span<const std::string*> values) {
+        for (std::size_t slot = 0; slot < values.size(); ++slot) {
+            const auto found = engine.find(names[slot]);
+            values[slot] = found == engine.end() ? nullptr : &found->second;
+        }
     };
     PlistDict printOption;
     printOption.set("AutoTraySettingToBypass", PlistValue("False"));
