@@ -607,11 +607,15 @@ const std::string* VornDtpuPDEByCocoa::_gatheredValue(std::size_t slot, const st
         const VornKRMQMgr::Controls* found = m_panePlugInMgr->krmqMgr()->controlsFor(name);
         controls = found ? found : &none;
     }
-    // Mostly one control per keyword: read it without the general walk.
-    if (controls->size() == 1) {
-        VornKRMQUI* control = controls->front();
-        const std::optional<std::string>* value = control ? &control->getStringValue() : nullptr;
-        return value && *value ? &**value : nullptr;
+    // Mostly the first control answers (often the only one): read it
+    // without the general walk.
+    if (controls->empty())
+        return nullptr;
+    if (VornKRMQUI* first = controls->front()) {
+        if (const std::optional<std::string>& value = first->getStringValue())
+            return &*value;
+        if (controls->size() == 1)
+            return nullptr;
     }
     return VornKRMQMgr::firstValue(*controls);
 }
