@@ -252,8 +252,10 @@ const std::optional<std::string>& VornKRMQUI::getStringValue()
         if (m_text) {
             const QString text = m_text->text();
             if (text.isEmpty()) {
-                if (!m_value || !m_value->empty())
+                if (!m_value || !m_value->empty()) {
                     m_value.emplace();
+                    m_valueText = QString();
+                }
             } else if (text.constData() != m_valueText.constData() || text.size() != m_valueText.size()) {
                 if (std::string value = text.toStdString(); m_value != value)
                     m_value = std::move(value);

@@ -177,10 +177,13 @@ TEST(VornKRMQUI, ValueReadFollowsTheWidget)
     EXPECT_EQ(text->getStringValue(), "2-");
     text->setValue(std::string("9"));
     EXPECT_EQ(text->getStringValue(), "2-");
+    const QString kept = field->text(); // the very text the value came from
     field->clear();
     EXPECT_EQ(text->getStringValue(), "");
+    field->setText(kept);
+    EXPECT_EQ(text->getStringValue(), "2-");
     field->insert(QStringLiteral("5"));
-    EXPECT_EQ(text->getStringValue(), "5");
+    EXPECT_EQ(text->getStringValue(), "2-5");
 }
 
 TEST(VornKRMQUI, PopupItemLists)
