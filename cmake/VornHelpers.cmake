@@ -187,29 +187,44 @@ function(vorn_bundle_resource_folders bundle subdir dest_var install_var)
   set(${install_var} ${install_dest} PARENT_SCOPE)
 endfunction()
 
-# vorn_bundle_resources(BUNDLE name [SUBDIR sub] FILES ...)
-# Copies files into the bundle's Contents/Resources[/sub] at build time and installs them.
-function(vorn_bundle_resources)
-  cmake_parse_arguments(ARG "" "BUNDLE;SUBDIR" "FILES" ${ARGN})
+# vorn_bundle_write_files(BUNDLE name [SUBDIR sub] TAG tag DEPENDS ... COMMAND ... FILES ...)
+# Writes each file into the bundle's Contents/Resources[/sub] under its own
+# name at build time, again whenever the file or DEPENDS change, and installs
+# what it wrote. In COMMAND, @IN@ stands for the source and @OUT@ for the
+# file written.
+function(vorn_bundle_write_files)
+  cmake_parse_arguments(ARG "" "BUNDLE;SUBDIR;TAG" "DEPENDS;COMMAND;FILES" ${ARGN})
   vorn_bundle_resource_folders(${ARG_BUNDLE} "${ARG_SUBDIR}" dest install_dest)
   set(outputs)
   foreach(file ${ARG_FILES})
     get_filename_component(fname ${file} NAME)
     get_filename_component(abs ${file} ABSOLUTE)
-    if(fname MATCHES "\\.ui$")
-      message(FATAL_ERROR "${file}: interface files ship compiled (vorn_bundle_interface_files)")
-    endif()
+    string(REPLACE "@IN@" "${abs}" command "${ARG_COMMAND}")
+    string(REPLACE "@OUT@" "${dest}/${fname}" command "${command}")
     add_custom_command(OUTPUT ${dest}/${fname}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${dest}
-      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${abs} ${dest}/${fname}
-      DEPENDS ${abs} VERBATIM)
+      COMMAND ${command}
+      DEPENDS ${abs} ${ARG_DEPENDS} VERBATIM)
     list(APPEND outputs ${dest}/${fname})
   endforeach()
-  string(MAKE_C_IDENTIFIER "${ARG_BUNDLE}_res_${ARG_SUBDIR}_${ARG_FILES}" tgt)
+  string(MAKE_C_IDENTIFIER "${ARG_BUNDLE}_${ARG_TAG}_${ARG_SUBDIR}_${ARG_FILES}" tgt)
   string(MD5 tgt_hash "${tgt}")
-  add_custom_target(${ARG_BUNDLE}_res_${tgt_hash} ALL DEPENDS ${outputs})
-  add_dependencies(${ARG_BUNDLE} ${ARG_BUNDLE}_res_${tgt_hash})
-  install(FILES ${ARG_FILES} DESTINATION ${install_dest})
+  add_custom_target(${ARG_BUNDLE}_${ARG_TAG}_${tgt_hash} ALL DEPENDS ${outputs})
+  add_dependencies(${ARG_BUNDLE} ${ARG_BUNDLE}_${ARG_TAG}_${tgt_hash})
+  install(FILES ${outputs} DESTINATION ${install_dest})
+endfunction()
+
+# vorn_bundle_resources(BUNDLE name [SUBDIR sub] FILES ...)
+# Copies files into the bundle's Contents/Resources[/sub] at build time and installs them.
+function(vorn_bundle_resources)
+  cmake_parse_arguments(ARG "" "BUNDLE;SUBDIR" "FILES" ${ARGN})
+  foreach(file ${ARG_FILES})
+    if(file MATCHES "\\.ui$")
+      message(FATAL_ERROR "${file}: interface files ship compiled (vorn_bundle_interface_files)")
+    endif()
+  endforeach()
+  vorn_bundle_write_files(BUNDLE ${ARG_BUNDLE} SUBDIR "${ARG_SUBDIR}" TAG res FILES ${ARG_FILES}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different @IN@ @OUT@)
 endfunction()
 
 # vorn_bundle_made_files(BUNDLE name [SUBDIR sub] TOOL target VERB verb FILES ...)
@@ -218,22 +233,8 @@ endfunction()
 # source or the tool changes, and installs what it wrote.
 function(vorn_bundle_made_files)
   cmake_parse_arguments(ARG "" "BUNDLE;SUBDIR;TOOL;VERB" "FILES" ${ARGN})
-  vorn_bundle_resource_folders(${ARG_BUNDLE} "${ARG_SUBDIR}" dest install_dest)
-  set(outputs)
-  foreach(file ${ARG_FILES})
-    get_filename_component(fname ${file} NAME)
-    get_filename_component(abs ${file} ABSOLUTE)
-    add_custom_command(OUTPUT ${dest}/${fname}
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${dest}
-      COMMAND $<TARGET_FILE:${ARG_TOOL}> ${ARG_VERB} ${abs} ${dest}/${fname}
-      DEPENDS ${abs} ${ARG_TOOL} VERBATIM)
-    list(APPEND outputs ${dest}/${fname})
-  endforeach()
-  string(MAKE_C_IDENTIFIER "${ARG_BUNDLE}_${ARG_VERB}_${ARG_SUBDIR}_${ARG_FILES}" tgt)
-  string(MD5 tgt_hash "${tgt}")
-  add_custom_target(${ARG_BUNDLE}_${ARG_VERB}_${tgt_hash} ALL DEPENDS ${outputs})
-  add_dependencies(${ARG_BUNDLE} ${ARG_BUNDLE}_${ARG_VERB}_${tgt_hash})
-  install(FILES ${outputs} DESTINATION ${install_dest})
+  vorn_bundle_write_files(BUNDLE ${ARG_BUNDLE} SUBDIR "${ARG_SUBDIR}" TAG ${ARG_VERB} FILES ${ARG_FILES}
+    DEPENDS ${ARG_TOOL} COMMAND $<TARGET_FILE:${ARG_TOOL}> ${ARG_VERB} @IN@ @OUT@)
 endfunction()
 
 # vorn_bundle_interface_files(BUNDLE name [SUBDIR sub] FILES ...)
