@@ -86,7 +86,7 @@ bool printOptionFlag(const PlistDict& printOption, std::string_view key)
 namespace {
 
 // Where key's entry is, for a hint that missed; the entry is added at the
-// end when missing. Kept apart so that the hit below stays small.
+// end when missing. Kept apart so that a hit stays small.
 [[gnu::noinline]] PlistValue& entryOfLookedUp(PlistDict& printOption, std::string_view key, std::size_t* hint)
 {
     PlistValue& value = printOption.valueFor(key);
@@ -98,16 +98,20 @@ namespace {
     return value;
 }
 
+// Whether the entry at the hint is still key's: a change gathers every entry
+// again, and a key found where it was needs no look-up.
+bool hintHolds(const PlistDict& printOption, std::string_view key, const std::size_t* hint)
+{
+    return hint && *hint < printOption.size()
+        && printOption.begin()[static_cast<std::ptrdiff_t>(*hint)].first == key;
+}
+
 // The entry of key, added at the end when missing. hint, when given, is where
-// the entry was last time: a change gathers every entry again, and a key
-// found where it was needs no look-up.
+// the entry was last time, and is kept up to date.
 inline PlistValue& entryOf(PlistDict& printOption, std::string_view key, std::size_t* hint)
 {
-    if (hint && *hint < printOption.size()) {
-        PlistDict::Entry& entry = printOption.begin()[static_cast<std::ptrdiff_t>(*hint)];
-        if (entry.first == key)
-            return entry.second;
-    }
+    if (hintHolds(printOption, key, hint))
+        return printOption.begin()[static_cast<std::ptrdiff_t>(*hint)].second;
     return entryOfLookedUp(printOption, key, hint);
 }
 
@@ -115,11 +119,8 @@ inline PlistValue& entryOf(PlistDict& printOption, std::string_view key, std::si
 // if it is still there.
 const PlistValue* hintedEntry(const PlistDict& printOption, std::string_view key, const std::size_t* hint)
 {
-    if (hint && *hint < printOption.size()) {
-        const PlistDict::Entry& entry = printOption.begin()[static_cast<std::ptrdiff_t>(*hint)];
-        if (entry.first == key)
-            return &entry.second;
-    }
+    if (hintHolds(printOption, key, hint))
+        return &printOption.begin()[static_cast<std::ptrdiff_t>(*hint)].second;
     return printOption.find(key);
 }
 
@@ -180,10 +181,6 @@ const std::vector<std::string>& gatheredNames()
 // The tray dialogs' fields.
 const std::string kFieldNames[] = { "PaperTypeCustomName", "MediaTypeSequence", "PaperColorCustomName",
     "MediaTypeWeightValue", "MediaTypeSequenceBypass" };
-const std::string& fieldName(std::size_t index)
-{
-    return kFieldNames[index];
-}
 enum FieldIndex : std::size_t {
     kPaperTypeCustomName,
     kMediaTypeSequence,
@@ -225,10 +222,10 @@ void gatherPanelValues(const PanelValueSource& source, PlistDict& printOption)
             setFlag(printOption, names[slot], *text == "True", hint(slot));
     };
     auto field = [](const PanelValueSource::Lookup& lookup, FieldIndex index) {
-        return lookup ? lookup(fieldName(index)) : nullptr;
+        return lookup ? lookup(kFieldNames[index]) : nullptr;
     };
     auto setField = [&](FieldIndex index, const std::string& text) {
-        setText(printOption, fieldName(index), text, hint(kFieldEntrySlot + index));
+        setText(printOption, kFieldNames[index], text, hint(kFieldEntrySlot + index));
     };
 
     // The automatic tray dialog's attributes.
