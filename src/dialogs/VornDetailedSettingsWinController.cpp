@@ -20,6 +20,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QLineEdit>
@@ -283,10 +285,25 @@ void VornDetailedSettingsWinController::setupViewStylePopupButton()
     fitContentToPanes();
 }
 
+// The window's room around its scroll view, with no minimum on the view.
+QSize VornDetailedSettingsWinController::aroundScrollView() const
+{
+    if (!m_scrollView)
+        return QSize(0, 0);
+    m_scrollView->setMinimumSize(0, 0);
+    // Layouts keep their hints until told that a minimum changed.
+    if (m_window->layout())
+        m_window->layout()->invalidate();
+    return m_window->sizeHint() - m_scrollView->sizeHint();
+}
+
 void VornDetailedSettingsWinController::fitContentToPanes()
 {
     if (!m_tabView || !m_contentView)
         return;
+    const QScreen* screen = m_window->screen() ? m_window->screen() : QGuiApplication::primaryScreen();
+    const QSize available = screen ? screen->availableGeometry().size() : QSize(4096, 4096);
+    QSize around = aroundScrollView(); // as it is now: the content may still change it
     QSize pages(0, 0);
     for (int i = 0; i < m_tabView->count(); ++i)
         pages = pages.expandedTo(naturalSize(m_tabView->widget(i)));
@@ -294,8 +311,15 @@ void VornDetailedSettingsWinController::fitContentToPanes()
     const int frame = tabless
         ? 0
         : 2 * m_tabView->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, m_tabView) + 2;
-    const int bar = tabless ? 0 : m_tabView->tabBar()->sizeHint().height();
-    const QSize tabSize(pages.width() + frame, pages.height() + frame + bar);
+    const QSize bar = tabless ? QSize(0, 0) : m_tabView->tabBar()->sizeHint();
+    // Every tab in sight where the screen has room: a tab behind the scroll
+    // arrows is a pane the operator does not know is there.
+    const int scrollBar = m_scrollView ? m_scrollView->style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0;
+    const int height = m_tabView->y() + pages.height() + frame + bar.height();
+    const int besideBar = height + around.height() > available.height() ? scrollBar : 0;
+    const int room = available.width() - around.width() - besideBar - m_tabView->x() - kContentMargin - frame;
+    pages.setWidth(std::max(pages.width(), std::min(bar.width(), room)));
+    const QSize tabSize(pages.width() + frame, pages.height() + frame + bar.height());
     m_tabView->resize(tabSize);
     if (m_outlineview)
         m_outlineview->setGeometry(0, m_tabView->y(), kTreeWidth, tabSize.height());
@@ -305,14 +329,7 @@ void VornDetailedSettingsWinController::fitContentToPanes()
         return;
     // The window fits the biggest pane, and scrolls when the screen is
     // smaller than that.
-    const QScreen* screen = m_window->screen() ? m_window->screen() : QGuiApplication::primaryScreen();
-    const QSize available = screen ? screen->availableGeometry().size() : QSize(4096, 4096);
-    m_scrollView->setMinimumSize(0, 0);
-    // Layouts keep their hints until told that a minimum changed.
-    if (m_window->layout())
-        m_window->layout()->invalidate();
-    const QSize around = m_window->sizeHint() - m_scrollView->sizeHint();
-    const int scrollBar = m_scrollView->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    around = aroundScrollView();
     QSize view = content;
     if (content.height() + around.height() > available.height())
         view = QSize(content.width() + scrollBar, available.height() - around.height());
@@ -332,6 +349,10 @@ void VornDetailedSettingsWinController::fitContentToPanes()
     // A hidden content view keeps its resizing to itself until shown, so the
     // scroll view is told to measure it again.
     m_scrollView->setWidgetResizable(m_scrollView->widgetResizable());
+    // Its scroll bars follow a new range only at the next event, and a
+    // window that kept its size gets no resize to lay them out now.
+    QEvent layoutRequest(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(m_scrollView, &layoutRequest);
 }
 
 QObject* VornDetailedSettingsWinController::windowWillReturnFieldEditor(QObject* object) const

@@ -75,6 +75,7 @@ private:
     void takeBackPaneViews();
     void addPaneTabs();
     bool endEditing();
+    QSize aroundScrollView() const;
     void fitContentToPanes();
 
     std::shared_ptr<VornPanePlugInMgr> m_panePlugInMgr;

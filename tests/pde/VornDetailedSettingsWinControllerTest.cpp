@@ -30,6 +30,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -176,8 +177,8 @@ TEST(VornDetailedSettingsWinController, OneTabPerLoadedPaneWithTheWindowsTexts)
 
 // Drawn at once after showing, before any event is handled (as a screenshot
 // takes it): the tabs hold the largest pane without scroll bars on the test
-// screen (800x800); the tree is wider than that and scrolls sideways, with
-// the window kept on the screen.
+// screen (800x800), every tab in sight as far as the screen allows; the tree
+// is wider than that and scrolls sideways, with the window kept on the screen.
 TEST(VornDetailedSettingsWinController, ShownWithScrollBarsOnlyWhereTheScreenIsTooSmall)
 {
     Fixture f;
@@ -201,6 +202,12 @@ TEST(VornDetailedSettingsWinController, ShownWithScrollBarsOnlyWhereTheScreenIsT
         if (item == 0) {
             EXPECT_LE(content.width(), viewport.width());
             EXPECT_LE(content.height(), viewport.height());
+            // Every tab in sight, unless the window already takes the
+            // screen's width.
+            const QTabBar* bar = window->findChild<QTabWidget*>("_tabView")->tabBar();
+            const bool allTabsShown = bar->tabRect(bar->count() - 1).right() < bar->width();
+            EXPECT_TRUE(allTabsShown || window->width() == screen.width())
+                << bar->count() << " tabs in " << bar->width() << ", window " << window->width();
         } else {
             EXPECT_GT(content.width(), screen.width());
         }
