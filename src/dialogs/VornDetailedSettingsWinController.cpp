@@ -286,7 +286,7 @@ void VornDetailedSettingsWinController::setupViewStylePopupButton()
 }
 
 // The window's room around its scroll view, with no minimum on the view.
-QSize VornDetailedSettingsWinController::aroundScrollView() const
+QSize VornDetailedSettingsWinController::aroundScrollView()
 {
     if (!m_scrollView)
         return QSize(0, 0);

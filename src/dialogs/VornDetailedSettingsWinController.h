@@ -75,7 +75,7 @@ private:
     void takeBackPaneViews();
     void addPaneTabs();
     bool endEditing();
-    QSize aroundScrollView() const;
+    QSize aroundScrollView(); // clears the scroll view's minimum to measure
     void fitContentToPanes();
 
     std::shared_ptr<VornPanePlugInMgr> m_panePlugInMgr;
